@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdio>
+
+namespace vantrel::cli {
+
+// `vantrel-cli key [--speed=30|60|75] [--frequency=HZ] [--wav=FILE] [TEXT]`.
+// `args` are the words after "key". Returns the exit status.
+int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err);
+// The usage lines of the key command for --help.
+const char *keyCommandUsage();
+
+} // namespace vantrel::cli

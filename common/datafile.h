@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+
+// The folder of the running executable with symbolic links resolved, so an
+// installed program reached through a link in bin/ still finds its data.
+QString executableDir();
+
+// executableDir() + "/" + name.
+QString dataFilePath(const QString &name);
+
+// True only for an existing regular file (a folder of that name does not count).
+bool dataFileExists(const QString &path);
+
+struct AnsiLines {
+    bool ok = false;      // false when the file could not be opened or read
+    QString error;        // why, for the user, when !ok
+    QStringList lines;
+};
+
+// Reads a whole GBK text file as lines: a line ends at CR LF or at a lone CR,
+// the break is not part of the line, a lone LF stays in its line, and a last
+// line without a break counts like the others. Invalid bytes become U+FFFD.
+AnsiLines readAnsiLines(const QString &path);
+
+// Splits already-decoded text into lines by the rule above.
+QStringList splitAnsiLines(const QString &text);
+
+// Decodes GBK bytes (code page 936); invalid sequences become U+FFFD.
+QString decodeGbk(const QByteArray &bytes);
+
+} // namespace vantrel

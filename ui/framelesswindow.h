@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+namespace vantrel::ui {
+
+class JcButton;
+
+// A top-level window without system border or title bar. It is dragged by its
+// own background and by the surfaces added with addDragSurface (delta rule,
+// pointer captured while pressed), and has flat minimize and close buttons.
+// Closing hides it; nothing is destroyed.
+class FramelessWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Size in twips. backgroundDrags: whether the window's own background is a
+    // drag surface.
+    FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags = true,
+                    QWidget *parent = nullptr);
+
+    void addDragSurface(QWidget *surface);
+    bool isDragging() const { return m_dragging; }
+
+    // Caption "—", "Tahoma" 12 pt, ColorScheme 2, green hover; minimizes.
+    JcButton *addMinimizeButton(const QString &objectName, int left, int top, int width, int height);
+    // Caption "×", "楷体" 15.75 pt, ColorScheme 3, red hover; hides the window.
+    JcButton *addCloseButton(const QString &objectName, int left, int top, int width, int height);
+
+    void centreOnScreen();
+    // Shows the window; restores it if minimized and brings it to the front.
+    void showAndRaise();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void pressAt(QWidget *surface, const QPoint &local);
+    void moveTo(QWidget *surface, const QPoint &local);
+    void release();
+
+    bool m_backgroundDrags;
+    bool m_dragging = false;
+    QPoint m_grab;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace vantrel::ui {
+
+// A multi-line text box with a vertical scroll bar that reports clicks.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+    QString text() const { return toPlainText(); }
+    // Replaces the whole text; a 1 MB text must not freeze the window.
+    void setText(const QString &text);
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// A text box showing `prompt` followed by CR LF until the user clears it.
+// The flag lives in the Tag of `flagHolder` (the box itself or a button).
+QString promptText(const QString &prompt); // prompt + "\r\n"
+bool holdsPrompt(const TextBox *box, const QString &prompt);
+// The click rule: when the flag reads 1 and the box holds exactly its prompt,
+// empty it and set the flag to "0". Returns whether it did.
+bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt);
+
+} // namespace vantrel::ui
