@@ -1,4 +1,264 @@
+#include "fyq.h"
+
 #include <QTest>
-class TestPlaceholder : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(TestPlaceholder)
+
+using vantrel::Message;
+using vantrel::MessageIcon;
+using vantrel::RecordingNotifier;
+
+namespace {
+
+// The practice sender's symbols.
+const QString kMiddleDot = QStringLiteral("·");
+const QString kEmDash = QStringLiteral("—");
+
+QString encode(QString text, const QString &dot = QStringLiteral("."),
+               const QString &dash = QStringLiteral("-"),
+               const QString &sep = QStringLiteral("/"), qint16 shortDigits = 0)
+{
+    vantrel::SilentNotifier quiet;
+    return fyq::TextToMorse(text, dot, dash, sep, shortDigits, quiet);
+}
+
+} // namespace
+
+class TestMorse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textToMorse_data();
+    void textToMorse();
+    void morseToText_data();
+    void morseToText();
+    void refusals_data();
+    void refusals();
+    void roundTrip_data();
+    void roundTrip();
+    void longTexts();
+};
+
+void TestMorse::textToMorse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("shortDigits");
+    QTest::addColumn<QString>("expected");
+
+    const QString d = QStringLiteral("."), h = QStringLiteral("-"), s = QStringLiteral("/");
+    QTest::newRow("sos") << "sos" << d << h << s << 0 << "... --- ... ";
+    QTest::newRow("two words") << "sos sos" << d << h << s << 0 << "... --- .../... --- ... ";
+    QTest::newRow("breaks in a row leave one slash") << "a  b" << d << h << s << 0 << ".-/-... ";
+    QTest::newRow("upper case has no code") << "Hi" << d << h << s << 0 << "[此字符不支持转换: H] .. ";
+    QTest::newRow("SOS") << "SOS" << d << h << s << 0
+                         << "[此字符不支持转换: S] [此字符不支持转换: O] [此字符不支持转换: S] ";
+    QTest::newRow("line break is two markers") << "a\r\nb" << d << h << s << 0
+                                               << ".- [此字符不支持转换: \r] [此字符不支持转换: \n] -... ";
+    QTest::newRow("break after marker replaces its space") << "# a" << d << h << s << 0
+                                                           << "[此字符不支持转换: #]/.- ";
+    QTest::newRow("long digits") << "0123456789" << d << h << s << 0
+                                 << "----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----. ";
+    QTest::newRow("short digits") << "0123456789" << d << h << s << 1
+                                  << "- .- ..- ...-- ....- ..... -.... --... -.. -. ";
+    QTest::newRow("short 10") << "10" << d << h << s << 1 << ".- - ";
+    QTest::newRow("any nonzero selects short") << "9" << d << h << s << -7 << "-. ";
+    QTest::newRow("short scheme keeps letter codes") << "tadn" << d << h << s << 1 << "- .- -.. -. ";
+    QTest::newRow("practice symbols") << "ab c" << kMiddleDot << kEmDash << s << 0 << "·— —···/—·—· ";
+    QTest::newRow("multi-unit symbols") << "sk" << "di" << "dah" << s << 0 << "dididi dahdidah ";
+    QTest::newRow("leading space") << " e" << d << h << s << 0 << "/. ";
+    QTest::newRow("leading separator") << "/e" << d << h << s << 0 << "/. ";
+    QTest::newRow("trailing break") << "e " << d << h << s << 0 << "./";
+    QTest::newRow("spaces alone") << "   " << d << h << s << 0 << "/";
+    QTest::newRow("other separator still writes slash") << "a|b" << d << h << "|" << 0 << ".-/-... ";
+    QTest::newRow("slash is no break with other separator") << "a/b" << d << h << "|" << 0
+                                                           << ".- [此字符不支持转换: /] -... ";
+    QTest::newRow("letter separator is a letter") << "a e" << d << h << "e" << 0 << ".-/. ";
+    QTest::newRow("multi-unit separator never matches") << "a//b" << d << h << "//" << 0
+                                                        << ".- [此字符不支持转换: /] [此字符不支持转换: /] -... ";
+    QTest::newRow("chinese separator") << "a。b" << d << h << "。" << 0 << ".-/-... ";
+    QTest::newRow("empty dot") << "e" << "" << h << s << 0 << " ";
+    QTest::newRow("empty symbols") << "es" << "" << "" << "" << 0 << "  ";
+    // A character outside the BMP is two code units, each its own marker.
+    QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << d << h << s << 0
+                                    << QStringLiteral("[此字符不支持转换: ") + QChar(0xD83D)
+                                               + QStringLiteral("] [此字符不支持转换: ") + QChar(0xDE00)
+                                               + QStringLiteral("] ");
+}
+
+void TestMorse::textToMorse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, dot);
+    QFETCH(QString, dash);
+    QFETCH(QString, sep);
+    QFETCH(int, shortDigits);
+    QFETCH(QString, expected);
+
+    RecordingNotifier notifier;
+    QString consumed = text;
+    QCOMPARE(fyq::TextToMorse(consumed, dot, dash, sep, qint16(shortDigits), notifier), expected);
+    QVERIFY(consumed.isEmpty());
+    QVERIFY(notifier.messages.isEmpty());
+}
+
+void TestMorse::morseToText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("shortDigits");
+    QTest::addColumn<QString>("expected");
+
+    const QString d = QStringLiteral("."), h = QStringLiteral("-"), s = QStringLiteral("/");
+    QTest::newRow("two words") << "... --- .../... --- ..." << d << h << s << 0 << "sos sos";
+    QTest::newRow("two separators") << "...//---" << d << h << s << 0 << "s  o";
+    QTest::newRow("bad code") << "..--.." << d << h << s << 0 << "[错误电码: ..--..]";
+    QTest::newRow("trailing separator") << "... ---/" << d << h << s << 0 << "so ";
+    QTest::newRow("trailing space not doubled") << "... " << d << h << s << 0 << "s";
+    QTest::newRow("spaces in a row are empty tokens") << "...   ---" << d << h << s << 0 << "so";
+    QTest::newRow("long digits") << "----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----."
+                                 << d << h << s << 0 << "0123456789";
+    QTest::newRow("short 1b") << ".- -..." << d << h << s << 1 << "1b";
+    QTest::newRow("short digits beat letters") << "- .- ..- -.. -." << d << h << s << 1 << "01289";
+    QTest::newRow("long scheme letters") << "- .- ..- -.. -." << d << h << s << 0 << "taudn";
+    QTest::newRow("other separator does not split at slash") << ".-/-... " << d << h << "|" << 0
+                                                             << "[错误电码: .-/-...]";
+    QTest::newRow("space separator closes every word") << "... --- ..." << d << h << " " << 0 << "s o s ";
+    QTest::newRow("line break joins tokens") << ".-\n-..." << d << h << s << 0 << "[错误电码: .-\n-...]";
+    QTest::newRow("one symbol anywhere is enough") << "x.x" << d << h << s << 0 << "[错误电码: x.x]";
+    QTest::newRow("equal symbols long") << "." << d << d << s << 0 << "e";
+    QTest::newRow("equal symbols short") << "." << d << d << s << 1 << "0";
+    // Symbol texts that run into each other make codes coincide: with dot "a"
+    // and dash "aa", "aa" spells both i and t, "aaa" a, n and s.
+    QTest::newRow("coinciding codes long") << "aa aaa" << "a" << "aa" << s << 0 << "ia";
+    QTest::newRow("coinciding codes short") << "aa aaa" << "a" << "aa" << s << 1 << "01";
+    QTest::newRow("practice symbols") << "·— —···/—·—·" << kMiddleDot << kEmDash << s << 0 << "ab c";
+    QTest::newRow("multi-unit symbols") << "dididi dahdidah" << "di" << "dah" << s << 0 << "sk";
+    // Only the separator's first code unit is removed: the rest of it starts
+    // the next token.
+    QTest::newRow("multi-unit separator remainder") << ".-//-..." << d << h << "//" << 0
+                                                    << "a [错误电码: /-...]";
+    QTest::newRow("overlapping separators") << ".-///-" << d << h << "//" << 0 << "a  [错误电码: /-]";
+    // The separator and the first space start at the same position: the
+    // separator wins and closes the word.
+    QTest::newRow("separator starting with space") << "... / ---" << d << h << " /" << 0
+                                                   << "s [错误电码: /]o";
+    QTest::newRow("chinese separator") << "...。---" << d << h << "。" << 0 << "s o";
+}
+
+void TestMorse::morseToText()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, dot);
+    QFETCH(QString, dash);
+    QFETCH(QString, sep);
+    QFETCH(int, shortDigits);
+    QFETCH(QString, expected);
+
+    RecordingNotifier notifier;
+    QCOMPARE(fyq::MorseToText(code, dot, dash, sep, qint16(shortDigits), notifier), expected);
+    QVERIFY(notifier.messages.isEmpty());
+}
+
+void TestMorse::refusals_data()
+{
+    QTest::addColumn<bool>("toText");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString d = QStringLiteral("."), h = QStringLiteral("-"), s = QStringLiteral("/");
+    const int warn = int(MessageIcon::Warning), info = int(MessageIcon::Information);
+    const QString missing = QStringLiteral("请输入电码与点，划，间隔符！");
+    const QString mismatch = QStringLiteral("您设置的点与划与您输入的电码不搭配，请重新输入搭配好的电码！");
+
+    QTest::newRow("empty code") << true << "" << d << h << s << warn << "错误" << missing;
+    QTest::newRow("empty dot") << true << "..." << "" << h << s << warn << "错误" << missing;
+    QTest::newRow("empty dash") << true << "..." << d << "" << s << warn << "错误" << missing;
+    QTest::newRow("empty separator") << true << "..." << d << h << "" << warn << "错误" << missing;
+    // Emptiness is checked before the symbols are looked for.
+    QTest::newRow("empty dot and no symbols") << true << "abc" << "" << h << s << warn << "错误" << missing;
+    QTest::newRow("neither symbol") << true << "abc" << d << h << s << info << "错误" << mismatch;
+    QTest::newRow("spaces encoded alone") << true << "/" << d << h << s << info << "错误" << mismatch;
+    QTest::newRow("empty text") << false << "" << d << h << s << info << "提示"
+                                << QStringLiteral("请输入！         ");
+}
+
+void TestMorse::refusals()
+{
+    QFETCH(bool, toText);
+    QFETCH(QString, input);
+    QFETCH(QString, dot);
+    QFETCH(QString, dash);
+    QFETCH(QString, sep);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    RecordingNotifier notifier;
+    const QString result = toText ? fyq::MorseToText(input, dot, dash, sep, 0, notifier)
+                                  : fyq::TextToMorse(input, dot, dash, sep, 0, notifier);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(notifier.messages, (QList<Message>{{MessageIcon(icon), title, text}}));
+}
+
+void TestMorse::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("shortDigits");
+    QTest::addColumn<QString>("expected");
+
+    const QString all = QStringLiteral("0123456789 abcdefghijklmnopqrstuvwxyz");
+    const QString d = QStringLiteral("."), h = QStringLiteral("-"), s = QStringLiteral("/");
+    QTest::newRow("long scheme") << all << d << h << s << 0 << all;
+    QTest::newRow("short scheme") << all << d << h << s << 1
+                                  << "0123456789 1bc8efghijklm9opqrs02vwxyz";
+    QTest::newRow("practice symbols") << all << kMiddleDot << kEmDash << s << 0 << all;
+    QTest::newRow("word symbols") << all << "dit" << "dah" << s << 0 << all;
+    QTest::newRow("runs of spaces collapse") << "  ab   9  " << d << h << s << 0 << " ab 9 ";
+}
+
+void TestMorse::roundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, dot);
+    QFETCH(QString, dash);
+    QFETCH(QString, sep);
+    QFETCH(int, shortDigits);
+    QFETCH(QString, expected);
+
+    RecordingNotifier notifier;
+    const QString code = encode(text, dot, dash, sep, qint16(shortDigits));
+    QCOMPARE(fyq::MorseToText(code, dot, dash, sep, qint16(shortDigits), notifier), expected);
+    QVERIFY(notifier.messages.isEmpty());
+}
+
+// Well past 32,767 code units: the same rules, nothing cut or refused.
+void TestMorse::longTexts()
+{
+    const QString words = QStringLiteral("sos 73 qrz ").repeated(5000);
+    const QString code = encode(words);
+    QCOMPARE(code.size(), qsizetype(5000) * 38);
+    QCOMPARE(code.left(38), QStringLiteral("... --- .../--... ...--/--.- .-. --../"));
+
+    RecordingNotifier notifier;
+    QCOMPARE(fyq::MorseToText(code, ".", "-", "/", 0, notifier), words);
+
+    // One token of more than 32,767 code units comes back whole in its marker.
+    const QString huge = QString(40000, QLatin1Char('.'));
+    QCOMPARE(fyq::MorseToText(huge, ".", "-", "/", 0, notifier),
+             QStringLiteral("[错误电码: ") + huge + QLatin1Char(']'));
+    QVERIFY(notifier.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMorse)
 #include "tst_morse.moc"
