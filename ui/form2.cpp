@@ -1,12 +1,192 @@
 #include "form2.h"
 
+#include "fyq.h"
+#include "jcbutton.h"
+#include "tag.h"
+#include "textbox.h"
+#include "twips.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSvgRenderer>
+
+#include <limits>
+
 namespace vantrel::ui {
 
-// Placeholder until the window is built.
+namespace {
+
+const QString kCodePrompt = QStringLiteral("电码输入这里：");
+const QString kTextPrompt = QStringLiteral("明文输入这里：");
+
+// The portrait is a vector drawing; rendering it straight at the control's
+// size (rather than scaling a bitmap) keeps it sharp on high-DPI screens.
+QPixmap renderPicture(const QString &resource, const QSize &size)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(resource);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
+                   const QString &prompt, const QString &tooltip)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    box->setToolTip(tooltip);
+    box->setText(promptText(prompt));
+    setTag(box, QStringLiteral("1"));
+    return box;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    return l;
+}
+
+QLineEdit *symbolBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(geometry);
+    // A symbol may be any text; QLineEdit would otherwise cut at 32767.
+    e->setMaxLength(std::numeric_limits<int>::max());
+    return e;
+}
+
+JcButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new JcButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
 Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     : FramelessWindow(9090, 4920, true, parent), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Form2"));
+    setFont(layoutFont(QStringLiteral("宋体"), 9));
+
+    m_dm = promptBox(this, "dm", twipsRect(120, 120, 5655, 2295), kCodePrompt,
+                     QStringLiteral("电码输入这里"));
+    m_zw = promptBox(this, "zw", twipsRect(120, 2770, 5655, 2055), kTextPrompt,
+                     QStringLiteral("明文输入这里"));
+
+    auto *clearCode = button(this, "jcbutton4", QStringLiteral("清空电码栏"), twipsRect(240, 2400, 1215, 375));
+    auto *clearText = button(this, "jcbutton5", QStringLiteral("清空明文栏"), twipsRect(1680, 2400, 1215, 375));
+    for (JcButton *b : {clearCode, clearText}) {
+        b->setButtonStyle(JcButton::Flat);
+        b->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+        b->setColorScheme(1);
+    }
+
+    auto *portrait = new QLabel(this);
+    portrait->setObjectName(QStringLiteral("Image1"));
+    portrait->setGeometry(twipsRect(5880, 120, 2655, 2775));
+    portrait->setScaledContents(true);
+    portrait->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/morse-portrait.svg"),
+                                      portrait->size()));
+    portrait->setToolTip(QStringLiteral("[塞缪尔·莫尔斯]"));
+    addDragSurface(portrait);
+
+    addCloseButton(QStringLiteral("jcbutton3"), 8640, 0, 375, 375);
+    addMinimizeButton(QStringLiteral("jcbutton6"), 8640, 375, 370, 370);
+
+    label(this, "Label1", QStringLiteral("点："), twipsRect(6000, 3120, 495, 255));
+    m_d1 = symbolBox(this, "d1", QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
+    label(this, "Label2", QStringLiteral("划："), twipsRect(6960, 3120, 495, 375));
+    m_g1 = symbolBox(this, "g1", QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
+    label(this, "Label3", QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375));
+    m_j1 = symbolBox(this, "j1", QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
+
+    m_o1 = new QRadioButton(QStringLiteral("使用数字短码"), this);
+    m_o1->setObjectName(QStringLiteral("O1"));
+    m_o1->setGeometry(twipsRect(6000, 3600, 1575, 255));
+    auto *longDigits = new QRadioButton(QStringLiteral("默认长码"), this);
+    longDigits->setObjectName(QStringLiteral("Option2"));
+    longDigits->setGeometry(twipsRect(7680, 3600, 1335, 255));
+    auto *digitScheme = new QButtonGroup(this);
+    for (QRadioButton *r : {m_o1, longDigits}) {
+        r->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+        digitScheme->addButton(r);
+    }
+    longDigits->setChecked(true);
+
+    auto *toText = button(this, "jcbutton1", QStringLiteral("电码转明文"), twipsRect(5880, 4080, 1455, 495));
+    auto *toCode = button(this, "jcbutton2", QStringLiteral("明文转电码"), twipsRect(7440, 4080, 1455, 495));
+    for (JcButton *b : {toText, toCode}) {
+        b->setButtonStyle(JcButton::Themed);
+        b->setFont(layoutFont(QStringLiteral("楷体"), 12));
+        b->setBackColor(Qt::black);
+        b->setColorScheme(0);
+    }
+
+    connect(m_dm, &TextBox::clicked, this, [this] { clearPromptOnClick(m_dm, m_dm, kCodePrompt); });
+    connect(m_zw, &TextBox::clicked, this, [this] { clearPromptOnClick(m_zw, m_zw, kTextPrompt); });
+    connect(toText, &JcButton::clicked, this, &Form2::CodeToText);
+    connect(toCode, &JcButton::clicked, this, &Form2::TextToCode);
+    // Emptying a box keeps its flag: the prompt never comes back.
+    connect(clearCode, &JcButton::clicked, this, [this] { m_dm->setText(QString()); });
+    connect(clearText, &JcButton::clicked, this, [this] { m_zw->setText(QString()); });
+
+    centreOnScreen();
+}
+
+// A box still showing its untouched prompt is handed to the codec as empty,
+// so the codec's own "nothing to convert" message appears; the prompt is put
+// back once that message has been seen.
+void Form2::CodeToText()
+{
+    const bool promptRemoved = tagReadsOne(m_dm) && holdsPrompt(m_dm, kCodePrompt);
+    if (promptRemoved)
+        m_dm->setText(QString());
+
+    const QString result = fyq::MorseToText(m_dm->text(), m_d1->text(), m_g1->text(), m_j1->text(),
+                                            m_o1->isChecked() ? 1 : 0, m_notifier);
+    if (!result.isEmpty())
+        m_zw->setText(result);
+
+    if (promptRemoved)
+        m_dm->setText(promptText(kCodePrompt));
+}
+
+void Form2::TextToCode()
+{
+    const bool promptRemoved = tagReadsOne(m_zw) && holdsPrompt(m_zw, kTextPrompt);
+    if (promptRemoved)
+        m_zw->setText(QString());
+
+    // TextToMorse consumes its argument; the box keeps its own text.
+    QString plain = m_zw->text();
+    const QString result = fyq::TextToMorse(plain, m_d1->text(), m_g1->text(), m_j1->text(),
+                                            m_o1->isChecked() ? 1 : 0, m_notifier);
+    if (!result.isEmpty())
+        m_dm->setText(result);
+
+    if (promptRemoved)
+        m_zw->setText(promptText(kTextPrompt));
 }
 
 } // namespace vantrel::ui

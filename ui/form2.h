@@ -3,14 +3,33 @@
 #include "framelesswindow.h"
 #include "notifier.h"
 
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
 namespace vantrel::ui {
 
+class JcButton;
+class TextBox;
+
+// The Morse translator: a code box and a plain-text box, the dot, dash and
+// separator symbols, and the choice of digit scheme.
 class Form2 : public FramelessWindow {
     Q_OBJECT
 public:
     explicit Form2(vantrel::Notifier &notifier, QWidget *parent = nullptr);
+
+    void CodeToText();
+    void TextToCode();
+
 private:
     vantrel::Notifier &m_notifier;
+    TextBox *m_dm = nullptr;
+    TextBox *m_zw = nullptr;
+    QLineEdit *m_d1 = nullptr;
+    QLineEdit *m_g1 = nullptr;
+    QLineEdit *m_j1 = nullptr;
+    QRadioButton *m_o1 = nullptr;
 };
 
 } // namespace vantrel::ui

@@ -1,12 +1,297 @@
 #include "form3.h"
 
+#include "jcbutton.h"
+#include "jjm.h"
+#include "tag.h"
+#include "textbox.h"
+#include "twips.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSvgRenderer>
+
 namespace vantrel::ui {
 
-// Placeholder until the window is built.
+namespace {
+
+const QString kPlainPrompt = QStringLiteral("明文在这里：");
+const QString kCipherPrompt = QStringLiteral("暗文在这里：");
+const QString kKeyPrompt = QStringLiteral("维热纳尔方阵所需密钥在这里：");
+
+const QString kTip = QStringLiteral("提示");
+
+// The worked example next to the square; the window's test checks that
+// VigenereDecrypt really turns this key and ciphertext into this word.
+const QString kExampleKey = QStringLiteral("keys");
+const QString kExampleCipher = QStringLiteral("msbw");
+const QString kExamplePlain = QStringLiteral("code");
+
+// The square's cells: a row-number column and a header row around 26×26
+// letter cells, adding up to the picture's 333×325 pixels.
+constexpr int kSquareWidth = 333;
+constexpr int kSquareHeight = 325;
+constexpr int kNumberColumn = 21;
+constexpr int kHeaderRow = 13;
+constexpr int kCell = 12;
+static_assert(kNumberColumn + 26 * kCell == kSquareWidth);
+static_assert(kHeaderRow + 26 * kCell == kSquareHeight);
+
+qreal screenScale()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap renderPicture(const QString &resource, const QSize &size)
+{
+    const qreal dpr = screenScale();
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(resource);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+QPixmap vigenereSquarePicture()
+{
+    const QStringList rows = Form3::vigenereSquareRows();
+    const qreal dpr = screenScale();
+    QPixmap pm(QSize(kSquareWidth, kSquareHeight) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::white);
+
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(QRect(0, 0, kSquareWidth, kHeaderRow), QColor(226, 232, 240));
+    p.fillRect(QRect(0, 0, kNumberColumn, kSquareHeight), QColor(226, 232, 240));
+
+    p.setPen(QColor(190, 198, 210));
+    for (int i = 0; i <= 26; ++i) {
+        const int x = kNumberColumn + i * kCell;
+        const int y = kHeaderRow + i * kCell;
+        p.drawLine(x, 0, x, kSquareHeight);
+        p.drawLine(0, y, kSquareWidth, y);
+    }
+
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(10);
+    p.setFont(font);
+    p.setPen(QColor(40, 60, 110));
+    for (int c = 0; c < 26; ++c)
+        p.drawText(QRect(kNumberColumn + c * kCell, 0, kCell, kHeaderRow), Qt::AlignCenter,
+                   rows[0].mid(c, 1));
+    for (int r = 1; r <= 26; ++r) {
+        const int y = kHeaderRow + (r - 1) * kCell;
+        p.setPen(QColor(40, 60, 110));
+        p.drawText(QRect(0, y, kNumberColumn - 2, kCell), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(r));
+        p.setPen(Qt::black);
+        for (int c = 0; c < 26; ++c)
+            p.drawText(QRect(kNumberColumn + c * kCell, y, kCell, kCell), Qt::AlignCenter,
+                       rows[r].mid(c, 1));
+    }
+    return pm;
+}
+
+TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
+                   const QString &prompt, const QString &tooltip)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setToolTip(tooltip);
+    box->setText(promptText(prompt));
+    setTag(box, QStringLiteral("1"));
+    return box;
+}
+
+QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    r->setGeometry(geometry);
+    r->setFont(layoutFont(QStringLiteral("楷体"), 12));
+    return r;
+}
+
+JcButton *actionButton(QWidget *parent, const char *name, const QString &caption,
+                       const QRect &geometry, qreal pointSize)
+{
+    auto *b = new JcButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setButtonStyle(JcButton::Themed);
+    b->setFont(layoutFont(QStringLiteral("楷体"), pointSize));
+    b->setBackColor(Qt::black);
+    return b;
+}
+
+} // namespace
+
+QStringList Form3::vigenereSquareRows()
+{
+    QStringList rows;
+    rows.reserve(27);
+    QString header;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        header += QChar(c);
+    rows << header;
+    for (int k = 1; k <= 26; ++k) {
+        QString row;
+        for (int c = 0; c < 26; ++c)
+            row += QChar(u'A' + (c + k) % 26);
+        rows << row;
+    }
+    return rows;
+}
+
 Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     : FramelessWindow(9360, 8340, true, parent), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Form3"));
+    setFont(layoutFont(QStringLiteral("宋体"), 9));
+
+    m_t1 = promptBox(this, "t1", twipsRect(120, 120, 6135, 1575), kPlainPrompt, QStringLiteral("明文："));
+    m_t2 = promptBox(this, "t2", twipsRect(120, 1800, 6135, 1455), kCipherPrompt, QStringLiteral("暗文："));
+
+    auto *instrument = new QLabel(this);
+    instrument->setObjectName(QStringLiteral("Image1"));
+    instrument->setGeometry(twipsRect(6360, 360, 2925, 1665));
+    instrument->setScaledContents(true);
+    instrument->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/telegraph-instrument.svg"),
+                                        instrument->size()));
+    addDragSurface(instrument);
+
+    m_o1 = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
+    m_o2 = option(this, "O2", QStringLiteral("凯撒移位"), twipsRect(6480, 2400, 1815, 375));
+    m_o3 = option(this, "O3", QStringLiteral("删栏易位"), twipsRect(6480, 2760, 1815, 375));
+    // One exclusive group with nothing chosen: the user must pick a cipher.
+    auto *ciphers = new QButtonGroup(this);
+    for (QRadioButton *r : {m_o1, m_o2, m_o3})
+        ciphers->addButton(r);
+
+    auto *countLabel = new QLabel(QStringLiteral("移位位数："), this);
+    countLabel->setObjectName(QStringLiteral("Label1"));
+    countLabel->setGeometry(twipsRect(6480, 3240, 1215, 375));
+    countLabel->setFont(layoutFont(QStringLiteral("楷体"), 12));
+    m_t3 = new QLineEdit(QStringLiteral("3"), this);
+    m_t3->setObjectName(QStringLiteral("t3"));
+    m_t3->setGeometry(twipsRect(7680, 3240, 495, 270));
+
+    auto *decrypt = actionButton(this, "jcbutton3", QStringLiteral("解密"), twipsRect(5160, 3720, 1935, 495), 15);
+    auto *encrypt = actionButton(this, "jcbutton2", QStringLiteral("加密"), twipsRect(7320, 3720, 1935, 495), 15);
+
+    auto *square = new QLabel(this);
+    square->setObjectName(QStringLiteral("Image2"));
+    square->setGeometry(twipsRect(15, 3360, 4995, 4875));
+    square->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    square->setPixmap(vigenereSquarePicture());
+    square->setToolTip(QStringLiteral("热维纳尔方阵"));
+    addDragSurface(square);
+
+    m_t4 = promptBox(this, "t4", twipsRect(5160, 4320, 4095, 1695), kKeyPrompt, QStringLiteral("密钥"));
+
+    auto *note = new QLabel(this);
+    note->setObjectName(QStringLiteral("Label3"));
+    note->setGeometry(twipsRect(5160, 6240, 3975, 1335));
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setText(QStringLiteral("<--------------维热纳尔方阵\r\n"
+                                 "           示例：\r\n"
+                                 "  密钥：%1\r\n"
+                                 "  暗文：%2\r\n"
+                                 " 所得明文： %3\r\n"
+                                 "（密钥与暗文的个数与空格位置要对应！）\r\n")
+                      .arg(kExampleKey, kExampleCipher, kExamplePlain));
+
+    auto *vEncrypt = actionButton(this, "jcbutton4", QStringLiteral("维热纳尔方阵加密"),
+                                  twipsRect(5150, 7680, 2055, 495), 12);
+    auto *vDecrypt = actionButton(this, "jcbutton5", QStringLiteral("维热纳尔方阵解密"),
+                                  twipsRect(7200, 7680, 2055, 495), 12);
+
+    addMinimizeButton(QStringLiteral("jcbutton6"), 8505, 0, 375, 360);
+    addCloseButton(QStringLiteral("jcbutton1"), 8880, 0, 375, 365);
+
+    connect(m_t1, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t1, m_t1, kPlainPrompt); });
+    connect(m_t2, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t2, m_t2, kCipherPrompt); });
+    connect(m_t4, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t4, m_t4, kKeyPrompt); });
+    connect(encrypt, &JcButton::clicked, this, &Form3::Encrypt);
+    connect(decrypt, &JcButton::clicked, this, &Form3::Decrypt);
+    connect(vEncrypt, &JcButton::clicked, this, &Form3::VigenereEncrypt);
+    connect(vDecrypt, &JcButton::clicked, this, &Form3::VigenereDecrypt);
+
+    // The window has no owner to centre on when the menu opens it, so it
+    // takes the middle of the screen like the other tool windows.
+    centreOnScreen();
+}
+
+// The simple ciphers read their box as it stands, prompt included; an empty
+// result (a refusal already reported) leaves the other box alone.
+void Form3::Encrypt()
+{
+    const QString text = m_t1->text();
+    const QString count = m_t3->text();
+    QString result;
+    if (m_o1->isChecked())
+        result = jjm::ReverseText(text, m_notifier);
+    else if (m_o2->isChecked())
+        result = jjm::ShiftEncrypt(text, count, m_notifier);
+    else if (m_o3->isChecked())
+        result = jjm::RailEncrypt(text, m_notifier);
+    else
+        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择加密方法！"));
+    if (!result.isEmpty())
+        m_t2->setText(result);
+}
+
+void Form3::Decrypt()
+{
+    const QString text = m_t2->text();
+    const QString count = m_t3->text();
+    QString result;
+    if (m_o1->isChecked())
+        result = jjm::ReverseText(text, m_notifier);
+    else if (m_o2->isChecked())
+        result = jjm::ShiftDecrypt(text, count, m_notifier);
+    else if (m_o3->isChecked())
+        result = jjm::RailDecrypt(text, m_notifier);
+    else
+        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择解密方法！"));
+    if (!result.isEmpty())
+        m_t1->setText(result);
+}
+
+// The Vigenère buttons insist that both boxes have been cleared of their
+// prompts by a click, and then write whatever comes back, empty or not.
+void Form3::VigenereEncrypt()
+{
+    const QString plain = m_t1->text();
+    const QString key = m_t4->text();
+    if (tagReadsOne(m_t1) || tagReadsOne(m_t4)) {
+        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入明文与密钥！      "));
+        return;
+    }
+    m_t2->setText(jjm::VigenereEncrypt(plain, key, m_notifier));
+}
+
+void Form3::VigenereDecrypt()
+{
+    const QString cipher = m_t2->text();
+    const QString key = m_t4->text();
+    if (tagReadsOne(m_t2) || tagReadsOne(m_t4)) {
+        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入暗文与密钥！      "));
+        return;
+    }
+    m_t1->setText(jjm::VigenereDecrypt(key, cipher, m_notifier));
 }
 
 } // namespace vantrel::ui

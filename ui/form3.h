@@ -3,14 +3,40 @@
 #include "framelesswindow.h"
 #include "notifier.h"
 
+#include <QStringList>
+
+class QLineEdit;
+class QRadioButton;
+
 namespace vantrel::ui {
 
+class TextBox;
+
+// The cipher window: reversal, rotation shift and two-rail transposition
+// chosen with option buttons, and the Vigenère square with a key box.
 class Form3 : public FramelessWindow {
     Q_OBJECT
 public:
     explicit Form3(vantrel::Notifier &notifier, QWidget *parent = nullptr);
+
+    void Encrypt();
+    void Decrypt();
+    void VigenereEncrypt();
+    void VigenereDecrypt();
+
+    // The text of the Vigenère square picture: the header "abc…z" first,
+    // then rows 1 to 26, row k being the capital alphabet rotated by k.
+    static QStringList vigenereSquareRows();
+
 private:
     vantrel::Notifier &m_notifier;
+    TextBox *m_t1 = nullptr;
+    TextBox *m_t2 = nullptr;
+    TextBox *m_t4 = nullptr;
+    QLineEdit *m_t3 = nullptr;
+    QRadioButton *m_o1 = nullptr;
+    QRadioButton *m_o2 = nullptr;
+    QRadioButton *m_o3 = nullptr;
 };
 
 } // namespace vantrel::ui

@@ -1,12 +1,137 @@
 #include "form5.h"
 
+#include "datafile.h"
+#include "jcbutton.h"
+#include "qzm.h"
+#include "tag.h"
+#include "textbox.h"
+#include "twips.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+
 namespace vantrel::ui {
 
-// Placeholder until the window is built.
+namespace {
+
+const QString kCodePrompt = QStringLiteral("中文电码输入这里：");
+const QString kChinesePrompt = QStringLiteral("中文输入这里：");
+const QString kError = QStringLiteral("错误");
+
+TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
+                   const QString &prompt, const QString &tooltip)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setToolTip(tooltip);
+    box->setText(promptText(prompt));
+    return box;
+}
+
+JcButton *actionButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new JcButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setButtonStyle(JcButton::Themed);
+    b->setFont(layoutFont(QStringLiteral("楷体"), 10.5));
+    b->setBackColor(Qt::black);
+    return b;
+}
+
+} // namespace
+
 Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(7710, 2400, true, parent), m_notifier(notifier)
+    : FramelessWindow(7710, 2400, true, parent),
+      m_notifier(notifier),
+      m_tablePath(qzm::defaultTablePath()),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Form5"));
+    setFont(layoutFont(QStringLiteral("宋体"), 9));
+
+    m_t1 = promptBox(this, "T1", twipsRect(120, 120, 5535, 1095), kCodePrompt,
+                     QStringLiteral("中文电码输入这里"));
+    m_t2 = promptBox(this, "T2", twipsRect(120, 1320, 5535, 975), kChinesePrompt,
+                     QStringLiteral("中文输入这里"));
+
+    auto *hint = new QLabel(QStringLiteral("格式请对应！"), this);
+    hint->setObjectName(QStringLiteral("Label1"));
+    hint->setGeometry(twipsRect(5880, 320, 1095, 255));
+
+    m_toChinese = actionButton(this, "jcbutton2", QStringLiteral("中文电码转中文"), twipsRect(5760, 600, 1815, 495));
+    m_toCode = actionButton(this, "jcbutton3", QStringLiteral("中文转中文电码"), twipsRect(5760, 1200, 1815, 495));
+    auto *table = actionButton(this, "jcbutton4", QStringLiteral("中文电码对照表"), twipsRect(5760, 1800, 1815, 495));
+    // On this window each box's prompt flag is kept by the button that reads it.
+    setTag(m_toChinese, QStringLiteral("1"));
+    setTag(m_toCode, QStringLiteral("1"));
+
+    addMinimizeButton(QStringLiteral("jcbutton6"), 6825, 0, 375, 360);
+    addCloseButton(QStringLiteral("jcbutton1"), 7200, 0, 375, 375);
+
+    connect(m_t1, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t1, m_toChinese, kCodePrompt); });
+    connect(m_t2, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t2, m_toCode, kChinesePrompt); });
+    connect(m_toChinese, &JcButton::clicked, this, &Form5::CodeToChinese);
+    connect(m_toCode, &JcButton::clicked, this, &Form5::ChineseToCode);
+    connect(table, &JcButton::clicked, this, &Form5::OpenTable);
+
+    centreOnScreen();
+}
+
+void Form5::setUrlOpener(UrlOpener opener)
+{
+    m_openUrl = std::move(opener);
+}
+
+void Form5::ResetPrompts()
+{
+    m_t1->setText(promptText(kCodePrompt));
+    m_t2->setText(promptText(kChinesePrompt));
+    setTag(m_toCode, QStringLiteral("1"));
+    setTag(m_toChinese, QStringLiteral("1"));
+}
+
+// The result is written whatever it is: an empty result after a refusal
+// empties the output box. When the prompt was removed for the call, both
+// boxes end up showing their prompts again.
+void Form5::CodeToChinese()
+{
+    const bool promptRemoved = tagReadsOne(m_toChinese) && holdsPrompt(m_t1, kCodePrompt);
+    if (promptRemoved)
+        m_t1->setText(QString());
+    m_t2->setText(qzm::TelegraphToChinese(m_t1->text(), m_tablePath, m_notifier,
+                                          [this] { ResetPrompts(); }));
+    if (promptRemoved)
+        ResetPrompts();
+}
+
+void Form5::ChineseToCode()
+{
+    const bool promptRemoved = tagReadsOne(m_toCode) && holdsPrompt(m_t2, kChinesePrompt);
+    if (promptRemoved)
+        m_t2->setText(QString());
+    m_t1->setText(qzm::ChineseToTelegraph(m_t2->text(), m_tablePath, m_notifier,
+                                          [this] { ResetPrompts(); }));
+    if (promptRemoved)
+        ResetPrompts();
+}
+
+// The file goes to the desktop as a file URL, one argument, so a folder name
+// with spaces or shell characters in it cannot break or alter the request.
+void Form5::OpenTable()
+{
+    if (!vantrel::dataFileExists(m_tablePath)) {
+        m_notifier.notify(MessageIcon::Warning, kError,
+                          QStringLiteral("软件所在文件夹不存在文件： 千字码.txt ，请重新下载软件！"));
+        return;
+    }
+    if (!m_openUrl || !m_openUrl(QUrl::fromLocalFile(m_tablePath)))
+        m_notifier.notify(MessageIcon::Warning, kError,
+                          QStringLiteral("无法打开千字码.txt：系统中没有可以显示文本文件的程序。"));
 }
 
 } // namespace vantrel::ui

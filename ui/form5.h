@@ -3,14 +3,48 @@
 #include "framelesswindow.h"
 #include "notifier.h"
 
+#include <QString>
+#include <functional>
+
+class QUrl;
+
 namespace vantrel::ui {
 
+class JcButton;
+class TextBox;
+
+// The telegraph code window: Chinese text <-> four-digit codes, and a button
+// that shows the code table file in the desktop's viewer.
 class Form5 : public FramelessWindow {
     Q_OBJECT
 public:
     explicit Form5(vantrel::Notifier &notifier, QWidget *parent = nullptr);
+
+    // Both boxes back to their prompts and both flags to "1". The conversions
+    // hand it to qzm, which runs it on an empty input.
+    void ResetPrompts();
+
+    void CodeToChinese();
+    void ChineseToCode();
+    void OpenTable();
+
+    // The code table file, qzm::defaultTablePath() unless set otherwise.
+    QString tablePath() const { return m_tablePath; }
+    void setTablePath(const QString &path) { m_tablePath = path; }
+
+    // How the table file is handed to the desktop; returns whether a viewer
+    // was started. QDesktopServices::openUrl unless replaced.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener);
+
 private:
     vantrel::Notifier &m_notifier;
+    QString m_tablePath;
+    UrlOpener m_openUrl;
+    TextBox *m_t1 = nullptr;
+    TextBox *m_t2 = nullptr;
+    JcButton *m_toChinese = nullptr; // jcbutton2, holds the flag of T1
+    JcButton *m_toCode = nullptr;    // jcbutton3, holds the flag of T2
 };
 
 } // namespace vantrel::ui
