@@ -1,0 +1,8 @@
+# The introduction article and the application icon, compiled into the
+# desktop program (":/article/article.txt", ":/icons/vantrel.svg").
+qt_add_resources(vantrel_ui "info"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}/resources
+  FILES
+    ${PROJECT_SOURCE_DIR}/resources/article/article.txt
+    ${PROJECT_SOURCE_DIR}/resources/icons/vantrel.svg)
