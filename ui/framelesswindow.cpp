@@ -1,30 +1,159 @@
 #include "framelesswindow.h"
+
 #include "jcbutton.h"
 #include "twips.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
 namespace vantrel::ui {
-FramelessWindow::FramelessWindow(int w, int h, bool bg, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backgroundDrags(bg)
+
+FramelessWindow::FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags,
+                                 QWidget *parent)
+    // The minimize hint is kept although there is no title bar: some window
+    // managers refuse to iconify a window whose hints do not allow it.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_backgroundDrags(backgroundDrags)
 {
-    setFixedSize(twips(w), twips(h));
+    setFixedSize(twips(widthTwips), twips(heightTwips));
 }
-void FramelessWindow::addDragSurface(QWidget *) {}
-JcButton *FramelessWindow::addMinimizeButton(const QString &n, int l, int t, int w, int h)
+
+void FramelessWindow::addDragSurface(QWidget *surface)
 {
-    auto *b = new JcButton(QStringLiteral("—"), this); b->setObjectName(n); b->setGeometry(twipsRect(l, t, w, h));
-    connect(b, &JcButton::clicked, this, &QWidget::showMinimized); return b;
+    if (!surface || m_surfaces.contains(surface))
+        return;
+    m_surfaces.append(surface);
+    surface->installEventFilter(this);
 }
-JcButton *FramelessWindow::addCloseButton(const QString &n, int l, int t, int w, int h)
+
+JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left, int top,
+                                             int width, int height)
 {
-    auto *b = new JcButton(QStringLiteral("×"), this); b->setObjectName(n); b->setGeometry(twipsRect(l, t, w, h));
-    connect(b, &JcButton::clicked, this, &QWidget::hide); return b;
+    auto *b = new JcButton(QStringLiteral("—"), this);
+    b->setObjectName(objectName);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setButtonStyle(JcButton::Flat);
+    b->setFont(layoutFont(QStringLiteral("Tahoma"), 12));
+    b->setColorScheme(2);
+    b->setForeColorHover(QColor(0, 128, 0));
+    connect(b, &JcButton::clicked, this, &QWidget::showMinimized);
+    return b;
 }
-void FramelessWindow::centreOnScreen() {}
-void FramelessWindow::showAndRaise() { show(); raise(); }
-bool FramelessWindow::eventFilter(QObject *o, QEvent *e) { return QWidget::eventFilter(o, e); }
-void FramelessWindow::mousePressEvent(QMouseEvent *) {}
-void FramelessWindow::mouseMoveEvent(QMouseEvent *) {}
-void FramelessWindow::mouseReleaseEvent(QMouseEvent *) {}
-void FramelessWindow::pressAt(QWidget *, const QPoint &) {}
-void FramelessWindow::moveTo(QWidget *, const QPoint &) {}
-void FramelessWindow::release() {}
+
+JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, int top,
+                                          int width, int height)
+{
+    auto *b = new JcButton(QStringLiteral("×"), this);
+    b->setObjectName(objectName);
+    b->setGeometry(twipsRect(left, top, width, height));
+    b->setButtonStyle(JcButton::Flat);
+    b->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
+    b->setColorScheme(3);
+    // Scheme 3 derives its highlight from the back colour; the window's own
+    // background gives a soft shade instead of a black block.
+    b->setBackColor(palette().color(QPalette::Window));
+    b->setForeColorHover(QColor(255, 0, 0));
+    connect(b, &JcButton::clicked, this, &QWidget::hide);
+    return b;
+}
+
+void FramelessWindow::centreOnScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect g(QPoint(0, 0), size());
+    g.moveCenter(s->availableGeometry().center());
+    move(g.topLeft());
+}
+
+void FramelessWindow::showAndRaise()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *surface = qobject_cast<QWidget *>(watched);
+    if (!surface || !m_surfaces.contains(surface))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        pressAt(surface, static_cast<QMouseEvent *>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->buttons() == Qt::NoButton)
+            release(); // the release went elsewhere; never drag on a bare hover
+        else
+            moveTo(surface, me->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        release();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+// Presses that a child ignored (a label, a frame) arrive here too; only a
+// press on the bare background is a drag.
+void FramelessWindow::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint local = event->position().toPoint();
+    if (m_backgroundDrags && !childAt(local))
+        pressAt(this, local);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void FramelessWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        release();
+    else
+        moveTo(this, event->position().toPoint());
+}
+
+void FramelessWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    release();
+}
+
+void FramelessWindow::hideEvent(QHideEvent *event)
+{
+    release();
+    QWidget::hideEvent(event);
+}
+
+void FramelessWindow::pressAt(QWidget *, const QPoint &local)
+{
+    m_dragging = true;
+    m_grab = local;
+}
+
+// The pointer is taken relative to the surface, which moves with the window,
+// so shifting by its offset from the grab point keeps that point under it.
+void FramelessWindow::moveTo(QWidget *, const QPoint &local)
+{
+    if (!m_dragging)
+        return;
+    const QPoint delta = local - m_grab;
+    if (!delta.isNull())
+        move(pos() + delta);
+}
+
+void FramelessWindow::release()
+{
+    m_dragging = false;
+}
+
 } // namespace vantrel::ui

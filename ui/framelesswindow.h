@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 namespace vantrel::ui {
@@ -36,6 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void pressAt(QWidget *surface, const QPoint &local);
@@ -45,6 +48,7 @@ private:
     bool m_backgroundDrags;
     bool m_dragging = false;
     QPoint m_grab;
+    QList<QPointer<QWidget>> m_surfaces;
 };
 
 } // namespace vantrel::ui

@@ -14,6 +14,10 @@ namespace vantrel::ui {
 // The caption is text(); the click is the clicked() signal.
 class JcButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(int ButtonStyle READ buttonStyle WRITE setButtonStyle)
+    Q_PROPERTY(int ColorScheme READ colorScheme WRITE setColorScheme)
+    Q_PROPERTY(QColor ForeColorHover READ foreColorHover WRITE setForeColorHover)
+    Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor)
 public:
     enum Style { Flat = 4, Themed = 13 };
 
@@ -31,20 +35,35 @@ public:
     QPixmap pictureNormal() const { return m_picture; }
     void setPictureNormal(const QPixmap &p);
 
+    bool isHovered() const { return m_hovered; }
+    // The flat style's fill and border for the current scheme, while hovered
+    // (pressed = false) or held down (pressed = true).
+    QColor highlightFill(bool pressed) const;
+    QColor highlightBorder(bool pressed) const;
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
+    void focusOutEvent(QFocusEvent *) override;
+    void changeEvent(QEvent *) override;
 
 private:
+    void paintThemed(QPainter &p);
+    void paintFlat(QPainter &p);
+    void paintContent(QPainter &p, const QRect &area, const QColor &textColor);
+
     int m_style = Themed;
     int m_scheme = 0;
     QColor m_foreHover;
     QColor m_back = Qt::black;
     QPixmap m_picture;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace vantrel::ui

@@ -1,14 +1,60 @@
 #include "textbox.h"
+
 #include "tag.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
 namespace vantrel::ui {
-TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent) {}
-void TextBox::setText(const QString &t) { setPlainText(t); }
-void TextBox::mousePressEvent(QMouseEvent *e) { emit clicked(); QPlainTextEdit::mousePressEvent(e); }
-QString promptText(const QString &prompt) { return prompt + QStringLiteral("\r\n"); }
-bool holdsPrompt(const TextBox *box, const QString &prompt) { return box->text() == promptText(prompt); }
+
+TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as in the other boxes of a form.
+    setTabChangesFocus(true);
+}
+
+QString TextBox::text() const
+{
+    // The raw text keeps no-break spaces and line separators as they are
+    // (toPlainText would turn them into spaces and breaks); only the block
+    // breaks become CR LF.
+    QString raw = document()->toRawText();
+    return raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+}
+
+void TextBox::setText(const QString &text)
+{
+    // setPlainText takes CR LF, lone CR and lone LF as one break each and
+    // keeps no undo history, so a large text costs one linear pass.
+    setPlainText(text);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *e)
+{
+    emit clicked();
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+QString promptText(const QString &prompt)
+{
+    return prompt + QStringLiteral("\r\n");
+}
+
+bool holdsPrompt(const TextBox *box, const QString &prompt)
+{
+    return box->text() == promptText(prompt);
+}
+
 bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt)
 {
-    if (!tagReadsOne(flagHolder) || !holdsPrompt(box, prompt)) return false;
-    box->setText(QString()); setTag(flagHolder, QStringLiteral("0")); return true;
+    if (!tagReadsOne(flagHolder) || !holdsPrompt(box, prompt))
+        return false;
+    box->setText(QString());
+    setTag(flagHolder, QStringLiteral("0"));
+    return true;
 }
+
 } // namespace vantrel::ui

@@ -5,11 +5,13 @@
 namespace vantrel::ui {
 
 // A multi-line text box with a vertical scroll bar that reports clicks.
+// Its text uses CR LF between lines, whatever break was set or typed, as the
+// prompt rule and the modules expect.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr);
-    QString text() const { return toPlainText(); }
+    QString text() const;
     // Replaces the whole text; a 1 MB text must not freeze the window.
     void setText(const QString &text);
 signals:

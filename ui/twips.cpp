@@ -1,6 +1,28 @@
 #include "twips.h"
+
+#include <QStringList>
+
 namespace vantrel::ui {
-void installFontSubstitutes() {}
+
+void installFontSubstitutes()
+{
+    // Qt tries the named face first and falls back to these in order, so a
+    // machine that has the real face keeps it; the Kai faces stand in for the
+    // brush face because they are the closest hand-written style installed.
+    QFont::insertSubstitutions(QStringLiteral("楷体"),
+                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("KaiTi"),
+                                QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai HK")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("SimSun"),
+                                QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK SC")});
+    QFont::insertSubstitutions(QStringLiteral("汉仪雪君体简"),
+                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("KaiTi"),
+                                QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai HK")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
+                                QStringLiteral("Liberation Sans")});
+}
+
 QFont layoutFont(const QString &family, qreal pointSize, bool bold)
 {
     QFont f(family);
@@ -8,4 +30,5 @@ QFont layoutFont(const QString &family, qreal pointSize, bool bold)
     f.setBold(bold);
     return f;
 }
+
 } // namespace vantrel::ui
