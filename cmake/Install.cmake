@@ -1,1 +1,80 @@
 # Install rules, the desktop entry and packaging.
+#
+# Both programs read their data files from the folder of their own
+# executable, so the executables and the data live together in one program
+# folder, and bin/ only holds relative links into it (the programs resolve
+# the link before looking for their data).
+
+include(GNUInstallDirs)
+
+set(VANTREL_INSTALL_PROGDIR "lib/vantrel" CACHE STRING
+  "Program folder for the executables and their data, relative to the prefix")
+set(VANTREL_APP_ID "org.vantrel.Vantrel")
+
+install(TARGETS vantrel vantrel-cli
+  RUNTIME DESTINATION ${VANTREL_INSTALL_PROGDIR})
+install(FILES ${VANTREL_DATA_FILES}
+  DESTINATION ${VANTREL_INSTALL_PROGDIR})
+
+# The link text is computed here, once; the folder the links go into is only
+# known at install time (DESTDIR, --prefix, CPack's staging folder).
+file(RELATIVE_PATH _vantrel_link_dir_to_prog
+  /vantrel-prefix/${CMAKE_INSTALL_BINDIR} /vantrel-prefix/${VANTREL_INSTALL_PROGDIR})
+foreach(_program IN ITEMS vantrel vantrel-cli)
+  install(CODE "
+    set(_bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(_link \"\${_bindir}/${_program}\")
+    message(STATUS \"Installing: \${_link} -> ${_vantrel_link_dir_to_prog}/${_program}\")
+    file(MAKE_DIRECTORY \"\${_bindir}\")
+    file(REMOVE \"\${_link}\")
+    file(CREATE_LINK \"${_vantrel_link_dir_to_prog}/${_program}\" \"\${_link}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")
+  ")
+endforeach()
+
+set(_vantrel_res ${PROJECT_SOURCE_DIR}/resources)
+install(FILES ${_vantrel_res}/desktop/${VANTREL_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_vantrel_res}/desktop/${VANTREL_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(_size IN ITEMS 16 32 48 64 128 256)
+  install(FILES ${_vantrel_res}/icons/${_size}x${_size}/vantrel.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+install(FILES ${_vantrel_res}/icons/vantrel.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# --- Debian package (cpack -G DEB) -----------------------------------------
+set(CPACK_PACKAGE_NAME vantrel)
+set(CPACK_PACKAGE_VENDOR "Vantrel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse code learning tool (Simplified Chinese)")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A desktop tool with a Simplified Chinese interface for learning and using\n\
+Morse code: text and Morse code translation with custom dot, dash and\n\
+separator symbols, Chinese characters and four-digit Chinese telegraph\n\
+codes, four classical ciphers, and receiving practice that keys Morse code\n\
+as tones. Includes the command-line front end vantrel-cli.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY vantrel)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(VANTREL_PACKAGE_MAINTAINER "Vantrel developers <vantrel@example.org>" CACHE STRING
+  "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTREL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Shared libraries come from dpkg-shlibdeps. What it cannot see is loaded at
+# run time: the Chinese faces the windows name, Qt's own Chinese texts (the
+# standard dialog buttons), and, as recommendations, the Wayland platform
+# plugin, the GStreamer elements behind Qt Multimedia and the Latin face that
+# stands in for Tahoma.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-wqy-microhei, fonts-dejavu-core, qt6-wayland, gstreamer1.0-plugins-base")
+
+include(CPack)
