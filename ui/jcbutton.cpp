@@ -10,11 +10,11 @@ namespace vantrel::ui {
 
 namespace {
 
+// Whole 8-bit channels, so a colour compares equal to the pixel it paints.
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
-                            float(a.greenF() * (1 - t) + b.greenF() * t),
-                            float(a.blueF() * (1 - t) + b.blueF() * t));
+    const auto ch = [t](int x, int y) { return qRound(x * (1 - t) + y * t); };
+    return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()));
 }
 
 struct Highlight {

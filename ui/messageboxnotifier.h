@@ -6,6 +6,10 @@ class QWidget;
 
 namespace vantrel::ui {
 
+// Installs Qt's own Chinese translation so that the standard buttons read
+// "确定". Returns false when the translation is not installed on this machine.
+bool installQtChineseTranslation();
+
 // Shows each message as a modal box with an OK button only ("确定").
 class MessageBoxNotifier : public vantrel::Notifier {
 public:
