@@ -1,0 +1,122 @@
+#include "keyer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+namespace B {
+
+namespace {
+// Longest single wait: the stop flag, the clock and dragging are served at
+// least this often while a long tone plays.
+constexpr int MaxWaitMs = 10;
+} // namespace
+
+void waitRunningEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+Keyer::Keyer(SoundOutput &output, vantrel::Notifier &notifier, Hooks hooks)
+    : m_output(output), m_notifier(notifier), m_hooks(std::move(hooks))
+{
+}
+
+Keyer::~Keyer()
+{
+    finish();
+}
+
+void Keyer::tellProblem(const QString &problem)
+{
+    if (!problem.isEmpty())
+        m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"), problem);
+}
+
+void Keyer::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_end = 0;
+    tellProblem(m_output.begin());
+}
+
+void Keyer::queue(int gapMs, int soundMs, bool tone, int frequencyHz)
+{
+    open();
+    m_buffer.clear();
+    ToneGenerator::silence(msToSamples(gapMs), m_buffer);
+    if (tone)
+        m_generator.tone(frequencyHz, msToSamples(soundMs), m_buffer);
+    else
+        ToneGenerator::silence(msToSamples(soundMs), m_buffer);
+    if (!m_buffer.empty())
+        m_end = m_output.write(m_buffer.data(), qsizetype(m_buffer.size()));
+}
+
+void Keyer::showHeard(qint64 played)
+{
+    while (!m_toShow.empty() && m_toShow.front().at <= played) {
+        const QChar unit = m_toShow.front().unit;
+        m_toShow.pop_front();
+        if (m_hooks.show)
+            m_hooks.show(QString(unit));
+    }
+}
+
+void Keyer::waitFor(qint64 ahead)
+{
+    for (;;) {
+        m_output.service();
+        const qint64 played = m_output.played();
+        tellProblem(m_output.takeProblem());
+        showHeard(played);
+        const qint64 target = ahead < 0 ? m_end : m_end - ahead;
+        if (played >= target && (ahead >= 0 || m_toShow.empty()))
+            return;
+        qint64 waitSamples = target - played;
+        if (!m_toShow.empty())
+            waitSamples = std::min(waitSamples, m_toShow.front().at - played);
+        const int ms = int(std::clamp<qint64>(waitSamples / SamplesPerMs, 1, MaxWaitMs));
+        if (m_hooks.waitEvents)
+            m_hooks.waitEvents(ms);
+        else
+            waitRunningEvents(ms);
+    }
+}
+
+void Keyer::keyCode(const QString &code, const KeyingTimes &times)
+{
+    const QList<KeyStep> steps = keyingSchedule(code, times);
+    for (const KeyStep &step : steps) {
+        if (m_hooks.pumpEvents)
+            m_hooks.pumpEvents();
+        open();
+        if (step.gapMs + step.soundMs > 0)
+            queue(step.gapMs, step.soundMs, step.tone, times.FrequencyHz);
+        // A symbol without sound shows once what came before it is heard.
+        m_toShow.push_back({m_end, step.unit});
+        waitFor(m_output.lead());
+    }
+}
+
+void Keyer::pause(int ms)
+{
+    queue(0, std::max(ms, 0), false, 0);
+    waitFor(m_output.lead());
+}
+
+void Keyer::finish()
+{
+    if (!m_open)
+        return;
+    m_output.flush();
+    waitFor(-1);
+    m_output.end();
+    m_open = false;
+}
+
+} // namespace B

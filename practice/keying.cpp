@@ -1,0 +1,54 @@
+#include "keying.h"
+
+#include <algorithm>
+
+namespace B {
+
+bool speedPreset(int name, KeyingTimes &times)
+{
+    switch (name) {
+    case 30: times.DotMs = 200; times.DashMs = 600; times.WordGapMs = 1000; return true;
+    case 60: times.DotMs = 100; times.DashMs = 300; times.WordGapMs = 500; return true;
+    case 75: times.DotMs = 80; times.DashMs = 200; times.WordGapMs = 300; return true;
+    default: return false;
+    }
+}
+
+QList<KeyStep> keyingSchedule(const QString &code, const KeyingTimes &times)
+{
+    const int dot = std::max<int>(times.DotMs, 0);
+    const int dash = std::max<int>(times.DashMs, 0);
+    const int wordGap = std::max<int>(times.WordGapMs, 0);
+
+    QList<KeyStep> steps;
+    steps.reserve(code.size());
+    bool afterElement = false;
+    for (const QChar unit : code) {
+        KeyStep step;
+        step.unit = unit;
+        const bool element = unit == Dot || unit == Dash;
+        if (element) {
+            step.tone = true;
+            step.soundMs = unit == Dot ? dot : dash;
+            if (afterElement)
+                step.gapMs = dot;
+        } else if (unit == u' ') {
+            step.soundMs = dash;
+        } else if (unit == WordBreak) {
+            step.soundMs = wordGap;
+        }
+        afterElement = element;
+        steps.append(step);
+    }
+    return steps;
+}
+
+qint64 scheduleMs(const QList<KeyStep> &steps)
+{
+    qint64 total = 0;
+    for (const KeyStep &s : steps)
+        total += s.gapMs + s.soundMs;
+    return total;
+}
+
+} // namespace B

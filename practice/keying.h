@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace B {
+
+// What shapes a run's sound. The practice window owns and sets these; the
+// sender only reads them.
+struct KeyingTimes {
+    qint16 FrequencyHz = 0; // pitch of every tone
+    qint16 DotMs = 0;       // a dot tone, and the gap between two elements of a character
+    qint16 DashMs = 0;      // a dash tone, and the pause after a character
+    qint16 WordGapMs = 0;   // the pause of a word break
+};
+
+// The three speed presets, named by the WPM figure in their captions (30, 60,
+// 75). The figures are names only: the fast dash is 200 ms, not three dots.
+// Returns false for any other name.
+bool speedPreset(int name, KeyingTimes &times);
+
+// The symbols the sender encodes with.
+inline constexpr QChar Dot = QChar(0x00B7);  // "·"
+inline constexpr QChar Dash = QChar(0x2014); // "—"
+inline constexpr QChar WordBreak = QChar(u'/');
+
+// How one code unit of a code text sounds. The step plays `gapMs` of silence,
+// then `soundMs` of tone (when `tone`) or of silence, and then `unit` is shown.
+//
+// The gap is the one-dot space between two elements of one character. It
+// belongs to the second element, ahead of its tone, so that every element is
+// shown the moment its own tone ends and no element waits on the silence after
+// it: "··" is shown as "·" after the first tone, then a dot of silence and the
+// second tone, then the second "·".
+struct KeyStep {
+    QChar unit;
+    int gapMs = 0;
+    int soundMs = 0;
+    bool tone = false;
+    friend bool operator==(const KeyStep &, const KeyStep &) = default;
+};
+
+// The keying of a code text, one step per code unit, in order:
+//   "·"  tone of DotMs       "—"  tone of DashMs   (a DotMs gap before either
+//                                                   when it follows an element)
+//   " "  silence of DashMs   "/"  silence of WordGapMs
+//   anything else: shown without sound or pause (the letters of a no-code
+//   marker; its spaces pause like any space).
+// Negative durations count as zero.
+QList<KeyStep> keyingSchedule(const QString &code, const KeyingTimes &times);
+
+// Total length of a schedule in milliseconds.
+qint64 scheduleMs(const QList<KeyStep> &steps);
+
+} // namespace B

@@ -1,0 +1,153 @@
+#include "sender.h"
+
+#include "datafile.h"
+#include "fyq.h"
+#include "keyer.h"
+#include "numbertext.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+
+namespace B {
+
+namespace {
+
+Keyer::Hooks keyerHooks(const SenderHooks &h)
+{
+    return {h.appendToT2, h.pumpEvents, h.waitEvents};
+}
+
+void pump(const Practice &p)
+{
+    if (p.hooks.pumpEvents)
+        p.hooks.pumpEvents();
+}
+
+void setClock(const Practice &p, int intervalMs)
+{
+    if (p.hooks.setClockInterval)
+        p.hooks.setClockInterval(intervalMs);
+}
+
+QString encode(QString text, vantrel::Notifier &notifier)
+{
+    return fyq::TextToMorse(text, QString(Dot), QString(Dash), QString(WordBreak), 0, notifier);
+}
+
+// "0" (or "0.0", " 0 ") lets a random run go on; any other text stops it.
+bool stopRaised(const Practice &p)
+{
+    if (!p.hooks.stopFlag)
+        return false;
+    const auto v = vantrel::parseDecimal(p.hooks.stopFlag());
+    return !v || *v != 0;
+}
+
+// Slots 0 to 38: a pause, "a" to "z", "1" to "9", "0", a pause, and a second
+// "d" so that "d" is drawn twice as often as the other letters.
+std::array<QString, 39> characterPool()
+{
+    std::array<QString, 39> pool;
+    pool[0] = QStringLiteral(" ");
+    for (int i = 0; i < 26; ++i)
+        pool[1 + i] = QString(QChar(u'a' + i));
+    for (int i = 0; i < 9; ++i)
+        pool[27 + i] = QString(QChar(u'1' + i));
+    pool[36] = QStringLiteral("0");
+    pool[37] = QStringLiteral(" ");
+    pool[38] = QStringLiteral("d");
+    return pool;
+}
+
+} // namespace
+
+double RandomSource::next()
+{
+    // 53 random bits, the full precision of a double; the same values from
+    // every standard library, unlike std::generate_canonical.
+    const quint64 a = m_engine() >> 5;
+    const quint64 b = m_engine() >> 6;
+    return double(a * 67108864ULL + b) / 9007199254740992.0;
+}
+
+RandomSource &processRandom()
+{
+    static RandomSource source;
+    return source;
+}
+
+QString practiceFileName()
+{
+    return QStringLiteral("发报.txt");
+}
+
+QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+{
+    const QString code = encode(message, practice.notifier);
+    if (code.isEmpty())
+        return code;
+    Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
+    keyer.keyCode(code, times);
+    keyer.finish();
+    return code;
+}
+
+QString SendFromFile(KeyingTimes times, Practice &practice)
+{
+    const QString path = practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName())
+                                                         : practice.practiceFile;
+    if (!vantrel::dataFileExists(path)) {
+        practice.notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                                 QStringLiteral("软件所在文件夹不存在文件： 发报.txt ，请重新下载软件！"));
+        return {};
+    }
+    setClock(practice, 1000);
+    const vantrel::AnsiLines file = vantrel::readAnsiLines(path);
+    if (!file.ok) {
+        practice.notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                                 QStringLiteral("无法读取软件所在文件夹的文件： 发报.txt （%1）").arg(file.error));
+        setClock(practice, 0);
+        return {};
+    }
+    // The table has 50 slots; a longer file does not fail, all its lines
+    // take part in the draw.
+    const qsizetype n = file.lines.size();
+    const double u = practice.random.next();
+    const qsizetype slot = std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
+    const QString message = n == 0 ? QString() : file.lines.at(slot);
+    KeyMessage(message, times, practice);
+    setClock(practice, 0);
+    return message;
+}
+
+QString SendRandom(KeyingTimes times, Practice &practice)
+{
+    const std::array<QString, 39> pool = characterPool();
+    const QTime now = practice.hooks.timeOfDay ? practice.hooks.timeOfDay() : QTime::currentTime();
+    const int k = now.minute() + now.second();
+    setClock(practice, 1000);
+
+    QString drawn;
+    Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
+    while (!stopRaised(practice)) {
+        int v = int(std::floor(38 * practice.random.next())) + k;
+        while (v > 38)
+            v -= 38;
+        // The pool stays whole: characters are drawn with replacement.
+        const QString &slot = pool[size_t(v)];
+        drawn += slot;
+        if (slot == QLatin1String(" ")) {
+            pump(practice);
+            keyer.pause(times.DashMs);
+            pump(practice);
+            continue;
+        }
+        keyer.keyCode(encode(slot, practice.notifier), times);
+    }
+    keyer.finish();
+    setClock(practice, 0);
+    return drawn;
+}
+
+} // namespace B

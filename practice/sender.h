@@ -1,0 +1,63 @@
+#pragma once
+
+#include "keying.h"
+#include "notifier.h"
+#include "soundoutput.h"
+
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <random>
+
+// The practice sender: plays Morse code as tones for receiving practice,
+// either one message drawn from the practice file or random characters until
+// the practice window asks it to stop.
+namespace B {
+
+// Uniform values in [0, 1). Every source starts from the same fixed state, so
+// each start of the program draws the same sequence.
+class RandomSource {
+public:
+    double next();
+private:
+    std::mt19937 m_engine; // default seed, never reseeded
+};
+
+// The one source the program's runs share.
+RandomSource &processRandom();
+
+// What the sender uses of the practice window, handed in by it.
+struct SenderHooks {
+    std::function<void(const QString &)> appendToT2; // a keyed symbol, as it is heard
+    std::function<void(int ms)> setClockInterval;    // 1000 starts the clock, 0 stops it
+    std::function<QString()> stopFlag;               // "0" while a random run may go on
+    std::function<void()> pumpEvents;                // run pending events
+    std::function<void(int ms)> waitEvents;          // wait about ms, running events (null: a nested event loop)
+    std::function<QTime()> timeOfDay;                // null: the local time
+};
+
+// Everything a run needs besides its KeyingTimes.
+struct Practice {
+    vantrel::Notifier &notifier;
+    SoundOutput &output;
+    RandomSource &random;
+    SenderHooks hooks;
+    QString practiceFile; // empty: "发报.txt" beside the executable
+};
+
+// Plays one message drawn from the practice file and returns it as read; the
+// empty text when the file is missing (after telling the user).
+QString SendFromFile(KeyingTimes times, Practice &practice);
+
+// Plays random letters, digits and pauses until the stop flag is raised;
+// returns every character drawn, pauses as spaces.
+QString SendRandom(KeyingTimes times, Practice &practice);
+
+// Encodes `message` with the sender's symbols and keys it; returns the code
+// text (empty after the encoder's refusal). The clock is not touched.
+QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice);
+
+// The file name of the practice file.
+QString practiceFileName();
+
+} // namespace B
