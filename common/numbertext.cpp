@@ -58,15 +58,13 @@ std::optional<double> parseDecimal(const QString &text)
     const QStringView body = QStringView(text).mid(start, end - start);
     const double value = body.toDouble(&ok);
     // toDouble fails on a number out of the double range although the text is
-    // a number: a huge one reads as infinity, a tiny one as zero.
+    // a number: a huge one reads as infinity, a tiny one as zero. Qt hands
+    // back the infinity on overflow and zero on underflow; the magnitude, not
+    // the exponent's sign, tells them apart ("0.000…1" has no exponent at all).
     if (!ok) {
-        const bool negative = body.startsWith(QLatin1Char('-'));
-        const qsizetype e = body.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
-        const bool tiny = e >= 0 && e + 1 < body.size() && body.at(e + 1) == QLatin1Char('-');
-        if (tiny)
-            return negative ? -0.0 : 0.0;
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
+        if (std::isinf(value))
+            return value;
+        return body.startsWith(QLatin1Char('-')) ? -0.0 : 0.0;
     }
     return value;
 }

@@ -1,4 +1,189 @@
+#include "datafile.h"
+#include "numbertext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-class TestPlaceholder : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(TestPlaceholder)
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestCommon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parseDecimal_data();
+    void parseDecimal();
+    void roundHalfAwayFromZero_data();
+    void roundHalfAwayFromZero();
+    void splitAnsiLines_data();
+    void splitAnsiLines();
+    void readAnsiLines();
+    void dataFiles();
+};
+
+void TestCommon::parseDecimal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("whole") << "3" << true << 3.0;
+    QTest::newRow("blanks around") << " \t3 \t" << true << 3.0;
+    QTest::newRow("signs") << "-3" << true << -3.0;
+    QTest::newRow("plus") << "+3" << true << 3.0;
+    QTest::newRow("trailing point") << "3." << true << 3.0;
+    QTest::newRow("leading point") << "-.5" << true << -0.5;
+    QTest::newRow("exponent") << "2.5E+1" << true << 25.0;
+    QTest::newRow("negative exponent") << "25e-1" << true << 2.5;
+    QTest::newRow("leading zeros") << "007" << true << 7.0;
+    QTest::newRow("overflows to infinity") << "1e999" << true << kInf;
+    QTest::newRow("overflows to minus infinity") << "-1e999" << true << -kInf;
+    QTest::newRow("huge exponent") << "1e99999999999999999999" << true << kInf;
+    QTest::newRow("underflows to zero") << "1e-999" << true << 0.0;
+    // Out of range without an exponent, and with an exponent that points the
+    // other way: the magnitude decides, not the exponent's sign.
+    QTest::newRow("tiny without exponent") << "0." + QString(400, QLatin1Char('0')) + "1" << true << 0.0;
+    QTest::newRow("huge with negative exponent") << "1" + QString(400, QLatin1Char('0')) + "e-5"
+                                                 << true << kInf;
+    QTest::newRow("tiny with positive exponent") << "0." + QString(400, QLatin1Char('0')) + "1e+5"
+                                                 << true << 0.0;
+    QTest::newRow("long mantissa in range") << "1" + QString(400, QLatin1Char('0')) + "e-398"
+                                            << true << 100.0;
+
+    for (const char *bad : {"", "  ", "+", "-", ".", "-.", "e3", "1e", "1e+", "1.2.3", "--3", "+-3",
+                            "0x10", "1,000", "1 000", "3a", "inf", "-infinity", "nan", "1e3.5"})
+        QTest::newRow(qPrintable(QStringLiteral("not a number: '%1'").arg(bad))) << bad << false << 0.0;
+    QTest::newRow("not a number: line break") << "\n3" << false << 0.0;
+    QTest::newRow("not a number: full-width digit") << QStringLiteral("３") << false << 0.0;
+}
+
+void TestCommon::parseDecimal()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    const std::optional<double> parsed = vantrel::parseDecimal(text);
+    QCOMPARE(parsed.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*parsed, value);
+}
+
+void TestCommon::roundHalfAwayFromZero_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("2.5") << 2.5 << qint64(3);
+    QTest::newRow("-2.5") << -2.5 << qint64(-3);
+    QTest::newRow("0.5") << 0.5 << qint64(1);
+    QTest::newRow("-0.5") << -0.5 << qint64(-1);
+    QTest::newRow("1.5") << 1.5 << qint64(2);
+    QTest::newRow("below half") << 0.49999999999999994 << qint64(0);
+    QTest::newRow("2.4999") << 2.4999 << qint64(2);
+    QTest::newRow("-2.6") << -2.6 << qint64(-3);
+    QTest::newRow("beyond 32 bits") << 4294967299.0 << qint64(4294967299);
+    QTest::newRow("huge") << 1e300 << kMax;
+    QTest::newRow("minus huge") << -1e300 << kMin;
+    QTest::newRow("infinity") << kInf << kMax;
+    QTest::newRow("minus infinity") << -kInf << kMin;
+    QTest::newRow("2^63") << 9223372036854775808.0 << kMax;
+    QTest::newRow("nan") << std::nan("") << qint64(0);
+}
+
+void TestCommon::roundHalfAwayFromZero()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, expected);
+    QCOMPARE(vantrel::roundHalfAwayFromZero(value), expected);
+}
+
+void TestCommon::splitAnsiLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("no break") << "ab" << QStringList{"ab"};
+    QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("lone LF stays") << "a\nb" << QStringList{"a\nb"};
+    QTest::newRow("LF CR") << "a\n\rb" << QStringList{"a\n", "b"};
+    QTest::newRow("final break adds no line") << "a\r\n" << QStringList{"a"};
+    QTest::newRow("empty lines") << "\r\n\r\r\n" << QStringList{"", "", ""};
+    QTest::newRow("CR CR LF") << "a\r\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("trailing LF kept") << "a\r\nb\n" << QStringList{"a", "b\n"};
+}
+
+void TestCommon::splitAnsiLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(vantrel::splitAnsiLines(text), lines);
+}
+
+void TestCommon::readAnsiLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    // "中文" in GBK, then lines broken by CR LF, a lone LF and a lone CR.
+    const QString good = dir.filePath("good.txt");
+    QVERIFY(writeFile(good, "\xD6\xD0\xCE\xC4\r\nab\ncd\rx"));
+    const vantrel::AnsiLines read = vantrel::readAnsiLines(good);
+    QVERIFY(read.ok);
+    QCOMPARE(read.lines, (QStringList{QStringLiteral("中文"), "ab\ncd", "x"}));
+
+    // Bytes that are not GBK are replaced, never fatal.
+    const QString bad = dir.filePath("bad.txt");
+    QVERIFY(writeFile(bad, "\xFF\xD6\r\nok"));
+    const vantrel::AnsiLines replaced = vantrel::readAnsiLines(bad);
+    QVERIFY(replaced.ok);
+    QCOMPARE(replaced.lines.size(), 2);
+    QVERIFY(replaced.lines.at(0).contains(QChar::ReplacementCharacter));
+    QCOMPARE(replaced.lines.at(1), QStringLiteral("ok"));
+
+    for (const QString &unreadable : {dir.filePath("missing.txt"), dir.path()}) {
+        const vantrel::AnsiLines failed = vantrel::readAnsiLines(unreadable);
+        QVERIFY2(!failed.ok, qPrintable(unreadable));
+        QVERIFY(!failed.error.isEmpty());
+        QVERIFY(failed.lines.isEmpty());
+    }
+}
+
+void TestCommon::dataFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("千字码.txt");
+    QVERIFY(writeFile(file, "x"));
+    const QString folder = dir.filePath("发报.txt");
+    QVERIFY(QDir(dir.path()).mkdir("发报.txt"));
+    const QString link = dir.filePath("link.txt");
+    QVERIFY(QFile::link(file, link));
+
+    QVERIFY(vantrel::dataFileExists(file));
+    QVERIFY(vantrel::dataFileExists(link));
+    QVERIFY(!vantrel::dataFileExists(folder));
+    QVERIFY(!vantrel::dataFileExists(dir.filePath("missing.txt")));
+
+    QCOMPARE(vantrel::dataFilePath("a.txt"),
+             QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/a.txt");
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
 #include "tst_common.moc"
