@@ -1,1 +1,273 @@
-int main() { return 0; }
+// vantrel-cli: the text operations of the desktop program, for scripts.
+// Standard input is the operation's text, byte for byte; standard output is
+// its result, nothing added; every message the operation would show in a box
+// becomes one line on standard error.
+
+#include "fyq.h"
+#include "jjm.h"
+#include "keycommand.h"
+#include "notifier.h"
+#include "qzm.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+        "Usage:\n"
+        "  vantrel-cli morse encode|decode [--dot=T] [--dash=T] [--separator=T] [--short-digits]\n"
+        "  vantrel-cli cipher reverse|rail-encrypt|rail-decrypt\n"
+        "  vantrel-cli cipher shift-encrypt|shift-decrypt COUNT\n"
+        "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
+        "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
+        "  vantrel-cli key ...\n"
+        "  vantrel-cli --help\n"
+        "\n"
+        "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
+        "nothing is trimmed, so a final newline is part of the text. The result is\n"
+        "written to standard output exactly as the operation returns it, with nothing\n"
+        "added. Every message the operation shows is written to standard error as one\n"
+        "line: its title, \": \", then its text exactly (trailing spaces kept).\n"
+        "\n"
+        "morse encode      plain text to Morse code; \"/\" marks every word break\n"
+        "morse decode      Morse code to plain text\n"
+        "  --dot=T         text of a dot (default \".\")\n"
+        "  --dash=T        text of a dash (default \"-\")\n"
+        "  --separator=T   word separator (default \"/\")\n"
+        "  --short-digits  short digit codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.) instead of\n"
+        "                  the five-mark ones\n"
+        "                  Option values may be empty (--dot=).\n"
+        "\n"
+        "cipher reverse            code units in reverse order (its own inverse)\n"
+        "cipher shift-encrypt N    rotate left by N positions\n"
+        "cipher shift-decrypt N    rotate right by N positions\n"
+        "                          N is a decimal number (sign, fraction, exponent and\n"
+        "                          blanks allowed), rounded to the nearest whole number,\n"
+        "                          halves away from zero. A count of 0 or less, or of\n"
+        "                          the text's length or more, leaves the text unchanged.\n"
+        "cipher rail-encrypt       interleave the first and second halves\n"
+        "cipher rail-decrypt       odd positions, then even positions\n"
+        "cipher vigenere-encrypt KEY   Vigenere square, plaintext from standard input\n"
+        "cipher vigenere-decrypt KEY   Vigenere square, ciphertext from standard input\n"
+        "                          Only a to z are letters; the key is used once, never\n"
+        "                          repeated; spaces follow the plaintext (encryption) or\n"
+        "                          the key (decryption).\n"
+        "\n"
+        "telegraph encode  Chinese characters to four-digit telegraph codes\n"
+        "telegraph decode  four-digit telegraph codes to Chinese characters\n"
+        "  --table=FILE    code table file (GBK); default: 千字码.txt beside this program\n"
+        "\n"
+        "Exit status: 0 done; 1 the operation refused its input (an empty result\n"
+        "after a message); 2 usage error.\n";
+
+class StderrNotifier : public vantrel::Notifier {
+public:
+    void notify(vantrel::MessageIcon, const QString &title, const QString &text) override
+    {
+        const QByteArray line = (title + QStringLiteral(": ") + text).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        ++count;
+    }
+    int count = 0;
+};
+
+int usageError(const QString &problem)
+{
+    const QByteArray line = (QStringLiteral("vantrel-cli: ") + problem).toUtf8();
+    std::fprintf(stderr, "%s\nTry 'vantrel-cli --help'.\n", line.constData());
+    return kExitUsage;
+}
+
+void printHelp()
+{
+    std::fputs(kUsage, stdout);
+    const char *keyUsage = vantrel::cli::keyCommandUsage();
+    if (keyUsage && *keyUsage) {
+        std::fputs("\n", stdout);
+        std::fputs(keyUsage, stdout);
+    }
+}
+
+std::optional<QByteArray> readStandardInput()
+{
+    QByteArray bytes;
+    char buffer[1 << 16];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    if (std::ferror(stdin))
+        return std::nullopt;
+    return bytes;
+}
+
+// Runs one text operation on standard input and writes its result.
+template <typename Operation>
+int runOnInput(Operation operation)
+{
+    const std::optional<QByteArray> input = readStandardInput();
+    if (!input) {
+        std::fputs("vantrel-cli: cannot read standard input\n", stderr);
+        return kExitRefused;
+    }
+    StderrNotifier notifier;
+    const QString result = operation(QString::fromUtf8(*input), notifier);
+    const QByteArray output = result.toUtf8();
+    if (std::fwrite(output.constData(), 1, size_t(output.size()), stdout) != size_t(output.size())
+        || std::fflush(stdout) != 0) {
+        std::fputs("vantrel-cli: cannot write standard output\n", stderr);
+        return kExitRefused;
+    }
+    return result.isEmpty() && notifier.count > 0 ? kExitRefused : kExitOk;
+}
+
+int runMorse(const QString &op, const QStringList &options)
+{
+    if (op != QLatin1String("encode") && op != QLatin1String("decode"))
+        return usageError(QStringLiteral("unknown morse operation '%1'").arg(op));
+    QString dot = QStringLiteral(".");
+    QString dash = QStringLiteral("-");
+    QString separator = QStringLiteral("/");
+    qint16 shortDigits = 0;
+    for (const QString &option : options) {
+        if (option.startsWith(QLatin1String("--dot=")))
+            dot = option.sliced(6);
+        else if (option.startsWith(QLatin1String("--dash=")))
+            dash = option.sliced(7);
+        else if (option.startsWith(QLatin1String("--separator=")))
+            separator = option.sliced(12);
+        else if (option == QLatin1String("--short-digits"))
+            shortDigits = 1;
+        else
+            return usageError(QStringLiteral("unknown morse option '%1'").arg(option));
+    }
+    if (op == QLatin1String("encode")) {
+        return runOnInput([&](QString text, vantrel::Notifier &n) {
+            return fyq::TextToMorse(text, dot, dash, separator, shortDigits, n);
+        });
+    }
+    return runOnInput([&](QString code, vantrel::Notifier &n) {
+        return fyq::MorseToText(code, dot, dash, separator, shortDigits, n);
+    });
+}
+
+int runCipher(const QString &op, QStringList rest)
+{
+    // "--" lets a count or key that looks like an option through unchanged;
+    // it is not needed for one like "-3", which is always taken as it stands.
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--"))
+        rest.removeFirst();
+
+    using Plain = QString (*)(QString, vantrel::Notifier &);
+    using WithArgument = QString (*)(QString, QString, vantrel::Notifier &);
+    Plain plain = nullptr;
+    WithArgument withArgument = nullptr;
+    bool argumentFirst = false; // VigenereDecrypt takes the key first
+    const char *argumentName = "";
+
+    if (op == QLatin1String("reverse"))
+        plain = jjm::ReverseText;
+    else if (op == QLatin1String("rail-encrypt"))
+        plain = jjm::RailEncrypt;
+    else if (op == QLatin1String("rail-decrypt"))
+        plain = jjm::RailDecrypt;
+    else if (op == QLatin1String("shift-encrypt"))
+        withArgument = jjm::ShiftEncrypt, argumentName = "COUNT";
+    else if (op == QLatin1String("shift-decrypt"))
+        withArgument = jjm::ShiftDecrypt, argumentName = "COUNT";
+    else if (op == QLatin1String("vigenere-encrypt"))
+        withArgument = jjm::VigenereEncrypt, argumentName = "KEY";
+    else if (op == QLatin1String("vigenere-decrypt"))
+        withArgument = jjm::VigenereDecrypt, argumentName = "KEY", argumentFirst = true;
+    else
+        return usageError(QStringLiteral("unknown cipher operation '%1'").arg(op));
+
+    if (plain) {
+        if (!rest.isEmpty())
+            return usageError(QStringLiteral("cipher %1 takes no arguments").arg(op));
+        return runOnInput([plain](QString text, vantrel::Notifier &n) { return plain(text, n); });
+    }
+    if (rest.size() != 1)
+        return usageError(QStringLiteral("cipher %1 needs exactly one %2")
+                                  .arg(op, QLatin1String(argumentName)));
+    const QString argument = rest.first();
+    return runOnInput([&](QString text, vantrel::Notifier &n) {
+        return argumentFirst ? withArgument(argument, text, n) : withArgument(text, argument, n);
+    });
+}
+
+int runTelegraph(const QString &op, const QStringList &options)
+{
+    if (op != QLatin1String("encode") && op != QLatin1String("decode"))
+        return usageError(QStringLiteral("unknown telegraph operation '%1'").arg(op));
+    QString table = qzm::defaultTablePath();
+    for (const QString &option : options) {
+        if (option.startsWith(QLatin1String("--table=")))
+            table = option.sliced(8);
+        else
+            return usageError(QStringLiteral("unknown telegraph option '%1'").arg(option));
+    }
+    if (op == QLatin1String("encode")) {
+        return runOnInput([&](QString text, vantrel::Notifier &n) {
+            return qzm::ChineseToTelegraph(text, table, n);
+        });
+    }
+    return runOnInput([&](QString codes, vantrel::Notifier &n) {
+        return qzm::TelegraphToChinese(codes, table, n);
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    // Gives applicationDirPath(), where the code table file lives.
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const QString group = args.takeFirst();
+    if (group == QLatin1String("--help") || group == QLatin1String("-h")
+        || group == QLatin1String("help")) {
+        printHelp();
+        return kExitOk;
+    }
+    if (group == QLatin1String("key"))
+        return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+    if (group != QLatin1String("morse") && group != QLatin1String("cipher")
+        && group != QLatin1String("telegraph"))
+        return usageError(QStringLiteral("unknown command '%1'").arg(group));
+    if (args.isEmpty())
+        return usageError(QStringLiteral("%1 needs an operation").arg(group));
+    const QString op = args.takeFirst();
+    // A cipher's KEY or COUNT may be any text, "--help" included.
+    if (op == QLatin1String("--help") || op == QLatin1String("-h")
+        || (group != QLatin1String("cipher") && args.contains(QLatin1String("--help")))) {
+        printHelp();
+        return kExitOk;
+    }
+    if (group == QLatin1String("morse"))
+        return runMorse(op, args);
+    if (group == QLatin1String("cipher"))
+        return runCipher(op, args);
+    return runTelegraph(op, args);
+}
