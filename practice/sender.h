@@ -18,7 +18,8 @@ namespace B {
 // each start of the program draws the same sequence.
 class RandomSource {
 public:
-    double next();
+    virtual ~RandomSource() = default;
+    virtual double next();
 private:
     std::mt19937 m_engine; // default seed, never reseeded
 };
