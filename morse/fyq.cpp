@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace fyq {
@@ -56,35 +57,58 @@ int alphabetIndex(QChar c)
     return -1;
 }
 
-// Start positions of every occurrence of `needle` in `haystack`, overlapping
-// ones included, in increasing order (Knuth-Morris-Pratt, so a long or
-// repetitive separator still costs time linear in the code text).
-std::vector<qsizetype> occurrences(QStringView haystack, QStringView needle)
-{
-    std::vector<qsizetype> found;
-    const qsizetype m = needle.size();
-    if (m == 0 || m > haystack.size())
-        return found;
-    std::vector<qsizetype> border(m, 0);
-    for (qsizetype i = 1, k = 0; i < m; ++i) {
-        while (k > 0 && needle[i] != needle[k])
-            k = border[k - 1];
-        if (needle[i] == needle[k])
-            ++k;
-        border[i] = k;
-    }
-    for (qsizetype i = 0, k = 0; i < haystack.size(); ++i) {
-        while (k > 0 && haystack[i] != needle[k])
-            k = border[k - 1];
-        if (haystack[i] == needle[k])
-            ++k;
-        if (k == m) {
-            found.push_back(i - m + 1);
-            k = border[k - 1];
+// Finds the separator's occurrences in the code text, overlapping ones
+// included, in increasing order. Each call carries on from where the last one
+// stopped (Knuth-Morris-Pratt for a separator of several code units), so the
+// whole decoding scans the text once however long or repetitive the separator.
+// The text may be followed by one extra space that is not stored in it.
+class SeparatorScanner {
+public:
+    SeparatorScanner(QStringView text, bool extraSpace, QStringView needle)
+        : m_text(text), m_length(text.size() + (extraSpace ? 1 : 0)), m_needle(needle),
+          m_border(std::size_t(needle.size()), 0)
+    {
+        for (qsizetype i = 1, k = 0; i < needle.size(); ++i) {
+            while (k > 0 && needle[i] != needle[k])
+                k = m_border[std::size_t(k - 1)];
+            if (needle[i] == needle[k])
+                ++k;
+            m_border[std::size_t(i)] = k;
         }
     }
-    return found;
-}
+
+    // Start of the first occurrence at or after pos, or -1.
+    qsizetype nextFrom(qsizetype pos)
+    {
+        if (m_found >= pos)
+            return m_found;
+        const qsizetype m = m_needle.size();
+        while (m_scanned < m_length) {
+            const QChar c = at(m_scanned++);
+            while (m_state > 0 && c != m_needle[m_state])
+                m_state = m_border[std::size_t(m_state - 1)];
+            if (c == m_needle[m_state])
+                ++m_state;
+            if (m_state == m) {
+                m_state = m_border[std::size_t(m - 1)];
+                if (m_scanned - m >= pos)
+                    return m_found = m_scanned - m;
+            }
+        }
+        return m_found = -1;
+    }
+
+private:
+    QChar at(qsizetype i) const { return i < m_text.size() ? m_text[i] : QChar(u' '); }
+
+    QStringView m_text;
+    qsizetype m_length;
+    QStringView m_needle;
+    std::vector<qsizetype> m_border;
+    qsizetype m_scanned = 0;
+    qsizetype m_state = 0;
+    qsizetype m_found = -1;
+};
 
 } // namespace
 
@@ -114,38 +138,46 @@ QString MorseToText(QString code, const QString &dot, const QString &dash,
         longestCode = std::max(longestCode, codes[i].size());
     }
 
-    // A trailing space guarantees that every token has a space to end at.
-    if (!code.endsWith(QLatin1Char(' ')))
-        code.append(QLatin1Char(' '));
+    // Every token must have a space to end at, so a code text that does not
+    // end in one is read as if it did. The space is not appended: that would
+    // copy the whole text.
+    const QStringView rest(code);
+    const bool extraSpace = !code.endsWith(QLatin1Char(' '));
+    const qsizetype n = rest.size() + (extraSpace ? 1 : 0);
 
     // The rest is code[pos..]; instead of cutting the front off, the position
-    // moves on, and the next space and next separator are found from cached
-    // positions that only ever move forwards.
-    const QStringView rest(code);
-    const qsizetype n = rest.size();
-    const std::vector<qsizetype> separators = occurrences(rest, separator);
-    std::size_t nextSeparator = 0;
+    // moves on, and the next space and next separator come from positions
+    // that only ever move forwards.
+    SeparatorScanner separators(rest, extraSpace, separator);
     qsizetype nextSpace = -1;
 
     QString out;
+    QString key;
+    key.reserve(longestCode);
     qsizetype pos = 0;
     while (pos < n) {
-        if (nextSpace < pos)
-            nextSpace = rest.indexOf(QLatin1Char(' '), pos);
-        while (nextSeparator < separators.size() && separators[nextSeparator] < pos)
-            ++nextSeparator;
-        const bool haveSeparator = nextSeparator < separators.size();
-        const qsizetype sepPos = haveSeparator ? separators[nextSeparator] : -1;
+        if (nextSpace < pos) {
+            nextSpace = pos < rest.size() ? rest.indexOf(QLatin1Char(' '), pos) : -1;
+            if (nextSpace < 0)
+                nextSpace = rest.size(); // the extra space
+        }
+        const qsizetype sepPos = separators.nextFrom(pos);
 
-        // There is always a space in the rest: the last code unit is one.
-        const bool closesWord = haveSeparator && sepPos <= nextSpace;
+        // A separator starting where the space does closes the word too.
+        const bool closesWord = sepPos >= 0 && sepPos <= nextSpace;
         const qsizetype end = closesWord ? sepPos : nextSpace;
 
         const QStringView token = rest.sliced(pos, end - pos);
         if (!token.isEmpty()) {
             // A token longer than every code cannot match; skip the lookup.
-            const auto hit = token.size() <= longestCode ? table.constFind(token.toString())
-                                                         : table.constEnd();
+            // One key buffer for every token: assigning into its kept
+            // capacity spares an allocation per token.
+            auto hit = table.constEnd();
+            if (token.size() <= longestCode) {
+                key.resize(token.size());
+                std::copy(token.begin(), token.end(), key.begin());
+                hit = table.constFind(key);
+            }
             if (hit != table.constEnd()) {
                 out.append(*hit);
             } else {
@@ -178,25 +210,68 @@ QString TextToMorse(QString &text, const QString &dot, const QString &dash,
     const bool oneUnitSeparator = separator.size() == 1;
     const QChar separatorUnit = oneUnitSeparator ? separator.at(0) : QChar();
 
-    QString out;
-    out.reserve(text.size() * 4);
+    // Each character's group is its code and a space. With the usual short
+    // symbols every group fits a fixed block, copied whole in one move and
+    // then advanced over by the group's true length: far cheaper than a
+    // variable-length copy per character on long texts.
+    constexpr qsizetype kBlock = 8;
+    std::array<QString, kEntries> groups;
+    std::array<std::array<QChar, kBlock>, kEntries> blocks{};
+    bool blockCopy = true;
+    for (int i = 0; i < kEntries; ++i) {
+        groups[i] = codes[i] + QLatin1Char(' ');
+        blockCopy = blockCopy && groups[i].size() <= kBlock;
+        std::copy_n(groups[i].cbegin(), std::min(groups[i].size(), kBlock), blocks[i].begin());
+    }
+
+    const QString noCodeOpen = QStringLiteral("[此字符不支持转换: ");
+    const QString noCodeClose = QStringLiteral("] ");
+
+    // Sized exactly beforehand: the output of a long text runs to several
+    // times its length, and growing a buffer that large step by step costs
+    // more than the translation.
+    qsizetype outSize = 0;
+    for (const QChar c : std::as_const(text)) {
+        const int index = alphabetIndex(c);
+        if (index >= 0)
+            outSize += groups[index].size();
+        else if (c == QLatin1Char(' ') || (oneUnitSeparator && c == separatorUnit))
+            outSize += outSize == 0 ? 1 : 0;
+        else
+            outSize += noCodeOpen.size() + 1 + noCodeClose.size();
+    }
+
+    // The slack lets the last block copy run past the end.
+    QString out(outSize + kBlock, Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *w = begin;
+    const auto put = [&w](const QString &piece) {
+        std::copy(piece.cbegin(), piece.cend(), w);
+        w += piece.size();
+    };
     for (const QChar c : std::as_const(text)) {
         const int index = alphabetIndex(c);
         if (index >= 0) {
-            out.append(codes[index]);
-            out.append(QLatin1Char(' '));
+            if (blockCopy) {
+                std::memcpy(static_cast<void *>(w), blocks[index].data(), sizeof blocks[index]);
+                w += groups[index].size();
+            } else {
+                put(groups[index]);
+            }
         } else if (c == QLatin1Char(' ') || (oneUnitSeparator && c == separatorUnit)) {
             // Replaces the space after the previous group, or a "/" just
             // written, so breaks in a row leave one "/".
-            if (!out.isEmpty())
-                out.chop(1);
-            out.append(QLatin1Char('/'));
+            if (w != begin)
+                --w;
+            *w++ = QLatin1Char('/');
         } else {
-            out.append(QStringLiteral("[此字符不支持转换: "));
-            out.append(c);
-            out.append(QStringLiteral("] "));
+            put(noCodeOpen);
+            *w++ = c;
+            put(noCodeClose);
         }
     }
+    Q_ASSERT(w == begin + outSize);
+    out.truncate(outSize);
     // The caller's text is consumed; clearing it at the end is the same as
     // taking one code unit off its front per step, without the quadratic cost.
     text.clear();

@@ -146,6 +146,8 @@ void TestMorse::morseToText_data()
     QTest::newRow("separator starting with space") << "... / ---" << d << h << " /" << 0
                                                    << "s [错误电码: /]o";
     QTest::newRow("chinese separator") << "...。---" << d << h << "。" << 0 << "s o";
+    // The space added at the end completes a separator that ends in a space.
+    QTest::newRow("separator completed by the added space") << ".-/" << d << h << "/ " << 0 << "a ";
 }
 
 void TestMorse::morseToText()
