@@ -23,13 +23,16 @@ struct AnsiLines {
 
 // Reads a whole GBK text file as lines: a line ends at CR LF or at a lone CR,
 // the break is not part of the line, a lone LF stays in its line, and a last
-// line without a break counts like the others. Invalid bytes become U+FFFD.
+// line without a break counts like the others. Invalid bytes become
+// replacement characters; a multi-byte sequence cut off by the end of the
+// file is dropped.
 AnsiLines readAnsiLines(const QString &path);
 
 // Splits already-decoded text into lines by the rule above.
 QStringList splitAnsiLines(const QString &text);
 
-// Decodes GBK bytes (code page 936); invalid sequences become U+FFFD.
+// Decodes GBK bytes (code page 936); invalid sequences become replacement
+// characters, an incomplete one at the very end is dropped.
 QString decodeGbk(const QByteArray &bytes);
 
 } // namespace vantrel
