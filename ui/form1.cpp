@@ -1,6 +1,159 @@
 #include "form1.h"
+
+#include "appexit.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "form5.h"
+#include "form6.h"
+#include "form7.h"
+#include "jcbutton.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
 namespace vantrel::ui {
-Form1::Form1(vantrel::Notifier &notifier, QWidget *parent) : FramelessWindow(9855, 3135, false, parent), m_notifier(notifier) {}
-QWidget *Form1::showForm(int) { return nullptr; }
-QWidget *Form1::form(int n) const { return m_forms.at(n); }
+
+namespace {
+
+struct MenuEntry {
+    const char *name;
+    int left, top, width, height;
+    const char *caption;
+    int form;
+};
+
+constexpr MenuEntry menu[] = {
+    {"jcbutton1", 240, 2520, 1455, 375, "电码翻译", 2},
+    {"jcbutton2", 1920, 2520, 1695, 375, "千字码翻译", 5},
+    {"jcbutton3", 3840, 2520, 1695, 375, "密文加解密", 3},
+    {"jcbutton4", 5760, 2520, 1695, 375, "收发报练习", 7},
+    {"jcbutton5", 7680, 2520, 1935, 375, "摩斯电码简介", 6},
+};
+
+} // namespace
+
+Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
+    : FramelessWindow(9855, 3135, false, parent), m_notifier(notifier)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vantrel"));
+
+    // The banner is larger than the window and stretched to its own box, so
+    // the window shows its upper left part; it is the only drag surface.
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(twipsRect(0, 0, 9960, 3615));
+    image->setScaledContents(true);
+    image->setPixmap(renderPicture(QStringLiteral(":/pictures/shell/banner.svg"), image->size(),
+                                   devicePixelRatioF()));
+    addDragSurface(image);
+
+    // The labels lie beneath the buttons, as lightweight controls do; a press
+    // on them outside a button does nothing (they are no drag surface).
+    auto *label2 = new QLabel(this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(twipsRect(9240, 0, 615, 495));
+
+    auto *label3 = new QLabel(QStringLiteral("X"), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setGeometry(twipsRect(9480, 10, 255, 375));
+    label3->setFont(layoutFont(QStringLiteral("汉仪雪君体简"), 18));
+    // Centred, so that its brush-stroke X and the button's glyph coincide.
+    label3->setAlignment(Qt::AlignCenter);
+
+    for (const MenuEntry &m : menu) {
+        auto *b = new JcButton(QString::fromUtf8(m.caption), this);
+        b->setObjectName(QString::fromLatin1(m.name));
+        b->setGeometry(twipsRect(m.left, m.top, m.width, m.height));
+        b->setButtonStyle(JcButton::Themed);
+        b->setFont(layoutFont(QStringLiteral("楷体"), 12));
+        b->setBackColor(Qt::black);
+        const int n = m.form;
+        connect(b, &JcButton::clicked, this, [this, n] { showForm(n); });
+    }
+
+    auto *author = new JcButton(QStringLiteral("作者"), this);
+    author->setObjectName(QStringLiteral("jcbutton7"));
+    author->setGeometry(twipsRect(9360, 2910, 495, 225));
+    author->setButtonStyle(JcButton::Flat);
+    author->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+    connect(author, &JcButton::clicked, this, [this] { showForm(4); });
+
+    auto *exit = new JcButton(QString(), this);
+    exit->setObjectName(QStringLiteral("jcbutton6"));
+    exit->setGeometry(twipsRect(9470, 25, 315, 315));
+    exit->setButtonStyle(JcButton::Flat);
+    exit->setColorScheme(2);
+    exit->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+    exit->setPictureNormal(exitGlyph(devicePixelRatioF()));
+    connect(exit, &JcButton::clicked, this, [] { exitNow(0); });
+}
+
+Form1::~Form1()
+{
+    // The windows are top-level with no parent, so that each is a window of
+    // its own on the task bar; the menu owns them all the same.
+    for (QWidget *w : m_forms)
+        delete w;
+}
+
+QWidget *Form1::showForm(int n)
+{
+    if (n < 2 || n > 7)
+        return nullptr;
+    auto *w = static_cast<FramelessWindow *>(m_forms[n]);
+    if (!w) {
+        switch (n) {
+        case 2: w = new Form2(m_notifier); break;
+        case 3: w = new Form3(m_notifier); break;
+        case 4: w = new Form4(m_notifier); break;
+        case 5: w = new Form5(m_notifier); break;
+        case 6: w = new Form6(m_notifier); break;
+        default: w = new Form7(m_notifier); break;
+        }
+        m_forms[n] = w;
+        // Centred on the screen the menu is on, once; afterwards the window
+        // stays where the user left it.
+        w->setScreen(screen());
+        w->centreOnScreen();
+    }
+    w->showAndRaise();
+    return w;
+}
+
+QWidget *Form1::form(int n) const
+{
+    return n >= 0 && n < int(m_forms.size()) ? m_forms[n] : nullptr;
+}
+
+QPixmap Form1::exitGlyph(qreal devicePixelRatio)
+{
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap pm(QSize(29, 22) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn where the button's centre falls on the brush-stroke "X" of the
+    // label beneath, so that the two read as one mark.
+    QPainterPath x;
+    x.moveTo(9.5, 6.5);
+    x.lineTo(18.5, 19);
+    x.moveTo(18.5, 6.5);
+    x.lineTo(9.5, 19);
+    p.setPen(QPen(QColor(20, 20, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(x);
+    return pm;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    exitNow(0);
+}
+
 } // namespace vantrel::ui

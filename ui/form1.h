@@ -5,6 +5,8 @@
 
 #include <array>
 
+class QLabel;
+
 namespace vantrel::ui {
 
 // The main menu. Each menu button shows one window, created on first use and
@@ -13,11 +15,21 @@ class Form1 : public FramelessWindow {
     Q_OBJECT
 public:
     explicit Form1(vantrel::Notifier &notifier, QWidget *parent = nullptr);
+    ~Form1() override;
 
     // Shows Form2..Form7 (2 <= n <= 7), creating it the first time.
+    // Any other n shows nothing and gives nullptr.
     QWidget *showForm(int n);
     // The window if it has been created, else nullptr.
     QWidget *form(int n) const;
+
+    // The small "X" drawn on the exit button, 29×22 pixels.
+    static QPixmap exitGlyph(qreal devicePixelRatio = 1.0);
+
+protected:
+    // A close request from the window manager (Alt+F4) does what the exit
+    // button does: the menu is the program.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     vantrel::Notifier &m_notifier;

@@ -1,12 +1,53 @@
 #include "form6.h"
 
+#include "jcbutton.h"
+#include "textbox.h"
+#include "twips.h"
+
+#include <QFile>
+#include <QLabel>
+
 namespace vantrel::ui {
 
-// Placeholder until the window is built.
+namespace {
+
+QString article()
+{
+    QFile f(QStringLiteral(":/article/article.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
 Form6::Form6(vantrel::Notifier &notifier, QWidget *parent)
     : FramelessWindow(8055, 5085, true, parent), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("摩尔斯电码简介"));
+    setFont(layoutFont(QStringLiteral("宋体"), 12));
+
+    auto *title = new QLabel(QStringLiteral("摩尔斯电码简介"), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setGeometry(twipsRect(2520, 240, 3135, 495));
+    title->setFont(layoutFont(QStringLiteral("汉仪雪君体简"), 21.75));
+
+    auto *text = new TextBox(this);
+    text->setObjectName(QStringLiteral("Text1"));
+    text->setGeometry(twipsRect(120, 840, 7815, 4095));
+    text->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    text->setReadOnly(true);
+    // Read-only, but the reader can still select, copy and move the caret.
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setText(article());
+    text->moveCursor(QTextCursor::Start);
+
+    addMinimizeButton(QStringLiteral("jcbutton6"), 7200, 0, 375, 360);
+    addCloseButton(QStringLiteral("jcbutton1"), 7575, 0, 375, 360);
 }
 
 } // namespace vantrel::ui

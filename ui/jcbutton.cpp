@@ -172,14 +172,12 @@ void JcButton::paintFlat(QPainter &p)
 void JcButton::paintContent(QPainter &p, const QRect &area, const QColor &textColor)
 {
     if (!m_picture.isNull()) {
-        // Shown at its own size, shrunk only when the button is smaller.
-        QSizeF size = m_picture.deviceIndependentSize();
-        if (size.width() > area.width() || size.height() > area.height())
-            size.scale(area.size(), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), size);
-        target.moveCenter(QRectF(area).center());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(target, m_picture, QRectF(m_picture.rect()));
+        // At its own size and centred; a picture larger than the button
+        // loses its margins, as a picture in any fixed box does.
+        const QSize size = m_picture.deviceIndependentSize().toSize();
+        const QPoint topLeft(area.x() + (area.width() - size.width()) / 2,
+                             area.y() + (area.height() - size.height()) / 2);
+        p.drawPixmap(QRect(topLeft, size), m_picture);
     }
     if (!text().isEmpty()) {
         p.setPen(textColor);

@@ -1,6 +1,8 @@
 #include "twips.h"
 
+#include <QPainter>
 #include <QStringList>
+#include <QSvgRenderer>
 
 namespace vantrel::ui {
 
@@ -29,6 +31,23 @@ QFont layoutFont(const QString &family, qreal pointSize, bool bold)
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+QPixmap renderPicture(const QString &svgPath, const QSize &logicalSize, qreal devicePixelRatio)
+{
+    QSvgRenderer renderer(svgPath);
+    if (!renderer.isValid() || logicalSize.isEmpty())
+        return QPixmap();
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap pixmap(logicalSize * dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
 }
 
 } // namespace vantrel::ui

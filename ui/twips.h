@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -20,5 +21,10 @@ void installFontSubstitutes();
 
 // A font of the named face and point size; substitutes apply.
 QFont layoutFont(const QString &family, qreal pointSize, bool bold = false);
+
+// An SVG picture (a resource path) drawn at `logicalSize` for a screen of the
+// given pixel ratio, filling the size exactly. A null pixmap when the picture
+// is missing or unreadable.
+QPixmap renderPicture(const QString &svgPath, const QSize &logicalSize, qreal devicePixelRatio);
 
 } // namespace vantrel::ui

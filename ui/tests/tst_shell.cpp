@@ -20,6 +20,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+// Mouse events go through the window system, so that the control under the
+// pointer and the pointer grab are decided as for a real user.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
 using namespace vantrel::ui;
@@ -289,17 +292,21 @@ void TestShell::themedButtonDrawsAFrame()
 
 void TestShell::pictureShownOnFlatButton()
 {
+    // A picture larger than the button stays at its own size, centred.
     QPixmap pic(29, 22);
     pic.fill(QColor(0, 0, 200));
+    {
+        QPainter p(&pic);
+        p.fillRect(13, 10, 3, 3, Qt::red);
+    }
     JcButton b;
     b.setButtonStyle(JcButton::Flat);
     b.setPictureNormal(pic);
     b.resize(21, 21);
     const QImage img = renderOn(&b, Qt::white);
-    // Larger than the button: shrunk to fit, centred, never cut off.
-    QCOMPARE(img.pixelColor(10, 10), QColor(0, 0, 200));
-    QCOMPARE(img.pixelColor(10, 1), QColor(Qt::white));
-    QCOMPARE(img.pixelColor(1, 10), QColor(0, 0, 200));
+    QCOMPARE(img.pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(img.pixelColor(13, 10), QColor(0, 0, 200));
+    QCOMPARE(img.pixelColor(0, 20), QColor(0, 0, 200));
 }
 
 void TestShell::windowShape()
@@ -318,7 +325,7 @@ void TestShell::dragBySurface_data()
     QTest::addColumn<bool>("onPicture");
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
-    QTest::newRow("background") << false << QPoint(400, 250) << QPoint(30, 20);
+    QTest::newRow("background") << false << QPoint(300, 250) << QPoint(30, 20);
     QTest::newRow("background, leftwards") << false << QPoint(40, 200) << QPoint(-25, -7);
     QTest::newRow("added surface") << true << QPoint(20, 20) << QPoint(13, 41);
 }
@@ -395,7 +402,7 @@ void TestShell::backgroundDragCanBeOff()
     QCOMPARE(w.pos(), QPoint(100, 100));
     QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(picture, QPoint(60, 55));
-    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(60, 55));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(50, 50));
     QCOMPARE(w.pos(), QPoint(110, 105));
 }
 

@@ -1,0 +1,7 @@
+# Pictures of the main menu and the About box (":/pictures/shell/...").
+qt_add_resources(vantrel_ui "shell"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}/resources
+  FILES
+    ${PROJECT_SOURCE_DIR}/resources/pictures/shell/banner.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/shell/about.svg)
