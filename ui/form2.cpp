@@ -151,7 +151,6 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     connect(clearCode, &JcButton::clicked, this, [this] { m_dm->setText(QString()); });
     connect(clearText, &JcButton::clicked, this, [this] { m_zw->setText(QString()); });
 
-    centreOnScreen();
 }
 
 // A box still showing its untouched prompt is handed to the codec as empty,

@@ -228,10 +228,6 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     connect(decrypt, &JcButton::clicked, this, &Form3::Decrypt);
     connect(vEncrypt, &JcButton::clicked, this, &Form3::VigenereEncrypt);
     connect(vDecrypt, &JcButton::clicked, this, &Form3::VigenereDecrypt);
-
-    // The window has no owner to centre on when the menu opens it, so it
-    // takes the middle of the screen like the other tool windows.
-    centreOnScreen();
 }
 
 // The simple ciphers read their box as it stands, prompt included; an empty

@@ -79,7 +79,6 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     connect(m_toCode, &JcButton::clicked, this, &Form5::ChineseToCode);
     connect(table, &JcButton::clicked, this, &Form5::OpenTable);
 
-    centreOnScreen();
 }
 
 void Form5::setUrlOpener(UrlOpener opener)

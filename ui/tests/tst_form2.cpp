@@ -90,7 +90,9 @@ private slots:
 
         const QString who = child<QLabel>("Image1")->toolTip();
         QVERIFY(who.startsWith(u'[') && who.endsWith(u']') && who.size() > 2);
-        QVERIFY(!child<QLabel>("Image1")->pixmap().isNull());
+        // The portrait was drawn: its middle is not left transparent.
+        const QImage portrait = child<QLabel>("Image1")->pixmap().toImage();
+        QVERIFY(portrait.pixelColor(portrait.rect().center()).alpha() > 0);
     }
 
     // A symbol is not cut at QLineEdit's default 32767 characters.

@@ -79,7 +79,10 @@ private slots:
         QCOMPARE(square->pixmap().deviceIndependentSize().toSize(), QSize(333, 325));
         QVERIFY(!square->hasScaledContents());
         QCOMPARE(square->toolTip(), QStringLiteral("热维纳尔方阵"));
-        QVERIFY(child<QLabel>("Image1")->hasScaledContents());
+        auto *instrument = child<QLabel>("Image1");
+        QVERIFY(instrument->hasScaledContents());
+        const QImage picture = instrument->pixmap().toImage();
+        QVERIFY(picture.pixelColor(picture.rect().center()).alpha() > 0);
     }
 
     // Choosing one option drops the others.
@@ -225,6 +228,9 @@ private slots:
         QTest::newRow("decrypt, ciphertext prompt not cleared")
             << QByteArray("jcbutton5") << none << none << "key"
             << kPlainPrompt << kCipherPrompt << "请输入暗文与密钥！      ";
+        QTest::newRow("decrypt, key prompt not cleared")
+            << QByteArray("jcbutton5") << none << "abc" << none
+            << kPlainPrompt << "abc" << "请输入暗文与密钥！      ";
         QTest::newRow("encrypt with an empty key empties the ciphertext box")
             << QByteArray("jcbutton4") << "abc" << "old" << ""
             << "abc" << "" << "请输入密文与密钥！      ";
