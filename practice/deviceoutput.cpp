@@ -12,14 +12,19 @@ namespace B {
 
 namespace {
 
-// The device's buffer. Small keeps the keyed symbols close to the sound;
-// the feed timer tops it up every few milliseconds.
-constexpr int DeviceBufferMs = 100;
+// The device's buffer: how long the sound survives the program getting no
+// processor time (a busy machine). Its latency costs nothing in step, since
+// symbols are shown by the played position, not by what was written.
+// PulseAudio grants a little over half of what is asked (about 220 ms here).
+constexpr int DeviceBufferMs = 400;
 // The sender runs this much further ahead than the device buffer holds.
-constexpr int LeadMarginMs = 50;
+constexpr int LeadMarginMs = 100;
 // When the sender is held up (a message box in another window), silence is
 // fed in once less than this is left to play, so the stream never runs dry.
-constexpr int LowWaterMs = 40;
+constexpr int LowWaterMs = 60;
+// Silence that opens every stream: a device waking up may lose its first
+// few milliseconds, which must not be the start of the first tone.
+constexpr int PreRollMs = 50;
 constexpr int FeedIntervalMs = 10;
 // A stream that plays nothing for this long, although it has sound queued
 // and has been fed all along, is taken as lost.
@@ -86,11 +91,9 @@ QString DeviceOutput::begin()
         return noDeviceMessage();
     }
     m_told = false;
-    m_deviceBuffer = std::max<qint64>(m_sink->bufferSize() / 2, msToSamples(DeviceBufferMs));
-    // Start the device at once on a buffer of silence, so that it is already
-    // playing when the first tone comes and never waits to fill up mid-tone.
-    const std::vector<qint16> zeros(size_t(m_deviceBuffer), 0);
-    write(zeros.data(), qsizetype(zeros.size()));
+    m_deviceBuffer = std::clamp<qint64>(m_sink->bufferSize() / 2, msToSamples(100), msToSamples(1000));
+    const std::vector<qint16> preRoll(size_t(msToSamples(PreRollMs)), 0);
+    write(preRoll.data(), qsizetype(preRoll.size()));
     m_sinceProgress.start();
     m_sinceFeed.start();
     m_feedTimer.start();
