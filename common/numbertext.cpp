@@ -71,12 +71,13 @@ std::optional<double> parseDecimal(const QString &text)
 
 qint64 roundHalfAwayFromZero(double value)
 {
-    constexpr double maxInt = 9.2233720368547748e18; // below 2^63, exactly representable
+    // 2^63 is exact as a double; every double below it, rounded, fits.
+    constexpr double twoTo63 = 9223372036854775808.0;
     if (std::isnan(value))
         return 0;
-    if (value >= maxInt)
+    if (value >= twoTo63)
         return std::numeric_limits<qint64>::max();
-    if (value <= -maxInt)
+    if (value <= -twoTo63)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::round(value));
 }

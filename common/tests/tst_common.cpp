@@ -103,6 +103,8 @@ void TestCommon::roundHalfAwayFromZero_data()
     QTest::newRow("infinity") << kInf << kMax;
     QTest::newRow("minus infinity") << -kInf << kMin;
     QTest::newRow("2^63") << 9223372036854775808.0 << kMax;
+    QTest::newRow("largest double below 2^63") << 9223372036854774784.0 << qint64(9223372036854774784);
+    QTest::newRow("-2^63") << -9223372036854775808.0 << kMin;
     QTest::newRow("nan") << std::nan("") << qint64(0);
 }
 
