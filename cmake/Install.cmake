@@ -24,11 +24,13 @@ foreach(_program IN ITEMS vantrel vantrel-cli)
   install(CODE "
     set(_bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(_link \"\${_bindir}/${_program}\")
+    # The manifest, like CMake's own entries, names the path without DESTDIR.
+    set(_listed \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\")
     message(STATUS \"Installing: \${_link} -> ${_vantrel_link_dir_to_prog}/${_program}\")
     file(MAKE_DIRECTORY \"\${_bindir}\")
     file(REMOVE \"\${_link}\")
     file(CREATE_LINK \"${_vantrel_link_dir_to_prog}/${_program}\" \"\${_link}\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_listed}\")
   ")
 endforeach()
 
