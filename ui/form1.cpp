@@ -97,15 +97,15 @@ Form1::~Form1()
 {
     // The windows are top-level with no parent, so that each is a window of
     // its own on the task bar; the menu owns them all the same.
-    for (QWidget *w : m_forms)
-        delete w;
+    for (const QPointer<QWidget> &w : m_forms)
+        delete w.data();
 }
 
 QWidget *Form1::showForm(int n)
 {
     if (n < 2 || n > 7)
         return nullptr;
-    auto *w = static_cast<FramelessWindow *>(m_forms[n]);
+    auto *w = static_cast<FramelessWindow *>(m_forms[n].data());
     if (!w) {
         switch (n) {
         case 2: w = new Form2(m_notifier); break;

@@ -3,6 +3,8 @@
 #include "framelesswindow.h"
 #include "notifier.h"
 
+#include <QPointer>
+
 #include <array>
 
 class QLabel;
@@ -33,7 +35,7 @@ protected:
 
 private:
     vantrel::Notifier &m_notifier;
-    std::array<QWidget *, 8> m_forms{};
+    std::array<QPointer<QWidget>, 8> m_forms{};
 };
 
 } // namespace vantrel::ui

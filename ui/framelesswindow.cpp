@@ -9,6 +9,22 @@
 
 namespace vantrel::ui {
 
+namespace {
+
+// The pointer relative to the surface, taken from its screen position and
+// where this program last put the window. The position the event carries is
+// relative to where the display server had the window when the pointer
+// moved, which may still be before our latest move on a busy display; the
+// delta rule would then shift the window twice and make it jitter.
+QPoint pointerOn(QWidget *surface, const QMouseEvent *event)
+{
+    QWidget *window = surface->window();
+    const QPoint origin = window->geometry().topLeft() + surface->mapTo(window, QPoint(0, 0));
+    return event->globalPosition().toPoint() - origin;
+}
+
+} // namespace
+
 FramelessWindow::FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags,
                                  QWidget *parent)
     // The minimize hint is kept although there is no title bar: some window
@@ -86,14 +102,14 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        pressAt(surface, static_cast<QMouseEvent *>(event)->position().toPoint());
+        pressAt(surface, pointerOn(surface, static_cast<QMouseEvent *>(event)));
         return true;
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->buttons() == Qt::NoButton)
             release(); // the release went elsewhere; never drag on a bare hover
         else
-            moveTo(surface, me->position().toPoint());
+            moveTo(surface, pointerOn(surface, me));
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -108,9 +124,8 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
 // press on the bare background is a drag.
 void FramelessWindow::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint local = event->position().toPoint();
-    if (m_backgroundDrags && !childAt(local))
-        pressAt(this, local);
+    if (m_backgroundDrags && !childAt(event->position().toPoint()))
+        pressAt(this, pointerOn(this, event));
     else
         QWidget::mousePressEvent(event);
 }
@@ -120,7 +135,7 @@ void FramelessWindow::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton)
         release();
     else
-        moveTo(this, event->position().toPoint());
+        moveTo(this, pointerOn(this, event));
 }
 
 void FramelessWindow::mouseReleaseEvent(QMouseEvent *)
