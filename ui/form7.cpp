@@ -1,12 +1,306 @@
 #include "form7.h"
 
+#include "appexit.h"
+#include "deviceoutput.h"
+#include "jcbutton.h"
+#include "keyer.h"
+#include "numbertext.h"
+#include "sender.h"
+#include "tag.h"
+#include "textbox.h"
+#include "twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+
 namespace vantrel::ui {
 
-// Placeholder until the window is built.
+namespace {
+
+// What the tone can be: below 37 Hz nothing is heard and the system tone call
+// refuses it; above 20 kHz nobody hears it and the output could not carry it.
+constexpr qint64 kLowestHz = 37;
+constexpr qint64 kHighestHz = 20000;
+
+qint64 tagNumber(const QObject *o)
+{
+    const auto v = vantrel::parseDecimal(tag(o));
+    return v ? vantrel::roundHalfAwayFromZero(*v) : 0;
+}
+
+// "0" followed by the number below 10, else the number as it is.
+QString twoDigits(qint64 n)
+{
+    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
+
+QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                     bool withFont)
+{
+    auto *o = new QRadioButton(caption, parent);
+    o->setObjectName(QLatin1String(name));
+    o->setGeometry(geometry);
+    if (withFont)
+        o->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    return o;
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                 bool withFont)
+{
+    auto *f = new QGroupBox(caption, parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(geometry);
+    if (withFont)
+        f->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    return f;
+}
+
+TextBox *receiveBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    return box;
+}
+
+} // namespace
+
 Form7::Form7(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(7455, 5400, true, parent), m_notifier(notifier)
+    : Form7(notifier, Environment{}, parent)
+{
+}
+
+Form7::Form7(vantrel::Notifier &notifier, Environment environment, QWidget *parent)
+    : FramelessWindow(7455, 5400, true, parent), m_notifier(notifier), m_env(std::move(environment))
+{
+    if (!m_env.output)
+        m_env.output = std::make_shared<B::DeviceOutput>();
+    build();
+    // The main menu's exit ends the process at once; the tone must stop with
+    // it, not play on from the sound server's buffer.
+    QPointer<Form7> self(this);
+    addExitHook([self] {
+        if (self)
+            self->silence();
+    });
+}
+
+Form7::~Form7() = default;
+
+void Form7::build()
 {
     setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("收发报练习"));
+    setFont(layoutFont(QStringLiteral("宋体"), 9));
+    setTag(this, QStringLiteral("0"));
+
+    // Built from the bottom of the stacking order up, so that where two
+    // controls overlap the later one lies above (T1 over T2).
+    addMinimizeButton(QStringLiteral("jcbutton6"), 6600, 0, 375, 360);
+    addCloseButton(QStringLiteral("jcbutton1"), 6975, 0, 375, 360);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    setTag(m_timer1, QStringLiteral("1"));
+    connect(m_timer1, &QTimer::timeout, this, &Form7::Timer1Tick);
+
+    m_j1 = new JcButton(QStringLiteral("开始"), this);
+    m_j1->setObjectName(QStringLiteral("j1"));
+    m_j1->setGeometry(twipsRect(120, 4680, 7095, 495));
+    m_j1->setButtonStyle(JcButton::Themed);
+    m_j1->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
+    m_j1->setBackColor(Qt::black);
+    setTag(m_j1, QStringLiteral("0"));
+    connect(m_j1, &JcButton::clicked, this, &Form7::J1Click);
+
+    auto *frame1 = frame(this, "Frame1", QStringLiteral("计时："), twipsRect(120, 240, 1095, 615), true);
+    m_l1 = new QLabel(QStringLiteral("00:00"), frame1);
+    m_l1->setObjectName(QStringLiteral("L1"));
+    m_l1->setGeometry(twipsRect(130, 255, 735, 255));
+    m_l1->setFont(layoutFont(QStringLiteral("宋体"), 10.5, true));
+    QPalette black = m_l1->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    m_l1->setPalette(black);
+    setTag(m_l1, QStringLiteral("0"));
+
+    auto *frame2 = frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
+    m_o1 = option(frame2, "O1", QStringLiteral("30(初级）"), twipsRect(120, 360, 1455, 255), true);
+    m_o2 = option(frame2, "O2", QStringLiteral("60（中级）"), twipsRect(1320, 360, 1455, 255), true);
+    m_o3 = option(frame2, "O3", QStringLiteral("75（高级）"), twipsRect(2640, 360, 1455, 255), true);
+    m_o2->setChecked(true);
+    // Listed top first: O3 over O2 over O1 where their boxes overlap.
+    m_o2->raise();
+    m_o3->raise();
+
+    frame(this, "Frame4", QStringLiteral("频率Hz"), twipsRect(1320, 240, 1695, 615), true);
+
+    m_c2 = new QComboBox(this);
+    m_c2->setObjectName(QStringLiteral("C2"));
+    m_c2->setGeometry(twipsRect(1440, 480, 1335, 300));
+    m_c2->setEditable(true);
+    m_c2->setInsertPolicy(QComboBox::NoInsert);
+    m_c2->addItems({QStringLiteral("3000"), QStringLiteral("2500"), QStringLiteral("2000"),
+                    QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("1000"),
+                    QStringLiteral("800"), QStringLiteral("750"), QStringLiteral("523")});
+    m_c2->setCurrentIndex(4);
+    m_c2->setEditText(QStringLiteral("1200"));
+
+    m_check1 = new QCheckBox(QStringLiteral("自动收报"), this);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setGeometry(twipsRect(4800, 1440, 1455, 255));
+    m_check1->setChecked(true);
+    connect(m_check1, &QCheckBox::clicked, this, &Form7::Check1Click);
+
+    m_t2 = receiveBox(this, "T2", twipsRect(120, 3360, 7095, 1215));
+    m_t1 = receiveBox(this, "T1", twipsRect(120, 2040, 7095, m_t1HeightTwips));
+
+    auto *frame5 = frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
+    m_o4 = option(frame5, "O4", QStringLiteral("文件发报"), twipsRect(240, 240, 1215, 255), false);
+    m_o5 = option(frame5, "O5", QStringLiteral("随机发报"), twipsRect(240, 480, 1215, 255), false);
+    m_o4->setChecked(true);
+    m_o5->raise();
+}
+
+void Form7::pump()
+{
+    if (m_env.pumpEvents)
+        m_env.pumpEvents();
+    else
+        QCoreApplication::processEvents();
+}
+
+void Form7::silence()
+{
+    if (m_env.output)
+        m_env.output->silence();
+}
+
+void Form7::setClock(int intervalMs)
+{
+    if (intervalMs > 0)
+        m_timer1->start(intervalMs);
+    else
+        m_timer1->stop();
+}
+
+// Appends at the end without touching the user's cursor or selection, and
+// keeps the end in view, so the newest symbol is always seen.
+void Form7::appendTo(TextBox *box, const QString &text)
+{
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+void Form7::J1Click()
+{
+    // Clicks that come while an earlier click is still under way (see the
+    // class comment). Only an unstopped random run takes a click: its stop.
+    if (m_fileRun || m_telegramStep)
+        return;
+    if (m_randomRun && !tagReadsOne(m_j1))
+        return;
+
+    if (m_showArmed == 1) {
+        m_showArmed = 0;
+        m_j1->setText(QStringLiteral("开始"));
+        setTag(this, QStringLiteral("0"));
+        TelegramStep();
+    } else if (!tagReadsOne(m_j1)) {
+        startRun();
+    } else {
+        setTag(this, QStringLiteral("1"));
+        setTag(m_j1, QStringLiteral("0"));
+        m_j1->setText(QStringLiteral("显示电报文"));
+        m_showArmed = 1;
+    }
+}
+
+void Form7::startRun()
+{
+    const QString text = m_c2->currentText();
+    const auto hz = vantrel::parseDecimal(text);
+    const qint64 rounded = hz ? vantrel::roundHalfAwayFromZero(*hz) : 0;
+    if (!hz || rounded < kLowestHz || rounded > kHighestHz) {
+        m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                          QStringLiteral("频率必须是 37 到 20000 之间的数字（单位：赫兹），请重新输入！"));
+        return;
+    }
+    B::KeyingTimes times;
+    B::speedPreset(m_o1->isChecked() ? 30 : m_o2->isChecked() ? 60 : 75, times);
+    times.FrequencyHz = qint16(rounded);
+    m_times = times;
+
+    B::SenderHooks hooks;
+    hooks.appendToT2 = [this](const QString &s) { appendTo(m_t2, s); };
+    hooks.setClockInterval = [this](int ms) { setClock(ms); };
+    hooks.stopFlag = [this] { return tag(this); };
+    hooks.pumpEvents = [this] { pump(); };
+    hooks.waitEvents = m_env.waitEvents;
+    hooks.timeOfDay = m_env.timeOfDay;
+    // The output is held for the run, so that it outlives anything a nested
+    // event might do to the environment.
+    const std::shared_ptr<B::SoundOutput> output = m_env.output;
+    B::Practice practice{m_notifier, *output, m_env.random ? *m_env.random : B::processRandom(),
+                         hooks, m_env.practiceFile};
+    if (m_o4->isChecked()) {
+        m_j1->setText(QStringLiteral("播放中"));
+        m_fileRun = true;
+        m_telegramText = B::SendFromFile(m_times, practice);
+        m_fileRun = false;
+        m_j1->setText(QStringLiteral("开始"));
+        setClock(0);
+        TelegramStep();
+        setClock(0);
+    } else {
+        setTag(m_j1, QStringLiteral("1"));
+        m_j1->setText(QStringLiteral("停止"));
+        m_randomRun = true;
+        m_telegramText = B::SendRandom(m_times, practice);
+        m_randomRun = false;
+        setClock(0);
+    }
+}
+
+void Form7::TelegramStep()
+{
+    m_telegramStep = true;
+    pump();
+    if (m_env.waitEvents)
+        m_env.waitEvents(1000);
+    else
+        B::waitRunningEvents(1000);
+    pump();
+    appendTo(m_t1, QStringLiteral("【电报文：") + m_telegramText + QStringLiteral("】"));
+    m_telegramStep = false;
+}
+
+void Form7::Timer1Tick()
+{
+    if (tagNumber(m_timer1) == 60) {
+        setTag(m_l1, QString::number(tagNumber(m_l1) + 1));
+        setTag(m_timer1, QStringLiteral("0"));
+    }
+    m_l1->setText(twoDigits(tagNumber(m_l1)) + QStringLiteral(":") + twoDigits(tagNumber(m_timer1)));
+    setTag(m_timer1, QString::number(tagNumber(m_timer1) + 1));
+}
+
+void Form7::Check1Click()
+{
+    m_t1HeightTwips = m_t1HeightTwips == 2555 ? 1215 : 2555;
+    m_t1->setGeometry(twipsRect(120, 2040, 7095, m_t1HeightTwips));
 }
 
 } // namespace vantrel::ui

@@ -1,16 +1,101 @@
 #pragma once
 
 #include "framelesswindow.h"
+#include "keying.h"
 #include "notifier.h"
+
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+
+namespace B {
+class RandomSource;
+class SoundOutput;
+}
 
 namespace vantrel::ui {
 
+class JcButton;
+class TextBox;
+
+// The receiving practice window. One large button j1 starts a run of the
+// practice sender (module B) in the chosen mode, stops a random run, and then
+// shows the telegram text; the keyed symbols go to T2, the telegram lines to
+// T1, and a clock counts the practice time.
+//
+// A run executes inside the click that started it, with events running in
+// between, so j1 can be clicked again while a run or a telegram step is under
+// way. Those clicks are ignored, except the one that stops a random run that
+// has not been stopped yet: a stop is never undone, no run nests inside
+// another, and every telegram line carries the text of its own run.
 class Form7 : public FramelessWindow {
     Q_OBJECT
 public:
+    // What the window uses of the world; tests replace any of it.
+    struct Environment {
+        std::shared_ptr<B::SoundOutput> output; // null: the sound device
+        B::RandomSource *random = nullptr;      // null: the program's one source
+        std::function<QTime()> timeOfDay;       // null: the local time
+        std::function<void()> pumpEvents;       // null: run pending events
+        std::function<void(int ms)> waitEvents; // null: wait in a nested event loop
+        QString practiceFile;                   // empty: "发报.txt" beside the program
+    };
+
     explicit Form7(vantrel::Notifier &notifier, QWidget *parent = nullptr);
+    Form7(vantrel::Notifier &notifier, Environment environment, QWidget *parent = nullptr);
+    ~Form7() override;
+
+    // The three events of the window.
+    void J1Click();
+    void Timer1Tick();
+    void Check1Click();
+
+    const B::KeyingTimes &keyingTimes() const { return m_times; }
+    QString telegramText() const { return m_telegramText; }
+    qint16 showArmed() const { return m_showArmed; }
+
 private:
+    void build();
+    void startRun();
+    void TelegramStep();
+    void setClock(int intervalMs);
+    void appendTo(TextBox *box, const QString &text);
+    void pump();
+    void silence();
+
     vantrel::Notifier &m_notifier;
+    Environment m_env;
+
+    B::KeyingTimes m_times;
+    QString m_telegramText;
+    qint16 m_showArmed = 0;
+
+    // Which of j1's clicks is still under way.
+    bool m_fileRun = false;
+    bool m_randomRun = false;
+    bool m_telegramStep = false;
+
+    int m_t1HeightTwips = 1215;
+
+    QRadioButton *m_o1 = nullptr;
+    QRadioButton *m_o2 = nullptr;
+    QRadioButton *m_o3 = nullptr;
+    QRadioButton *m_o4 = nullptr;
+    QRadioButton *m_o5 = nullptr;
+    TextBox *m_t1 = nullptr;
+    TextBox *m_t2 = nullptr;
+    QCheckBox *m_check1 = nullptr;
+    QComboBox *m_c2 = nullptr;
+    QLabel *m_l1 = nullptr;
+    JcButton *m_j1 = nullptr;
+    QTimer *m_timer1 = nullptr;
 };
 
 } // namespace vantrel::ui
