@@ -71,12 +71,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared libraries come from dpkg-shlibdeps. What it cannot see is loaded at
 # run time: the Chinese faces the windows name, Qt's own Chinese texts (the
 # standard dialog buttons), and, as recommendations, the Wayland platform
-# plugin, the GStreamer elements behind Qt Multimedia and the Latin face that
-# stands in for Tahoma.
+# plugin, a PulseAudio-compatible sound server for the practice tones (Qt
+# Multimedia plays through it), the GStreamer elements its media plugin loads
+# and the Latin face that stands in for Tahoma.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-wqy-microhei, fonts-dejavu-core, qt6-wayland, gstreamer1.0-plugins-base")
+  "fonts-wqy-microhei, fonts-dejavu-core, qt6-wayland, pulseaudio | pipewire-pulse, gstreamer1.0-plugins-base")
 
 include(CPack)
