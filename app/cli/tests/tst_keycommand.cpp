@@ -1,0 +1,124 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList &args, const QByteArray &input)
+{
+    QProcess process;
+    process.start(QStringLiteral(VANTREL_CLI_PATH), args);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+// The key command into WAV files, so no sound device is needed and nothing
+// takes real time.
+class TestKeyCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void keysIntoWav_data();
+    void keysIntoWav();
+    void refusals_data();
+    void refusals();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestKeyCommand::keysIntoWav_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("symbols");
+    QTest::addColumn<int>("ms");
+
+    // Dots 100, dashes 300 and the element gap 100; a dash of pause after
+    // each character, the word gap at a space.
+    QTest::newRow("sos, defaults") << QStringList{"sos"} << QByteArray()
+                                   << QByteArray("··· ——— ··· \n") << 3000;
+    QTest::newRow("words joined") << QStringList{"e", "t"} << QByteArray()
+                                  << QByteArray("·/— \n") << 100 + 500 + 300 + 300;
+    QTest::newRow("standard input, final break dropped")
+            << QStringList{"--speed=75"} << QByteArray("e t\r\n") << QByteArray("·/— \n")
+            << 80 + 300 + 200 + 200;
+    QTest::newRow("slow, long digit") << QStringList{"--speed=30", "--frequency=440", "1"} << QByteArray()
+                                      << QByteArray("·———— \n") << 200 + 4 * 600 + 4 * 200 + 600;
+    QTest::newRow("text after --") << QStringList{"--", "--"} << QByteArray()
+                                   << QByteArray("[此字符不支持转换: -] [此字符不支持转换: -] \n")
+                                   << 4 * 300;
+}
+
+void TestKeyCommand::keysIntoWav()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, symbols);
+    QFETCH(int, ms);
+    const QString wav = m_dir.filePath(QStringLiteral("out.wav"));
+    QFile::remove(wav);
+    const Run run = runCli(QStringList{"key", "--wav=" + wav} + args, input);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, symbols);
+    QFile f(wav);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const qint64 samples = qint64(ms) * 48;
+    QCOMPARE(qint64(bytes.size()), 44 + 2 * samples);
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(2 * samples));
+}
+
+void TestKeyCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("errorStart");
+
+    QTest::newRow("speed not a preset") << QStringList{"--speed=40", "e"} << 2 << QByteArray("vantrel-cli: key: speed");
+    QTest::newRow("frequency not a number") << QStringList{"--frequency=high", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("frequency too low") << QStringList{"--frequency=36.4", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("frequency too high") << QStringList{"--frequency=20001", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("unknown option") << QStringList{"--loud", "e"} << 2 << QByteArray("vantrel-cli: key: unknown option");
+    QTest::newRow("nothing to key") << QStringList{""} << 1 << QByteArray("提示: 请输入！         \n");
+    QTest::newRow("unwritable file") << QStringList{"--wav=/nonexistent/dir/x.wav", "e"} << 1
+                                     << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
+}
+
+void TestKeyCommand::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, errorStart);
+    QStringList all{"key"};
+    if (!args.first().startsWith(QLatin1String("--wav=")))
+        all << "--wav=" + m_dir.filePath(QStringLiteral("refused.wav"));
+    const Run run = runCli(all + args, QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.startsWith(errorStart), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestKeyCommand)
+#include "tst_keycommand.moc"
