@@ -2,6 +2,7 @@
 
 #include "tag.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -25,8 +26,48 @@ QString TextBox::text() const
     return raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// Qt's word-boundary wrapping turns quadratic on a long run without a break
+// opportunity (1 MB of letters takes minutes to lay out); wrapping anywhere
+// stays linear. Texts with such a run, such as a long cipher text, wrap
+// anywhere; everything else keeps the usual word wrap.
+constexpr qsizetype kLongestWordForWordWrap = 2000;
+
+bool hasLongUnbrokenRun(const QString &text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > kLongestWordForWordWrap) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TextBox::adaptWrapTo(const QString &incoming)
+{
+    const auto mode = hasLongUnbrokenRun(incoming) ? QTextOption::WrapAnywhere
+                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText() && wordWrapMode() != QTextOption::WrapAnywhere
+        && hasLongUnbrokenRun(source->text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
 void TextBox::setText(const QString &text)
 {
+    adaptWrapTo(text);
     // setPlainText takes CR LF, lone CR and lone LF as one break each and
     // keeps no undo history, so a large text costs one linear pass.
     setPlainText(text);

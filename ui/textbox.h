@@ -18,6 +18,9 @@ signals:
     void clicked();
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+private:
+    void adaptWrapTo(const QString &incoming);
 };
 
 // A text box showing `prompt` followed by CR LF until the user clears it.

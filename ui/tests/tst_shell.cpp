@@ -98,6 +98,8 @@ private slots:
     void promptRule_data();
     void promptRule();
     void largeTextRoundTrips();
+    void unbrokenRunWrapsAnywhere_data();
+    void unbrokenRunWrapsAnywhere();
 
     void messageBox_data();
     void messageBox();
@@ -535,6 +537,33 @@ void TestShell::promptRule()
         QCOMPARE(box.text(), cleared ? QString() : before);
         QCOMPARE(tag(holder), cleared ? QStringLiteral("0") : flag);
     }
+}
+
+void TestShell::unbrokenRunWrapsAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anywhere");
+    QTest::newRow("spaced code") << QStringLiteral("-.-. --.- ").repeated(1000) << false;
+    QTest::newRow("long word just under the limit") << QString(2000, QLatin1Char('a')) << false;
+    QTest::newRow("cipher text without spaces") << QString(5000, QLatin1Char('a')) << true;
+    QTest::newRow("long run after short words")
+        << QStringLiteral("ab cd ") + QString(3000, QLatin1Char('x')) << true;
+}
+
+void TestShell::unbrokenRunWrapsAnywhere()
+{
+    // Word-boundary wrapping of a long unbroken run takes minutes to lay out
+    // a megabyte, so such text must switch the box to wrapping anywhere, and
+    // ordinary text must switch it back.
+    QFETCH(QString, text);
+    QFETCH(bool, anywhere);
+    TextBox box;
+    box.setText(QString(5000, QLatin1Char('z')));
+    box.setText(QStringLiteral("short words"));
+    QCOMPARE(box.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.setText(text);
+    QCOMPARE(box.wordWrapMode() == QTextOption::WrapAnywhere, anywhere);
+    QCOMPARE(box.text(), text);
 }
 
 void TestShell::largeTextRoundTrips()
