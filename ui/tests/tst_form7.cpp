@@ -222,9 +222,9 @@ private slots:
     void randomRunStopThenShow()
     {
         selectRandomMode();
-        // With k = 1: u = 0 draws "a", u = 37.5/38 the second "d", then the
-        // pause of slot 37.
-        m_random.values = {0.0, 37.5 / 38, 36.5 / 38 - 1.0 / 38, 0.0};
+        // With k = 1: u = 0 draws "a" (slot 1), u = 37.5/38 the second "d"
+        // (slot 38); the stop comes during the "d".
+        m_random.values = {0.0, 37.5 / 38};
         QString captionRunning;
         QString captionAfterStop;
         QString t1AfterStop;
