@@ -31,8 +31,6 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
   libbenchmark-dev
-  # sound: the Qt Multimedia back ends and a sound server to talk to
-  gstreamer1.0-plugins-base pulseaudio-utils
 )
 
 missing=()
