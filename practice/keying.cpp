@@ -1,8 +1,21 @@
 #include "keying.h"
 
+#include "numbertext.h"
+
 #include <algorithm>
 
 namespace B {
+
+std::optional<int> readFrequencyHz(const QString &text)
+{
+    const auto hz = vantrel::parseDecimal(text);
+    if (!hz)
+        return std::nullopt;
+    const qint64 rounded = vantrel::roundHalfAwayFromZero(*hz);
+    if (rounded < LowestToneHz || rounded > HighestToneHz)
+        return std::nullopt;
+    return int(rounded);
+}
 
 bool speedPreset(int name, KeyingTimes &times)
 {

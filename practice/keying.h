@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace B {
 
 // What shapes a run's sound. The practice window owns and sets these; the
@@ -14,6 +16,16 @@ struct KeyingTimes {
     qint16 DashMs = 0;      // a dash tone, and the pause after a character
     qint16 WordGapMs = 0;   // the pause of a word break
 };
+
+// What the tone can be: below 37 Hz nothing is heard and the system tone call
+// refuses it; above 20 kHz nobody hears it and the output could not carry it.
+inline constexpr int LowestToneHz = 37;
+inline constexpr int HighestToneHz = 20000;
+
+// A typed frequency in whole hertz: the text read as a decimal number and
+// rounded half away from zero. Nothing when it does not read as a number or
+// falls outside the tone's range.
+std::optional<int> readFrequencyHz(const QString &text);
 
 // The three speed presets, named by the WPM figure in their captions (30, 60,
 // 75). The figures are names only: the fast dash is 200 ms, not three dots.

@@ -4,6 +4,7 @@
 #include "deviceoutput.h"
 #include "jcbutton.h"
 #include "keyer.h"
+#include "keying.h"
 #include "numbertext.h"
 #include "sender.h"
 #include "tag.h"
@@ -25,11 +26,6 @@
 namespace vantrel::ui {
 
 namespace {
-
-// What the tone can be: below 37 Hz nothing is heard and the system tone call
-// refuses it; above 20 kHz nobody hears it and the output could not carry it.
-constexpr qint64 kLowestHz = 37;
-constexpr qint64 kHighestHz = 20000;
 
 qint64 tagNumber(const QObject *o)
 {
@@ -230,17 +226,15 @@ void Form7::J1Click()
 
 void Form7::startRun()
 {
-    const QString text = m_c2->currentText();
-    const auto hz = vantrel::parseDecimal(text);
-    const qint64 rounded = hz ? vantrel::roundHalfAwayFromZero(*hz) : 0;
-    if (!hz || rounded < kLowestHz || rounded > kHighestHz) {
+    const auto hz = B::readFrequencyHz(m_c2->currentText());
+    if (!hz) {
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
                           QStringLiteral("频率必须是 37 到 20000 之间的数字（单位：赫兹），请重新输入！"));
         return;
     }
     B::KeyingTimes times;
     B::speedPreset(m_o1->isChecked() ? 30 : m_o2->isChecked() ? 60 : 75, times);
-    times.FrequencyHz = qint16(rounded);
+    times.FrequencyHz = qint16(*hz);
     m_times = times;
 
     B::SenderHooks hooks;

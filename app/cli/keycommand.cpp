@@ -2,7 +2,6 @@
 
 #include "deviceoutput.h"
 #include "keying.h"
-#include "numbertext.h"
 #include "sender.h"
 #include "soundoutput.h"
 
@@ -16,9 +15,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-constexpr int kMinFrequency = 37;
-constexpr int kMaxFrequency = 20000;
 
 void put(std::FILE *f, const QString &text)
 {
@@ -82,12 +78,11 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
                 return usageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
         } else if (arg.startsWith(QLatin1String("--frequency="))) {
             const QString value = arg.sliced(12);
-            const auto hz = vantrel::parseDecimal(value);
-            const qint64 rounded = hz ? vantrel::roundHalfAwayFromZero(*hz) : 0;
-            if (!hz || rounded < kMinFrequency || rounded > kMaxFrequency)
+            const auto hz = B::readFrequencyHz(value);
+            if (!hz)
                 return usageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                               .arg(kMinFrequency).arg(kMaxFrequency).arg(value));
-            times.FrequencyHz = qint16(rounded);
+                                               .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
+            times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             wavPath = arg.sliced(6);
             toWav = true;
