@@ -10,10 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QRadioButton>
-#include <QSvgRenderer>
 
 #include <limits>
 
@@ -23,35 +20,6 @@ namespace {
 
 const QString kCodePrompt = QStringLiteral("电码输入这里：");
 const QString kTextPrompt = QStringLiteral("明文输入这里：");
-
-// The portrait is a vector drawing; rendering it straight at the control's
-// size (rather than scaling a bitmap) keeps it sharp on high-DPI screens.
-QPixmap renderPicture(const QString &resource, const QSize &size)
-{
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(size * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pm;
-}
-
-TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
-                   const QString &prompt, const QString &tooltip)
-{
-    auto *box = new TextBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
-    box->setToolTip(tooltip);
-    box->setText(promptText(prompt));
-    setTag(box, QStringLiteral("1"));
-    return box;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
@@ -89,10 +57,15 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form2"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_dm = promptBox(this, "dm", twipsRect(120, 120, 5655, 2295), kCodePrompt,
-                     QStringLiteral("电码输入这里"));
-    m_zw = promptBox(this, "zw", twipsRect(120, 2770, 5655, 2055), kTextPrompt,
-                     QStringLiteral("明文输入这里"));
+    m_dm = createPromptBox(this, QStringLiteral("dm"), twipsRect(120, 120, 5655, 2295), kCodePrompt,
+                           QStringLiteral("电码输入这里"));
+    m_zw = createPromptBox(this, QStringLiteral("zw"), twipsRect(120, 2770, 5655, 2055), kTextPrompt,
+                           QStringLiteral("明文输入这里"));
+    // Each box keeps its own prompt flag.
+    for (TextBox *box : {m_dm, m_zw}) {
+        box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+        setTag(box, QStringLiteral("1"));
+    }
 
     auto *clearCode = button(this, "jcbutton4", QStringLiteral("清空电码栏"), twipsRect(240, 2400, 1215, 375));
     auto *clearText = button(this, "jcbutton5", QStringLiteral("清空明文栏"), twipsRect(1680, 2400, 1215, 375));
@@ -107,7 +80,7 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     portrait->setGeometry(twipsRect(5880, 120, 2655, 2775));
     portrait->setScaledContents(true);
     portrait->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/morse-portrait.svg"),
-                                      portrait->size()));
+                                      portrait->size(), qApp->devicePixelRatio()));
     portrait->setToolTip(QStringLiteral("[塞缪尔·莫尔斯]"));
     addDragSurface(portrait);
 
@@ -134,14 +107,10 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     }
     longDigits->setChecked(true);
 
-    auto *toText = button(this, "jcbutton1", QStringLiteral("电码转明文"), twipsRect(5880, 4080, 1455, 495));
-    auto *toCode = button(this, "jcbutton2", QStringLiteral("明文转电码"), twipsRect(7440, 4080, 1455, 495));
-    for (JcButton *b : {toText, toCode}) {
-        b->setButtonStyle(JcButton::Themed);
-        b->setFont(layoutFont(QStringLiteral("楷体"), 12));
-        b->setBackColor(Qt::black);
-        b->setColorScheme(0);
-    }
+    auto *toText = createActionButton(this, QStringLiteral("jcbutton1"), QStringLiteral("电码转明文"),
+                                      twipsRect(5880, 4080, 1455, 495), 12);
+    auto *toCode = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("明文转电码"),
+                                      twipsRect(7440, 4080, 1455, 495), 12);
 
     connect(m_dm, &TextBox::clicked, this, [this] { clearPromptOnClick(m_dm, m_dm, kCodePrompt); });
     connect(m_zw, &TextBox::clicked, this, [this] { clearPromptOnClick(m_zw, m_zw, kTextPrompt); });

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QSvgRenderer>
 
 namespace vantrel::ui {
 
@@ -44,19 +43,6 @@ static_assert(kHeaderRow + 26 * kCell == kSquareHeight);
 qreal screenScale()
 {
     return qApp ? qApp->devicePixelRatio() : 1.0;
-}
-
-QPixmap renderPicture(const QString &resource, const QSize &size)
-{
-    const qreal dpr = screenScale();
-    QPixmap pm(size * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pm;
 }
 
 QPixmap vigenereSquarePicture()
@@ -101,19 +87,6 @@ QPixmap vigenereSquarePicture()
     return pm;
 }
 
-TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
-                   const QString &prompt, const QString &tooltip)
-{
-    auto *box = new TextBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setToolTip(tooltip);
-    box->setText(promptText(prompt));
-    setTag(box, QStringLiteral("1"));
-    return box;
-}
-
 QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     auto *r = new QRadioButton(caption, parent);
@@ -121,18 +94,6 @@ QRadioButton *option(QWidget *parent, const char *name, const QString &caption, 
     r->setGeometry(geometry);
     r->setFont(layoutFont(QStringLiteral("楷体"), 12));
     return r;
-}
-
-JcButton *actionButton(QWidget *parent, const char *name, const QString &caption,
-                       const QRect &geometry, qreal pointSize)
-{
-    auto *b = new JcButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setButtonStyle(JcButton::Themed);
-    b->setFont(layoutFont(QStringLiteral("楷体"), pointSize));
-    b->setBackColor(Qt::black);
-    return b;
 }
 
 } // namespace
@@ -161,15 +122,17 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form3"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_t1 = promptBox(this, "t1", twipsRect(120, 120, 6135, 1575), kPlainPrompt, QStringLiteral("明文："));
-    m_t2 = promptBox(this, "t2", twipsRect(120, 1800, 6135, 1455), kCipherPrompt, QStringLiteral("暗文："));
+    m_t1 = createPromptBox(this, QStringLiteral("t1"), twipsRect(120, 120, 6135, 1575), kPlainPrompt,
+                           QStringLiteral("明文："));
+    m_t2 = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
+                           QStringLiteral("暗文："));
 
     auto *instrument = new QLabel(this);
     instrument->setObjectName(QStringLiteral("Image1"));
     instrument->setGeometry(twipsRect(6360, 360, 2925, 1665));
     instrument->setScaledContents(true);
     instrument->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/telegraph-instrument.svg"),
-                                        instrument->size()));
+                                        instrument->size(), screenScale()));
     addDragSurface(instrument);
 
     m_o1 = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
@@ -188,8 +151,10 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     m_t3->setObjectName(QStringLiteral("t3"));
     m_t3->setGeometry(twipsRect(7680, 3240, 495, 270));
 
-    auto *decrypt = actionButton(this, "jcbutton3", QStringLiteral("解密"), twipsRect(5160, 3720, 1935, 495), 15);
-    auto *encrypt = actionButton(this, "jcbutton2", QStringLiteral("加密"), twipsRect(7320, 3720, 1935, 495), 15);
+    auto *decrypt = createActionButton(this, QStringLiteral("jcbutton3"), QStringLiteral("解密"),
+                                       twipsRect(5160, 3720, 1935, 495), 15);
+    auto *encrypt = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("加密"),
+                                       twipsRect(7320, 3720, 1935, 495), 15);
 
     auto *square = new QLabel(this);
     square->setObjectName(QStringLiteral("Image2"));
@@ -199,7 +164,11 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     square->setToolTip(QStringLiteral("热维纳尔方阵"));
     addDragSurface(square);
 
-    m_t4 = promptBox(this, "t4", twipsRect(5160, 4320, 4095, 1695), kKeyPrompt, QStringLiteral("密钥"));
+    m_t4 = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
+                           QStringLiteral("密钥"));
+    // Each box keeps its own prompt flag.
+    for (TextBox *box : {m_t1, m_t2, m_t4})
+        setTag(box, QStringLiteral("1"));
 
     auto *note = new QLabel(this);
     note->setObjectName(QStringLiteral("Label3"));
@@ -213,10 +182,10 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
                                  "（密钥与暗文的个数与空格位置要对应！）\r\n")
                       .arg(kExampleKey, kExampleCipher, kExamplePlain));
 
-    auto *vEncrypt = actionButton(this, "jcbutton4", QStringLiteral("维热纳尔方阵加密"),
-                                  twipsRect(5150, 7680, 2055, 495), 12);
-    auto *vDecrypt = actionButton(this, "jcbutton5", QStringLiteral("维热纳尔方阵解密"),
-                                  twipsRect(7200, 7680, 2055, 495), 12);
+    auto *vEncrypt = createActionButton(this, QStringLiteral("jcbutton4"), QStringLiteral("维热纳尔方阵加密"),
+                                        twipsRect(5150, 7680, 2055, 495), 12);
+    auto *vDecrypt = createActionButton(this, QStringLiteral("jcbutton5"), QStringLiteral("维热纳尔方阵解密"),
+                                        twipsRect(7200, 7680, 2055, 495), 12);
 
     addMinimizeButton(QStringLiteral("jcbutton6"), 8505, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 8880, 0, 375, 365);

@@ -19,29 +19,6 @@ const QString kCodePrompt = QStringLiteral("中文电码输入这里：");
 const QString kChinesePrompt = QStringLiteral("中文输入这里：");
 const QString kError = QStringLiteral("错误");
 
-TextBox *promptBox(QWidget *parent, const char *name, const QRect &geometry,
-                   const QString &prompt, const QString &tooltip)
-{
-    auto *box = new TextBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setToolTip(tooltip);
-    box->setText(promptText(prompt));
-    return box;
-}
-
-JcButton *actionButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new JcButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setButtonStyle(JcButton::Themed);
-    b->setFont(layoutFont(QStringLiteral("楷体"), 10.5));
-    b->setBackColor(Qt::black);
-    return b;
-}
-
 } // namespace
 
 Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
@@ -54,18 +31,21 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form5"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_t1 = promptBox(this, "T1", twipsRect(120, 120, 5535, 1095), kCodePrompt,
-                     QStringLiteral("中文电码输入这里"));
-    m_t2 = promptBox(this, "T2", twipsRect(120, 1320, 5535, 975), kChinesePrompt,
-                     QStringLiteral("中文输入这里"));
+    m_t1 = createPromptBox(this, QStringLiteral("T1"), twipsRect(120, 120, 5535, 1095), kCodePrompt,
+                           QStringLiteral("中文电码输入这里"));
+    m_t2 = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
+                           QStringLiteral("中文输入这里"));
 
     auto *hint = new QLabel(QStringLiteral("格式请对应！"), this);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->setGeometry(twipsRect(5880, 320, 1095, 255));
 
-    m_toChinese = actionButton(this, "jcbutton2", QStringLiteral("中文电码转中文"), twipsRect(5760, 600, 1815, 495));
-    m_toCode = actionButton(this, "jcbutton3", QStringLiteral("中文转中文电码"), twipsRect(5760, 1200, 1815, 495));
-    auto *table = actionButton(this, "jcbutton4", QStringLiteral("中文电码对照表"), twipsRect(5760, 1800, 1815, 495));
+    m_toChinese = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("中文电码转中文"),
+                                     twipsRect(5760, 600, 1815, 495), 10.5);
+    m_toCode = createActionButton(this, QStringLiteral("jcbutton3"), QStringLiteral("中文转中文电码"),
+                                  twipsRect(5760, 1200, 1815, 495), 10.5);
+    auto *table = createActionButton(this, QStringLiteral("jcbutton4"), QStringLiteral("中文电码对照表"),
+                                     twipsRect(5760, 1800, 1815, 495), 10.5);
     // On this window each box's prompt flag is kept by the button that reads it.
     setTag(m_toChinese, QStringLiteral("1"));
     setTag(m_toCode, QStringLiteral("1"));

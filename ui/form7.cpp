@@ -111,12 +111,8 @@ void Form7::build()
     setTag(m_timer1, QStringLiteral("1"));
     connect(m_timer1, &QTimer::timeout, this, &Form7::Timer1Tick);
 
-    m_j1 = new JcButton(QStringLiteral("开始"), this);
-    m_j1->setObjectName(QStringLiteral("j1"));
-    m_j1->setGeometry(twipsRect(120, 4680, 7095, 495));
-    m_j1->setButtonStyle(JcButton::Themed);
-    m_j1->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
-    m_j1->setBackColor(Qt::black);
+    m_j1 = createActionButton(this, QStringLiteral("j1"), QStringLiteral("开始"),
+                              twipsRect(120, 4680, 7095, 495), 15.75);
     setTag(m_j1, QStringLiteral("0"));
     connect(m_j1, &JcButton::clicked, this, &Form7::J1Click);
 

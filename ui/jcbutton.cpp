@@ -1,5 +1,7 @@
 #include "jcbutton.h"
 
+#include "twips.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -232,6 +234,18 @@ void JcButton::changeEvent(QEvent *e)
     if (e->type() == QEvent::EnabledChange)
         m_hovered = isEnabled() && underMouse();
     QAbstractButton::changeEvent(e);
+}
+
+JcButton *createActionButton(QWidget *parent, const QString &objectName, const QString &caption,
+                             const QRect &geometry, qreal pointSize)
+{
+    auto *b = new JcButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setGeometry(geometry);
+    b->setButtonStyle(JcButton::Themed);
+    b->setFont(layoutFont(QStringLiteral("楷体"), pointSize));
+    b->setBackColor(Qt::black);
+    return b;
 }
 
 } // namespace vantrel::ui

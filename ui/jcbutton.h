@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 
 namespace vantrel::ui {
 
@@ -65,5 +66,10 @@ private:
     bool m_hovered = false;
     bool m_keyboardFocus = false;
 };
+
+// The themed button that carries a window's actions: its caption in 楷体 at
+// `pointSize` on black.
+JcButton *createActionButton(QWidget *parent, const QString &objectName, const QString &caption,
+                             const QRect &geometry, qreal pointSize);
 
 } // namespace vantrel::ui

@@ -98,4 +98,16 @@ bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt
     return true;
 }
 
+TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
+                         const QString &prompt, const QString &tooltip)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(objectName);
+    box->setGeometry(geometry);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setToolTip(tooltip);
+    box->setText(promptText(prompt));
+    return box;
+}
+
 } // namespace vantrel::ui

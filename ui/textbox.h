@@ -31,4 +31,9 @@ bool holdsPrompt(const TextBox *box, const QString &prompt);
 // empty it and set the flag to "0". Returns whether it did.
 bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt);
 
+// A tool window's input box, showing its prompt. Setting the prompt flag is
+// left to the caller, since some windows keep it on a button instead.
+TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
+                         const QString &prompt, const QString &tooltip);
+
 } // namespace vantrel::ui
