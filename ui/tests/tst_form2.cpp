@@ -1,4 +1,5 @@
 #include "form2.h"
+#include "formtestsupport.h"
 #include "fyq.h"
 #include "jcbutton.h"
 #include "tag.h"
@@ -9,7 +10,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <functional>
 
 using vantrel::MessageIcon;
 using vantrel::ui::Form2;
@@ -24,44 +24,10 @@ const QString kTextPrompt = QStringLiteral("明文输入这里：\r\n");
 const QString kNoCode = QStringLiteral("请输入电码与点，划，间隔符！");
 const QString kNoText = QStringLiteral("请输入！         ");
 
-// Records each message together with what the boxes held while it was up.
-class SnoopNotifier : public vantrel::RecordingNotifier {
-public:
-    std::function<QString()> snapshot;
-    QStringList seen;
-    void notify(MessageIcon icon, const QString &title, const QString &text) override
-    {
-        RecordingNotifier::notify(icon, title, text);
-        if (snapshot)
-            seen << snapshot();
-    }
-};
-
 } // namespace
 
-class TestForm2 : public QObject {
+class TestForm2 : public QObject, public FormFixture<Form2, SnoopNotifier> {
     Q_OBJECT
-
-    SnoopNotifier *m_notifier = nullptr;
-    Form2 *m_form = nullptr;
-
-    template <typename T> T *child(const char *name) const
-    {
-        auto *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    TextBox *box(const char *name) const { return child<TextBox>(name); }
-    void click(const char *name) { QTest::mouseClick(child<JcButton>(name), Qt::LeftButton); }
-    void clickBox(const char *name) { QTest::mouseClick(box(name)->viewport(), Qt::LeftButton); }
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto &m : m_notifier->messages)
-            texts << m.text;
-        return texts;
-    }
 
 private slots:
     void init()

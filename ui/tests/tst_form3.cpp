@@ -1,4 +1,5 @@
 #include "form3.h"
+#include "formtestsupport.h"
 #include "jcbutton.h"
 #include "jjm.h"
 #include "tag.h"
@@ -27,22 +28,9 @@ const QString kKeyPrompt = QStringLiteral("维热纳尔方阵所需密钥在这�
 
 } // namespace
 
-class TestForm3 : public QObject {
+class TestForm3 : public QObject, public FormFixture<Form3> {
     Q_OBJECT
 
-    vantrel::RecordingNotifier *m_notifier = nullptr;
-    Form3 *m_form = nullptr;
-
-    template <typename T> T *child(const char *name) const
-    {
-        auto *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    TextBox *box(const char *name) const { return child<TextBox>(name); }
-    void click(const char *name) { QTest::mouseClick(child<JcButton>(name), Qt::LeftButton); }
-    void clickBox(const char *name) { QTest::mouseClick(box(name)->viewport(), Qt::LeftButton); }
     // Clicks the box (clearing its prompt) and types `text` into it.
     void enter(const char *name, const QString &text)
     {

@@ -1,4 +1,5 @@
 #include "form5.h"
+#include "formtestsupport.h"
 #include "jcbutton.h"
 #include "tag.h"
 #include "textbox.h"
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <functional>
 
 using vantrel::MessageIcon;
 using vantrel::ui::Form5;
@@ -24,51 +24,19 @@ const QString kChinesePrompt = QStringLiteral("中文输入这里：\r\n");
 const QString kMissing = QStringLiteral("软件所在文件夹不存在文件： 千字码.txt ，请重新下载软件！");
 const QString kEmptyInput = QStringLiteral("请输入！");
 
-// Records each message with what the boxes held while it was up.
-class SnoopNotifier : public vantrel::RecordingNotifier {
-public:
-    std::function<QString()> snapshot;
-    QStringList seen;
-    void notify(MessageIcon icon, const QString &title, const QString &text) override
-    {
-        RecordingNotifier::notify(icon, title, text);
-        if (snapshot)
-            seen << snapshot();
-    }
-};
-
 } // namespace
 
-class TestForm5 : public QObject {
+class TestForm5 : public QObject, public FormFixture<Form5, SnoopNotifier> {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     QString m_table;   // a small GBK table in a folder whose name has spaces
     QString m_missing; // a path with no file behind it
-    SnoopNotifier *m_notifier = nullptr;
-    Form5 *m_form = nullptr;
     QList<QUrl> m_opened;
     bool m_openerSucceeds = true;
 
-    template <typename T> T *child(const char *name) const
-    {
-        auto *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
-    TextBox *box(const char *name) const { return child<TextBox>(name); }
-    void click(const char *name) { QTest::mouseClick(child<JcButton>(name), Qt::LeftButton); }
-    void clickBox(const char *name) { QTest::mouseClick(box(name)->viewport(), Qt::LeftButton); }
     // The flags of T1 and T2, as kept by jcbutton2 and jcbutton3.
     QString flags() const { return tag(child<JcButton>("jcbutton2")) + tag(child<JcButton>("jcbutton3")); }
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const auto &m : m_notifier->messages)
-            texts << m.text;
-        return texts;
-    }
 
 private slots:
     void initTestCase()

@@ -1,5 +1,6 @@
 #include "appexit.h"
 #include "form7.h"
+#include "formtestsupport.h"
 #include "jcbutton.h"
 #include "sender.h"
 #include "soundoutput.h"
@@ -54,27 +55,18 @@ const QString kMissing = QStringLiteral("软件所在文件夹不存在文件：
 // The window with a fake sound output (heard the moment it is queued), a
 // fixed time of day, a scripted random source, and event pumps and waits
 // that the test can act in: no run takes real time.
-class TestForm7 : public QObject {
+class TestForm7 : public QObject, public FormFixture<Form7> {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     QString m_file;
-    vantrel::RecordingNotifier *m_notifier = nullptr;
     std::shared_ptr<Output> m_output;
     FixedRandom m_random;
-    Form7 *m_form = nullptr;
     int m_pumps = 0;
     std::function<void(int)> m_onPump;   // gets the pump's number, from 1
     QList<int> m_waits;
     std::function<void(int)> m_onWait;  // gets the wait's length
 
-    template <typename T> T *child(const char *name) const
-    {
-        auto *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
     JcButton *j1() const { return child<JcButton>("j1"); }
     QString t1() const { return child<TextBox>("T1")->text(); }
     QString t2() const { return child<TextBox>("T2")->text(); }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "jcbutton.h"
+#include "notifier.h"
+#include "textbox.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// Records each message together with what the boxes held while it was up.
+class SnoopNotifier : public vantrel::RecordingNotifier {
+public:
+    std::function<QString()> snapshot;
+    QStringList seen;
+    void notify(vantrel::MessageIcon icon, const QString &title, const QString &text) override
+    {
+        RecordingNotifier::notify(icon, title, text);
+        if (snapshot)
+            seen << snapshot();
+    }
+};
+
+// The window under test and its notifier, made and deleted by the test's own
+// init() and cleanup(), and the controls reached by their object names.
+template <typename Form, typename Notifier = vantrel::RecordingNotifier>
+class FormFixture {
+protected:
+    Notifier *m_notifier = nullptr;
+    Form *m_form = nullptr;
+
+    // A missing control ends the test program: every later step would fail.
+    template <typename T> T *child(const char *name) const
+    {
+        auto *w = m_form->template findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    vantrel::ui::TextBox *box(const char *name) const { return child<vantrel::ui::TextBox>(name); }
+    void click(const char *name) { QTest::mouseClick(child<vantrel::ui::JcButton>(name), Qt::LeftButton); }
+    void clickBox(const char *name) { QTest::mouseClick(box(name)->viewport(), Qt::LeftButton); }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &m : m_notifier->messages)
+            texts << m.text;
+        return texts;
+    }
+};
