@@ -1,6 +1,7 @@
 // Throughput of the text ciphers from 1 KB to 10 MB: the figures per byte stay
 // flat when the cost is linear in the input.
 
+#include "benchsupport.h"
 #include "jjm.h"
 
 #include <QRandomGenerator>
@@ -8,14 +9,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    for (const int64_t size : {int64_t(1) << 10, int64_t(1) << 14, int64_t(1) << 17,
-                               int64_t(1) << 20, int64_t(1) << 22, int64_t(10) << 20})
-        b->Arg(size);
-    b->Unit(benchmark::kMillisecond);
-}
 
 // Lower-case letters with a space now and then, from a fixed seed.
 QString letters(qsizetype size, quint32 seed)
@@ -45,7 +38,7 @@ void BM_ReverseText(benchmark::State &state)
 {
     run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::ReverseText(t, n); });
 }
-BENCHMARK(BM_ReverseText)->Apply(sizes);
+BENCHMARK(BM_ReverseText)->Apply(vantrel::bench::inputSizes);
 
 void BM_ShiftEncrypt(benchmark::State &state)
 {
@@ -54,7 +47,7 @@ void BM_ShiftEncrypt(benchmark::State &state)
         return jjm::ShiftEncrypt(t, count, n);
     });
 }
-BENCHMARK(BM_ShiftEncrypt)->Apply(sizes);
+BENCHMARK(BM_ShiftEncrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_ShiftDecrypt(benchmark::State &state)
 {
@@ -63,19 +56,19 @@ void BM_ShiftDecrypt(benchmark::State &state)
         return jjm::ShiftDecrypt(t, count, n);
     });
 }
-BENCHMARK(BM_ShiftDecrypt)->Apply(sizes);
+BENCHMARK(BM_ShiftDecrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_RailEncrypt(benchmark::State &state)
 {
     run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailEncrypt(t, n); });
 }
-BENCHMARK(BM_RailEncrypt)->Apply(sizes);
+BENCHMARK(BM_RailEncrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_RailDecrypt(benchmark::State &state)
 {
     run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailDecrypt(t, n); });
 }
-BENCHMARK(BM_RailDecrypt)->Apply(sizes);
+BENCHMARK(BM_RailDecrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_VigenereEncrypt(benchmark::State &state)
 {
@@ -83,7 +76,7 @@ void BM_VigenereEncrypt(benchmark::State &state)
         return jjm::VigenereEncrypt(t, k, n);
     });
 }
-BENCHMARK(BM_VigenereEncrypt)->Apply(sizes);
+BENCHMARK(BM_VigenereEncrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_VigenereDecrypt(benchmark::State &state)
 {
@@ -91,6 +84,6 @@ void BM_VigenereDecrypt(benchmark::State &state)
         return jjm::VigenereDecrypt(k, t, n);
     });
 }
-BENCHMARK(BM_VigenereDecrypt)->Apply(sizes);
+BENCHMARK(BM_VigenereDecrypt)->Apply(vantrel::bench::inputSizes);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Throughput of the Morse codec from 1 KB to 10 MB: the figures per byte stay
 // flat when the cost is linear in the input.
 
+#include "benchsupport.h"
 #include "fyq.h"
 
 #include <QRandomGenerator>
@@ -8,14 +9,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    for (const int64_t size : {int64_t(1) << 10, int64_t(1) << 14, int64_t(1) << 17,
-                               int64_t(1) << 20, int64_t(1) << 22, int64_t(10) << 20})
-        b->Arg(size);
-    b->Unit(benchmark::kMillisecond);
-}
 
 // Words of one to eight letters and digits, one space apart, from a fixed seed.
 QString plainText(qsizetype size)
@@ -59,7 +52,7 @@ void BM_TextToMorse(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TextToMorse)->Apply(sizes);
+BENCHMARK(BM_TextToMorse)->Apply(vantrel::bench::inputSizes);
 
 // The code text is about state.range(0) code units: plain text is about a
 // quarter of its code's length.
@@ -78,13 +71,13 @@ void BM_MorseToText(benchmark::State &state)
 {
     decode(state, QStringLiteral("/"));
 }
-BENCHMARK(BM_MorseToText)->Apply(sizes);
+BENCHMARK(BM_MorseToText)->Apply(vantrel::bench::inputSizes);
 
 // A separator of several code units goes through the occurrence search.
 void BM_MorseToTextLongSeparator(benchmark::State &state)
 {
     decode(state, QStringLiteral("//"));
 }
-BENCHMARK(BM_MorseToTextLongSeparator)->Apply(sizes);
+BENCHMARK(BM_MorseToTextLongSeparator)->Apply(vantrel::bench::inputSizes);
 
 } // namespace

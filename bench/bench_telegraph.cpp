@@ -3,6 +3,7 @@
 // stay flat when the cost is linear in table plus input. Every call reads and
 // indexes the whole table again, which is what dominates the small sizes.
 
+#include "benchsupport.h"
 #include "datafile.h"
 #include "qzm.h"
 
@@ -12,14 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void sizes(benchmark::internal::Benchmark *b)
-{
-    for (const int64_t size : {int64_t(1) << 10, int64_t(1) << 14, int64_t(1) << 17,
-                               int64_t(1) << 20, int64_t(1) << 22, int64_t(10) << 20})
-        b->Arg(size);
-    b->Unit(benchmark::kMillisecond);
-}
 
 // The entries of the shipped table ("中0022"), or none when it is missing.
 const QStringList &entries()
@@ -101,24 +94,24 @@ void BM_ChineseToTelegraph(benchmark::State &state)
 {
     run(state, chineseText(qsizetype(state.range(0))), qzm::ChineseToTelegraph);
 }
-BENCHMARK(BM_ChineseToTelegraph)->Apply(sizes);
+BENCHMARK(BM_ChineseToTelegraph)->Apply(vantrel::bench::inputSizes);
 
 void BM_TelegraphToChinese(benchmark::State &state)
 {
     run(state, codeList(qsizetype(state.range(0))), qzm::TelegraphToChinese);
 }
-BENCHMARK(BM_TelegraphToChinese)->Apply(sizes);
+BENCHMARK(BM_TelegraphToChinese)->Apply(vantrel::bench::inputSizes);
 
 void BM_TelegraphToChineseOddCodes(benchmark::State &state)
 {
     run(state, oddCodeList(qsizetype(state.range(0))), qzm::TelegraphToChinese);
 }
-BENCHMARK(BM_TelegraphToChineseOddCodes)->Apply(sizes);
+BENCHMARK(BM_TelegraphToChineseOddCodes)->Apply(vantrel::bench::inputSizes);
 
 void BM_TelegraphToChineseNoSpaces(benchmark::State &state)
 {
     run(state, digitRun(qsizetype(state.range(0))), qzm::TelegraphToChinese);
 }
-BENCHMARK(BM_TelegraphToChineseNoSpaces)->Apply(sizes);
+BENCHMARK(BM_TelegraphToChineseNoSpaces)->Apply(vantrel::bench::inputSizes);
 
 } // namespace
