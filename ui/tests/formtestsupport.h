@@ -41,6 +41,15 @@ protected:
     vantrel::ui::TextBox *box(const char *name) const { return child<vantrel::ui::TextBox>(name); }
     void click(const char *name) { QTest::mouseClick(child<vantrel::ui::JcButton>(name), Qt::LeftButton); }
     void clickBox(const char *name) { QTest::mouseClick(box(name)->viewport(), Qt::LeftButton); }
+    // Where a press on the named control lands (a text box takes it in its
+    // viewport); the window itself for an empty name.
+    QWidget *pressTarget(const QByteArray &name) const
+    {
+        QWidget *w = name.isEmpty() ? static_cast<QWidget *>(m_form) : child<QWidget>(name.constData());
+        if (auto *text = qobject_cast<vantrel::ui::TextBox *>(w))
+            return text->viewport();
+        return w;
+    }
     QStringList messageTexts() const
     {
         QStringList texts;

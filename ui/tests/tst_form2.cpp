@@ -229,9 +229,7 @@ private slots:
     void drag()
     {
         QFETCH(QByteArray, surface);
-        auto *w = child<QWidget>(surface.constData());
-        if (auto *text = qobject_cast<TextBox *>(w))
-            w = text->viewport();
+        QWidget *w = pressTarget(surface);
         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
         QTEST(m_form->isDragging(), "drags");
         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));

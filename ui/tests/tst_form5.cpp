@@ -286,9 +286,7 @@ private slots:
     {
         QFETCH(QByteArray, surface);
         QFETCH(QPoint, at);
-        QWidget *w = surface.isEmpty() ? m_form : child<QWidget>(surface.constData());
-        if (auto *text = qobject_cast<TextBox *>(w))
-            w = text->viewport();
+        QWidget *w = pressTarget(surface);
         QTest::mousePress(w, Qt::LeftButton, {}, at);
         QTEST(m_form->isDragging(), "drags");
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
