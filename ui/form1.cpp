@@ -66,12 +66,8 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     label3->setAlignment(Qt::AlignCenter);
 
     for (const MenuEntry &m : menu) {
-        auto *b = new JcButton(QString::fromUtf8(m.caption), this);
-        b->setObjectName(QString::fromLatin1(m.name));
-        b->setGeometry(twipsRect(m.left, m.top, m.width, m.height));
-        b->setButtonStyle(JcButton::Themed);
-        b->setFont(layoutFont(QStringLiteral("楷体"), 12));
-        b->setBackColor(Qt::black);
+        auto *b = createActionButton(this, QString::fromLatin1(m.name), QString::fromUtf8(m.caption),
+                                     twipsRect(m.left, m.top, m.width, m.height), 12);
         const int n = m.form;
         connect(b, &JcButton::clicked, this, [this, n] { showForm(n); });
     }
