@@ -2,6 +2,7 @@
 
 #include "tag.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -77,6 +78,21 @@ void TextBox::mousePressEvent(QMouseEvent *e)
 {
     emit clicked();
     QPlainTextEdit::mousePressEvent(e);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    // Shift+Enter would put a soft line separator (U+2028) into the document:
+    // it shows as a new line but reads back as one character that no rule
+    // here treats as a break. A typed break is a line break whichever Enter
+    // was used, as in the system's own edit boxes.
+    if (e->matches(QKeySequence::InsertLineSeparator) && !isReadOnly()) {
+        insertPlainText(QStringLiteral("\n"));
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 QString promptText(const QString &prompt)

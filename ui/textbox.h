@@ -18,6 +18,7 @@ signals:
     void clicked();
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 private:
     void adaptWrapTo(const QString &incoming);

@@ -159,6 +159,33 @@ private slots:
         QCOMPARE(tag(box("zw")), QStringLiteral("1"));
     }
 
+    // A break typed into the plain-text box reaches the codec as CR LF, two
+    // no-code markers, whichever Enter was pressed: Shift+Enter must not leave
+    // a soft line separator that shows as a break but reads as one character.
+    void typedLineBreakIsCrLf_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter)
+                                            << int(Qt::ShiftModifier | Qt::KeypadModifier);
+    }
+    void typedLineBreakIsCrLf()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        clickBox("zw");
+        QTest::keyClicks(box("zw"), QStringLiteral("e"));
+        QTest::keyClick(box("zw"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClicks(box("zw"), QStringLiteral("t"));
+        QCOMPARE(box("zw")->text(), QStringLiteral("e\r\nt"));
+        click("jcbutton2");
+        // Each marker's CR or LF is a break again in the code box.
+        QCOMPARE(box("dm")->text(),
+                 QStringLiteral(". [此字符不支持转换: \r\n] [此字符不支持转换: \r\n] - "));
+    }
+
     // While the codec's refusal is on screen the source box is empty; the
     // prompt comes back once it has been dismissed.
     void refusalSeesEmptySourceBox_data()
