@@ -241,6 +241,16 @@ QString TextToMorse(QString &text, const QString &dot, const QString &dash,
             outSize += noCodeOpen.size() + 1 + noCodeClose.size();
     }
 
+    // Long symbols multiply the output: a dot of a million characters turns
+    // a short text into gigabytes. Past a size no box can show, say so
+    // rather than let the allocation take the program down.
+    if (outSize > kMaxMorseOutput) {
+        text.clear();
+        notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                        QStringLiteral("转换结果过长，请缩短明文或点、划符号后再试！"));
+        return {};
+    }
+
     // The slack lets the last block copy run past the end.
     QString out(outSize + kBlock, Qt::Uninitialized);
     QChar *const begin = out.data();

@@ -190,6 +190,11 @@ void TestMorse::refusals_data()
     QTest::newRow("spaces encoded alone") << true << "/" << d << h << s << info << "错误" << mismatch;
     QTest::newRow("empty text") << false << "" << d << h << s << info << "提示"
                                 << QStringLiteral("请输入！         ");
+    // Sixty fives with a dot of a million characters would need 600 MB;
+    // refused before anything that large is allocated.
+    QTest::newRow("result too long") << false << QString(60, QLatin1Char('5'))
+                                     << QString(1000000, QLatin1Char('.')) << h << s << warn << "错误"
+                                     << QStringLiteral("转换结果过长，请缩短明文或点、划符号后再试！");
 }
 
 void TestMorse::refusals()
@@ -208,6 +213,8 @@ void TestMorse::refusals()
                                   : fyq::TextToMorse(input, dot, dash, sep, 0, notifier);
     QVERIFY(result.isEmpty());
     QCOMPARE(notifier.messages, (QList<Message>{{MessageIcon(icon), title, text}}));
+    if (!toText)
+        QVERIFY(input.isEmpty()); // consumed even when refused
 }
 
 void TestMorse::roundTrip_data()
