@@ -1,5 +1,6 @@
 #include "keycommand.h"
 
+#include "cliio.h"
 #include "deviceoutput.h"
 #include "keying.h"
 #include "sender.h"
@@ -12,46 +13,9 @@ namespace vantrel::cli {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-void put(std::FILE *f, const QString &text)
+int keyUsageError(std::FILE *err, const QString &problem)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fflush(f);
-}
-
-int usageError(std::FILE *err, const QString &problem)
-{
-    put(err, QStringLiteral("vantrel-cli: key: %1\nTry 'vantrel-cli --help'.\n").arg(problem));
-    return kExitUsage;
-}
-
-// Messages become lines on standard error ("title: text"), as for the other
-// commands.
-class LineNotifier : public vantrel::Notifier {
-public:
-    explicit LineNotifier(std::FILE *err) : m_err(err) {}
-    void notify(vantrel::MessageIcon, const QString &title, const QString &text) override
-    {
-        put(m_err, title + QStringLiteral(": ") + text + u'\n');
-        ++count;
-    }
-    int count = 0;
-private:
-    std::FILE *m_err;
-};
-
-QByteArray readAll(std::FILE *in)
-{
-    QByteArray bytes;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, qsizetype(got));
-    return bytes;
+    return vantrel::cli::usageError(err, QStringLiteral("key: ") + problem);
 }
 
 } // namespace
@@ -75,21 +39,21 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
             bool ok = false;
             const int name = value.toInt(&ok);
             if (!ok || !B::speedPreset(name, times))
-                return usageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
+                return keyUsageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
         } else if (arg.startsWith(QLatin1String("--frequency="))) {
             const QString value = arg.sliced(12);
             const auto hz = B::readFrequencyHz(value);
             if (!hz)
-                return usageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
                                                .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
             times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             wavPath = arg.sliced(6);
             toWav = true;
             if (wavPath.isEmpty())
-                return usageError(err, QStringLiteral("--wav needs a file name"));
+                return keyUsageError(err, QStringLiteral("--wav needs a file name"));
         } else {
-            return usageError(err, QStringLiteral("unknown option '%1'").arg(arg));
+            return keyUsageError(err, QStringLiteral("unknown option '%1'").arg(arg));
         }
     }
 
@@ -97,11 +61,12 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     if (!words.isEmpty()) {
         message = words.join(u' ');
     } else {
-        message = QString::fromUtf8(readAll(in));
-        if (std::ferror(in)) {
-            put(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
+        const std::optional<QByteArray> input = readAllBytes(in);
+        if (!input) {
+            writeText(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
             return kExitFailed;
         }
+        message = QString::fromUtf8(*input);
         // The line break that ends the input is not part of the message.
         if (message.endsWith(u'\n'))
             message.chop(message.endsWith(QLatin1String("\r\n")) ? 2 : 1);
@@ -121,7 +86,7 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     if (toWav) {
         auto file = std::make_unique<B::WavFileOutput>(wavPath);
         if (!file->ok()) {
-            put(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, file->errorString()));
+            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, file->errorString()));
             return kExitFailed;
         }
         wav = file.get();
@@ -132,16 +97,16 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
 
     LineNotifier notifier(err);
     B::SenderHooks hooks;
-    hooks.appendToT2 = [out](const QString &symbol) { put(out, symbol); };
+    hooks.appendToT2 = [out](const QString &symbol) { writeText(out, symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
     B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
     const QString code = B::KeyMessage(message, times, practice);
     if (!code.isEmpty())
-        put(out, QStringLiteral("\n"));
+        writeText(out, QStringLiteral("\n"));
     if (wav) {
         wav->end();
         if (!wav->ok()) {
-            put(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, wav->errorString()));
+            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, wav->errorString()));
             return kExitFailed;
         }
     }

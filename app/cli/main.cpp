@@ -3,6 +3,7 @@
 // its result, nothing added; every message the operation would show in a box
 // becomes one line on standard error.
 
+#include "cliio.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
+using vantrel::cli::kExitOk;
+using vantrel::cli::kExitUsage;
+constexpr int kExitRefused = vantrel::cli::kExitFailed;
 
 const char kUsage[] =
         "Usage:\n"
@@ -73,23 +74,9 @@ const char kUsage[] =
         "Exit status: 0 done; 1 the operation refused its input (an empty result\n"
         "after a message); 2 usage error.\n";
 
-class StderrNotifier : public vantrel::Notifier {
-public:
-    void notify(vantrel::MessageIcon, const QString &title, const QString &text) override
-    {
-        const QByteArray line = (title + QStringLiteral(": ") + text).toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-        std::fflush(stderr);
-        ++count;
-    }
-    int count = 0;
-};
-
 int usageError(const QString &problem)
 {
-    const QByteArray line = (QStringLiteral("vantrel-cli: ") + problem).toUtf8();
-    std::fprintf(stderr, "%s\nTry 'vantrel-cli --help'.\n", line.constData());
-    return kExitUsage;
+    return vantrel::cli::usageError(stderr, problem);
 }
 
 void printHelp()
@@ -102,28 +89,16 @@ void printHelp()
     }
 }
 
-std::optional<QByteArray> readStandardInput()
-{
-    QByteArray bytes;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        bytes.append(buffer, qsizetype(got));
-    if (std::ferror(stdin))
-        return std::nullopt;
-    return bytes;
-}
-
 // Runs one text operation on standard input and writes its result.
 template <typename Operation>
 int runOnInput(Operation operation)
 {
-    const std::optional<QByteArray> input = readStandardInput();
+    const std::optional<QByteArray> input = vantrel::cli::readAllBytes(stdin);
     if (!input) {
         std::fputs("vantrel-cli: cannot read standard input\n", stderr);
         return kExitRefused;
     }
-    StderrNotifier notifier;
+    vantrel::cli::LineNotifier notifier(stderr);
     const QString result = operation(QString::fromUtf8(*input), notifier);
     const QByteArray output = result.toUtf8();
     if (std::fwrite(output.constData(), 1, size_t(output.size()), stdout) != size_t(output.size())
