@@ -50,6 +50,16 @@ protected:
             return text->viewport();
         return w;
     }
+    // Presses the named surface and reports whether that started a drag of
+    // the window; the button is released again before returning.
+    bool pressStartsDrag(const QByteArray &surface, QPoint at = QPoint(5, 5))
+    {
+        QWidget *w = pressTarget(surface);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        const bool dragging = m_form->isDragging();
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        return dragging;
+    }
     QStringList messageTexts() const
     {
         QStringList texts;

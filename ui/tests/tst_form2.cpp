@@ -256,10 +256,7 @@ private slots:
     void drag()
     {
         QFETCH(QByteArray, surface);
-        QWidget *w = pressTarget(surface);
-        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
-        QTEST(m_form->isDragging(), "drags");
-        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));
+        QTEST(pressStartsDrag(surface), "drags");
         QVERIFY(!m_form->isDragging());
     }
 

@@ -286,10 +286,7 @@ private slots:
     {
         QFETCH(QByteArray, surface);
         QFETCH(QPoint, at);
-        QWidget *w = pressTarget(surface);
-        QTest::mousePress(w, Qt::LeftButton, {}, at);
-        QTEST(m_form->isDragging(), "drags");
-        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        QTEST(pressStartsDrag(surface, at), "drags");
     }
 
     void closeThenReopenKeepsEverything()
