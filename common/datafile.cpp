@@ -12,7 +12,10 @@ namespace vantrel {
 
 QString executableDir()
 {
-    QString path = QCoreApplication::applicationFilePath();
+    // A command-line call that needs no event loop starts without an
+    // application object, to start fast; the kernel knows the path as well.
+    QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QString resolved = QFileInfo(path).canonicalFilePath();
     if (!resolved.isEmpty())
         path = resolved;

@@ -7,6 +7,7 @@ namespace vantrel {
 
 // The folder of the running executable with symbolic links resolved, so an
 // installed program reached through a link in bin/ still finds its data.
+// Works with or without a QCoreApplication.
 QString executableDir();
 
 // executableDir() + "/" + name.

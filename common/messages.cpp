@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "tonerange.h"
+
 namespace vantrel {
 
 QString missingDataFileMessage(const QString &fileName)
@@ -20,6 +22,13 @@ QString unreadableFileMessage(const QString &name)
 QString outOfMemoryMessage()
 {
     return QStringLiteral("文字或码表太大，可用内存不足，请缩短后再试！");
+}
+
+QString toneRangeMessage()
+{
+    return QStringLiteral("频率必须是 %1 到 %2 之间的数字（单位：赫兹），请重新输入！")
+            .arg(kLowestToneHz)
+            .arg(kHighestToneHz);
 }
 
 } // namespace vantrel

@@ -20,4 +20,8 @@ QString unreadableFileMessage(const QString &name);
 // The text or table of an operation does not fit in the memory available.
 QString outOfMemoryMessage();
 
+// A typed tone frequency outside kLowestToneHz..kHighestToneHz (tonerange.h)
+// or not a number.
+QString toneRangeMessage();
+
 } // namespace vantrel
