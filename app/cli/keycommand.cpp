@@ -7,7 +7,6 @@
 #include "soundoutput.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -150,8 +149,10 @@ public:
         const QString target = given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
         struct stat st {};
         const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-        if ((exists && !S_ISREG(st.st_mode)) || target.startsWith(QLatin1String("/proc/"))
-            || target.startsWith(QLatin1String("/dev/"))) {
+        const auto special = [](const QString &p) {
+            return p.startsWith(QLatin1String("/proc/")) || p.startsWith(QLatin1String("/dev/"));
+        };
+        if ((exists && !S_ISREG(st.st_mode)) || special(given.absoluteFilePath()) || special(target)) {
             keyFailure(err, QStringLiteral("cannot write %1: not a regular file (use --wav=- for standard output)")
                                     .arg(path));
             return nullptr;
