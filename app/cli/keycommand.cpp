@@ -5,6 +5,7 @@
 #include "keying.h"
 #include "sender.h"
 #include "soundoutput.h"
+#include "trainingcommands.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -22,6 +23,8 @@ int keyUsageError(std::FILE *err, const QString &problem)
 
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
+    if (isWpmKeyCommand(args))
+        return runWpmKeyCommand(args, in, out, err);
     B::KeyingTimes times;
     B::speedPreset(60, times);
     times.FrequencyHz = 1200;

@@ -9,6 +9,7 @@
 #include "keycommand.h"
 #include "notifier.h"
 #include "qzm.h"
+#include "trainingcommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -35,6 +36,7 @@ const char kUsage[] =
         "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
         "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
         "  vantrel-cli key ...\n"
+        "  vantrel-cli score|koch|drill ...\n"
         "  vantrel-cli --help\n"
         "\n"
         "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
@@ -87,6 +89,8 @@ void printHelp()
         std::fputs("\n", stdout);
         std::fputs(keyUsage, stdout);
     }
+    std::fputs("\n", stdout);
+    std::fputs(vantrel::cli::trainingCommandsUsage(), stdout);
 }
 
 // Runs one text operation on standard input and writes its result.
@@ -228,6 +232,17 @@ int main(int argc, char **argv)
     }
     if (group == QLatin1String("key"))
         return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+    if (group == QLatin1String("score"))
+        return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
+    if ((group == QLatin1String("koch") || group == QLatin1String("drill"))
+        && args.contains(QLatin1String("--help"))) {
+        printHelp();
+        return kExitOk;
+    }
+    if (group == QLatin1String("koch"))
+        return vantrel::cli::runKochCommand(args, stdout, stderr);
+    if (group == QLatin1String("drill"))
+        return vantrel::cli::runDrillCommand(args, stdout, stderr);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));
