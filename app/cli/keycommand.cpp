@@ -3,6 +3,7 @@
 #include "cliio.h"
 #include "deviceoutput.h"
 #include "keying.h"
+#include "memoryguard.h"
 #include "sender.h"
 #include "soundoutput.h"
 #include "trainingcommands.h"
@@ -271,7 +272,9 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
         hooks.appendToT2 = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
     B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
-    const QString code = B::KeyMessage(*message, options.times, practice);
+    const QString code = vantrel::withinMemory(notifier, [&] {
+        return B::KeyMessage(*message, options.times, practice);
+    });
     if (!code.isEmpty() && !stream)
         symbols.write(QStringLiteral("\n"));
 
