@@ -491,9 +491,11 @@ void CopyPage::finish()
     if (m_state == State::Idle)
         return;
     QString sent = m_sent;
-    if (m_state == State::Playing) {
+    const bool cutShort = m_state == State::Playing;
+    if (cutShort)
         m_heard = std::max(m_heard, m_sound->playedSamples());
-        m_sound->stop();
+    m_sound->stop();
+    if (cutShort) {
         // Only what was heard in full counts.
         qsizetype heardTokens = 0;
         while (heardTokens < m_tokens.size() && m_plan.itemEnds[size_t(heardTokens)] <= m_heard)
