@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the telegraph code lookups with the shipped code table from
 // 1 KB to 10 MB of input (sizes in UTF-16 code units): the figures per byte
 // stay flat when the cost is linear in table plus input. Every call reads and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # vantrel_add_test(NAME source... LIBS lib...)
 # One QtTest executable registered with CTest, with a pinned locale and the
 # offscreen platform so that widget tests need no display.
