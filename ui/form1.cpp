@@ -83,7 +83,7 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     exit->setObjectName(QStringLiteral("jcbutton6"));
     exit->setGeometry(twipsRect(9470, 25, 315, 315));
     exit->setButtonStyle(JcButton::Flat);
-    exit->setColorScheme(2);
+    exit->setColorScheme(JcButton::Grey);
     exit->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
     exit->setPictureNormal(exitGlyph(devicePixelRatioF()));
     connect(exit, &JcButton::clicked, this, [] { exitNow(0); });

@@ -52,7 +52,7 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
     b->setGeometry(twipsRect(left, top, width, height));
     b->setButtonStyle(JcButton::Flat);
     b->setFont(layoutFont(QStringLiteral("Tahoma"), 12));
-    b->setColorScheme(2);
+    b->setColorScheme(JcButton::Grey);
     b->setForeColorHover(QColor(0, 128, 0));
     connect(b, &JcButton::clicked, this, &QWidget::showMinimized);
     return b;
@@ -66,8 +66,8 @@ JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, i
     b->setGeometry(twipsRect(left, top, width, height));
     b->setButtonStyle(JcButton::Flat);
     b->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
-    b->setColorScheme(3);
-    // Scheme 3 derives its highlight from the back colour; the window's own
+    b->setColorScheme(JcButton::FromBackColor);
+    // This scheme derives its highlight from the back colour; the window's own
     // background gives a soft shade instead of a black block.
     b->setBackColor(palette().color(QPalette::Window));
     b->setForeColorHover(QColor(255, 0, 0));

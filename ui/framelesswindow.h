@@ -24,9 +24,9 @@ public:
     void addDragSurface(QWidget *surface);
     bool isDragging() const { return m_dragging; }
 
-    // Caption "—", "Tahoma" 12 pt, ColorScheme 2, green hover; minimizes.
+    // Caption "—", "Tahoma" 12 pt, grey highlight, green hover; minimizes.
     JcButton *addMinimizeButton(const QString &objectName, int left, int top, int width, int height);
-    // Caption "×", "楷体" 15.75 pt, ColorScheme 3, red hover; hides the window.
+    // Caption "×", "楷体" 15.75 pt, highlight from the back colour, red hover; hides the window.
     JcButton *addCloseButton(const QString &objectName, int left, int top, int width, int height);
 
     void centreOnScreen();

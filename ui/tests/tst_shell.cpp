@@ -218,7 +218,7 @@ void TestShell::flatButtonDrawsOnlyWhenLit()
     const QColor magenta(255, 0, 255);
     JcButton b;
     b.setButtonStyle(JcButton::Flat);
-    b.setColorScheme(scheme);
+    b.setColorScheme(JcButton::ColorScheme(scheme));
     b.setBackColor(QColor(240, 240, 240));
     b.resize(30, 24);
 
@@ -265,7 +265,7 @@ void TestShell::flatButtonHoverColour()
 void TestShell::schemeThreeFollowsBackColor()
 {
     JcButton b;
-    b.setColorScheme(3);
+    b.setColorScheme(JcButton::FromBackColor);
     b.setBackColor(QColor(240, 240, 240));
     const QColor onLight = b.highlightFill(false);
     QVERIFY(onLight.lightness() < 240);
@@ -274,7 +274,7 @@ void TestShell::schemeThreeFollowsBackColor()
     QVERIFY(onDark.lightness() > 0);
     QVERIFY(onLight != onDark);
     // The other schemes do not depend on the back colour.
-    b.setColorScheme(2);
+    b.setColorScheme(JcButton::Grey);
     const QColor grey = b.highlightFill(false);
     b.setBackColor(Qt::white);
     QCOMPARE(b.highlightFill(false), grey);
