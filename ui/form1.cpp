@@ -65,11 +65,13 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     // Centred, so that its brush-stroke X and the button's glyph coincide.
     label3->setAlignment(Qt::AlignCenter);
 
+    QList<QWidget *> order;
     for (const MenuEntry &m : menu) {
         auto *b = createActionButton(this, QString::fromLatin1(m.name), QString::fromUtf8(m.caption),
                                      twipsRect(m.left, m.top, m.width, m.height), 12);
         const int n = m.form;
         connect(b, &JcButton::clicked, this, [this, n] { showForm(n); });
+        order.append(b);
     }
 
     auto *author = new JcButton(QStringLiteral("作者"), this);
@@ -86,7 +88,11 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     exit->setColorScheme(JcButton::Grey);
     exit->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
     exit->setPictureNormal(exitGlyph(devicePixelRatioF()));
+    exit->setAccessibleName(QStringLiteral("退出"));
+    exit->setFocusPolicy(Qt::TabFocus);
     connect(exit, &JcButton::clicked, this, [] { exitNow(0); });
+
+    setReadingOrder(order << author << exit);
 }
 
 Form1::~Form1()

@@ -112,6 +112,9 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     auto *toCode = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("明文转电码"),
                                       twipsRect(7440, 4080, 1455, 495), 12);
 
+    setReadingOrder({m_codeBox, m_textBox, clearCode, clearText, m_dotBox, m_dashBox, m_separatorBox,
+                     m_shortDigits, longDigits, toText, toCode});
+
     connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_codeBox, kCodePrompt); });
     connect(m_textBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_textBox, m_textBox, kTextPrompt); });
     connect(toText, &JcButton::clicked, this, &Form2::CodeToText);

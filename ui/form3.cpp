@@ -190,6 +190,9 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 8505, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 8880, 0, 375, 365);
 
+    setReadingOrder({m_plainBox, m_cipherBox, m_reverse, m_caesarShift, m_railFence, m_shiftCountBox,
+                     decrypt, encrypt, m_keyBox, vEncrypt, vDecrypt});
+
     connect(m_plainBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_plainBox, m_plainBox, kPlainPrompt); });
     connect(m_cipherBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_cipherBox, m_cipherBox, kCipherPrompt); });
     connect(m_keyBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_keyBox, m_keyBox, kKeyPrompt); });

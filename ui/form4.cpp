@@ -32,6 +32,7 @@ Form4::Form4(vantrel::Notifier &notifier, QWidget *parent)
     label->setGeometry(laidOut.intersected(rect()));
 
     addCloseButton(QStringLiteral("jcbutton3"), 6240, 0, 375, 375);
+    setReadingOrder({});
 }
 
 } // namespace vantrel::ui

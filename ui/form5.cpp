@@ -53,6 +53,8 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 6825, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 7200, 0, 375, 375);
 
+    setReadingOrder({m_codeBox, m_chineseBox, m_toChinese, m_toCode, table});
+
     connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_toChinese, kCodePrompt); });
     connect(m_chineseBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_chineseBox, m_toCode, kChinesePrompt); });
     connect(m_toChinese, &JcButton::clicked, this, &Form5::CodeToChinese);

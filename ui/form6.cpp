@@ -48,6 +48,7 @@ Form6::Form6(vantrel::Notifier &notifier, QWidget *parent)
 
     addMinimizeButton(QStringLiteral("jcbutton6"), 7200, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 7575, 0, 375, 360);
+    setReadingOrder({text});
 }
 
 } // namespace vantrel::ui

@@ -162,6 +162,10 @@ void Form7::build()
     m_randomMode = option(sourceFrame, "O5", QStringLiteral("随机发报"), twipsRect(240, 480, 1215, 255), false);
     m_fileMode->setChecked(true);
     m_randomMode->raise();
+
+    setReadingOrder({m_frequency, m_fileMode, m_randomMode, m_slow, m_medium, m_fast, m_autoReceive,
+                     m_telegramBox, m_receiveBox, m_startButton},
+                    m_telegramBox);
 }
 
 void Form7::pump()

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+#include <utility>
+
 namespace vantrel::ui {
 
 namespace {
@@ -54,6 +57,10 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
     b->setFont(layoutFont(QStringLiteral("Tahoma"), 12));
     b->setColorScheme(JcButton::Grey);
     b->setForeColorHover(QColor(0, 128, 0));
+    b->setAccessibleName(QStringLiteral("最小化"));
+    // A click on the glyph leaves the focus where the user was working.
+    b->setFocusPolicy(Qt::TabFocus);
+    m_titleBarButtons.append(b);
     connect(b, &JcButton::clicked, this, &QWidget::showMinimized);
     return b;
 }
@@ -71,8 +78,50 @@ JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, i
     // background gives a soft shade instead of a black block.
     b->setBackColor(palette().color(QPalette::Window));
     b->setForeColorHover(QColor(255, 0, 0));
+    b->setAccessibleName(QStringLiteral("关闭"));
+    b->setFocusPolicy(Qt::TabFocus);
+    m_titleBarButtons.append(b);
     connect(b, &JcButton::clicked, this, &QWidget::hide);
     return b;
+}
+
+void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus)
+{
+    m_firstFocus = firstFocus;
+    m_readingOrder.clear();
+    for (QWidget *w : controls)
+        m_readingOrder.append(w);
+    // The title-bar buttons come last, in the order the eye meets them.
+    QList<JcButton *> titleBar;
+    for (const QPointer<JcButton> &b : std::as_const(m_titleBarButtons))
+        if (b)
+            titleBar.append(b);
+    std::sort(titleBar.begin(), titleBar.end(), [](const JcButton *a, const JcButton *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QList<QWidget *> chain = controls;
+    for (JcButton *b : titleBar)
+        chain.append(b);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void FramelessWindow::focusFirstControl()
+{
+    QWidget *current = focusWidget();
+    const bool onTitleBar = current && m_titleBarButtons.contains(qobject_cast<JcButton *>(current));
+    if (current && !onTitleBar)
+        return;
+    if (m_firstFocus && m_firstFocus->isEnabled()) {
+        m_firstFocus->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_readingOrder)) {
+        if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
 }
 
 void FramelessWindow::centreOnScreen()
@@ -92,6 +141,7 @@ void FramelessWindow::showAndRaise()
     show();
     raise();
     activateWindow();
+    focusFirstControl();
 }
 
 bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
