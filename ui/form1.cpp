@@ -112,9 +112,9 @@ QWidget *Form1::showForm(int n)
         switch (n) {
         case 2: w = new Form2(m_notifier); break;
         case 3: w = new Form3(m_notifier); break;
-        case 4: w = new Form4(m_notifier); break;
+        case 4: w = new Form4; break;
         case 5: w = new Form5(m_notifier); break;
-        case 6: w = new Form6(m_notifier); break;
+        case 6: w = new Form6; break;
         default: w = new Form7(m_notifier); break;
         }
         m_forms[n] = w;

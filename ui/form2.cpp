@@ -7,7 +7,6 @@
 #include "twips.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -80,7 +79,7 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     portrait->setGeometry(twipsRect(5880, 120, 2655, 2775));
     portrait->setScaledContents(true);
     portrait->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/morse-portrait.svg"),
-                                      portrait->size(), qApp->devicePixelRatio()));
+                                      portrait->size(), devicePixelRatioF()));
     portrait->setToolTip(QStringLiteral("[塞缪尔·莫尔斯]"));
     addDragSurface(portrait);
 

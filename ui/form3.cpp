@@ -7,7 +7,6 @@
 #include "twips.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,15 +39,9 @@ constexpr int kCell = 12;
 static_assert(kNumberColumn + 26 * kCell == kSquareWidth);
 static_assert(kHeaderRow + 26 * kCell == kSquareHeight);
 
-qreal screenScale()
-{
-    return qApp ? qApp->devicePixelRatio() : 1.0;
-}
-
-QPixmap vigenereSquarePicture()
+QPixmap vigenereSquarePicture(qreal dpr)
 {
     const QStringList rows = Form3::vigenereSquareRows();
-    const qreal dpr = screenScale();
     QPixmap pm(QSize(kSquareWidth, kSquareHeight) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::white);
@@ -132,7 +125,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     instrument->setGeometry(twipsRect(6360, 360, 2925, 1665));
     instrument->setScaledContents(true);
     instrument->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/telegraph-instrument.svg"),
-                                        instrument->size(), screenScale()));
+                                        instrument->size(), devicePixelRatioF()));
     addDragSurface(instrument);
 
     m_reverse = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
@@ -160,7 +153,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     square->setObjectName(QStringLiteral("Image2"));
     square->setGeometry(twipsRect(15, 3360, 4995, 4875));
     square->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    square->setPixmap(vigenereSquarePicture());
+    square->setPixmap(vigenereSquarePicture(devicePixelRatioF()));
     square->setToolTip(QStringLiteral("热维纳尔方阵"));
     addDragSurface(square);
 

@@ -24,8 +24,7 @@ QString article()
 
 } // namespace
 
-Form6::Form6(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(8055, 5085, true, parent), m_notifier(notifier)
+Form6::Form6(QWidget *parent) : FramelessWindow(8055, 5085, true, parent)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("摩尔斯电码简介"));

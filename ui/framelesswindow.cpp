@@ -152,14 +152,14 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        pressAt(surface, pointerOn(surface, static_cast<QMouseEvent *>(event)));
+        pressAt(pointerOn(surface, static_cast<QMouseEvent *>(event)));
         return true;
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->buttons() == Qt::NoButton)
             release(); // the release went elsewhere; never drag on a bare hover
         else
-            moveTo(surface, pointerOn(surface, me));
+            moveTo(pointerOn(surface, me));
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -175,7 +175,7 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
 void FramelessWindow::mousePressEvent(QMouseEvent *event)
 {
     if (m_backgroundDrags && !childAt(event->position().toPoint()))
-        pressAt(this, pointerOn(this, event));
+        pressAt(pointerOn(this, event));
     else
         QWidget::mousePressEvent(event);
 }
@@ -185,7 +185,7 @@ void FramelessWindow::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton)
         release();
     else
-        moveTo(this, pointerOn(this, event));
+        moveTo(pointerOn(this, event));
 }
 
 void FramelessWindow::mouseReleaseEvent(QMouseEvent *)
@@ -199,7 +199,7 @@ void FramelessWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void FramelessWindow::pressAt(QWidget *, const QPoint &local)
+void FramelessWindow::pressAt(const QPoint &local)
 {
     m_dragging = true;
     m_grab = local;
@@ -207,7 +207,7 @@ void FramelessWindow::pressAt(QWidget *, const QPoint &local)
 
 // The pointer is taken relative to the surface, which moves with the window,
 // so shifting by its offset from the grab point keeps that point under it.
-void FramelessWindow::moveTo(QWidget *, const QPoint &local)
+void FramelessWindow::moveTo(const QPoint &local)
 {
     if (!m_dragging)
         return;

@@ -48,8 +48,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void pressAt(QWidget *surface, const QPoint &local);
-    void moveTo(QWidget *surface, const QPoint &local);
+    // `local`: the pointer relative to the surface pressed or moved over.
+    void pressAt(const QPoint &local);
+    void moveTo(const QPoint &local);
     void release();
 
     void focusFirstControl();

@@ -141,7 +141,6 @@ TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect
     auto *box = new TextBox(parent);
     box->setObjectName(objectName);
     box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setToolTip(tooltip);
     box->setText(promptText(prompt));
     return box;
