@@ -1,12 +1,14 @@
 #pragma once
 
+#include "timing.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
 
-namespace B {
+namespace vantrel::practice {
 
 // What shapes a run's sound. The practice window owns and sets these; the
 // sender only reads them.
@@ -65,4 +67,9 @@ QList<KeyStep> keyingSchedule(const QString &code, const KeyingTimes &times);
 // Total length of a schedule in milliseconds.
 qint64 scheduleMs(const QList<KeyStep> &steps);
 
-} // namespace B
+// A schedule as tones at sample positions, one plan item per step: item i
+// has been heard at the end of step i, its silence included. The plan's
+// length ends with its last tone; the schedule's own length is scheduleMs().
+vantrel::morse::KeyingPlan keyingPlan(const QList<KeyStep> &steps);
+
+} // namespace vantrel::practice

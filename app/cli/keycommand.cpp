@@ -1,10 +1,10 @@
 #include "keycommand.h"
 
 #include "cliio.h"
-#include "deviceoutput.h"
 #include "keying.h"
+#include "keyingoutput.h"
 #include "sender.h"
-#include "soundoutput.h"
+#include "soundengine.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -22,8 +22,8 @@ int keyUsageError(std::FILE *err, const QString &problem)
 
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
-    B::KeyingTimes times;
-    B::speedPreset(60, times);
+    practice::KeyingTimes times;
+    practice::speedPreset(60, times);
     times.FrequencyHz = 1200;
     QString wavPath;
     bool toWav = false;
@@ -38,14 +38,14 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
             const QString value = arg.sliced(8);
             bool ok = false;
             const int name = value.toInt(&ok);
-            if (!ok || !B::speedPreset(name, times))
+            if (!ok || !practice::speedPreset(name, times))
                 return keyUsageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
         } else if (arg.startsWith(QLatin1String("--frequency="))) {
             const QString value = arg.sliced(12);
-            const auto hz = B::readFrequencyHz(value);
+            const auto hz = practice::readFrequencyHz(value);
             if (!hz)
                 return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                               .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
+                                               .arg(practice::LowestToneHz).arg(practice::HighestToneHz).arg(value));
             times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             wavPath = arg.sliced(6);
@@ -81,10 +81,10 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     if (!QCoreApplication::instance())
         ownApp = std::make_unique<QCoreApplication>(argc, argv);
 
-    std::unique_ptr<B::SoundOutput> output;
-    B::WavFileOutput *wav = nullptr;
+    std::unique_ptr<practice::KeyingOutput> output;
+    practice::WavFileOutput *wav = nullptr;
     if (toWav) {
-        auto file = std::make_unique<B::WavFileOutput>(wavPath);
+        auto file = std::make_unique<practice::WavFileOutput>(wavPath);
         if (!file->ok()) {
             writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, file->errorString()));
             return kExitFailed;
@@ -92,15 +92,15 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
         wav = file.get();
         output = std::move(file);
     } else {
-        output = std::make_unique<B::DeviceOutput>();
+        output = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
     }
 
     LineNotifier notifier(err);
-    B::SenderHooks hooks;
-    hooks.appendToT2 = [out](const QString &symbol) { writeText(out, symbol); };
+    practice::SenderHooks hooks;
+    hooks.showSymbol = [out](const QString &symbol) { writeText(out, symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
-    B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
-    const QString code = B::KeyMessage(message, times, practice);
+    practice::Practice run{notifier, *output, practice::processRandom(), hooks, QString()};
+    const QString code = practice::keyMessage(message, times, run);
     if (!code.isEmpty())
         writeText(out, QStringLiteral("\n"));
     if (wav) {

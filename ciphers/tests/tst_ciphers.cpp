@@ -1,3 +1,4 @@
+#include "recordingnotifier.h"
 #include "jjm.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "recordingnotifier.h"
 #include "fyq.h"
 
 #include <QTest>

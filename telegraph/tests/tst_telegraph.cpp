@@ -1,3 +1,4 @@
+#include "recordingnotifier.h"
 #include "qzm.h"
 
 #include "datafile.h"

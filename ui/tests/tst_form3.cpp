@@ -1,3 +1,4 @@
+#include "recordingnotifier.h"
 #include "form3.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"

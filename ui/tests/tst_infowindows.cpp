@@ -1,4 +1,5 @@
 // The About box and the article window.
+#include "recordingnotifier.h"
 #include "form4.h"
 #include "form6.h"
 #include "jcbutton.h"
