@@ -41,9 +41,10 @@ qint64 DeviceFeeder::played() const
     }
 }
 
-QString DeviceFeeder::start(qint64 position)
+QString DeviceFeeder::start(qint64 position, qint64 fill)
 {
     m_problem.clear();
+    m_config.fill = fill;
     if (m_mode == Mode::Audible)
         return {};
     m_port.reset();
@@ -58,8 +59,11 @@ QString DeviceFeeder::start(qint64 position)
     if (port && port->open(&why)) {
         m_port = std::move(port);
         m_mode = Mode::Audible;
-        m_openedAt = m_written;
-        m_heard = m_written;
+        // Heard before the run's start.
+        const std::vector<qint16> preRoll(size_t(PreRollSamples), 0);
+        const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), PreRollSamples));
+        m_openedAt = m_written - taken;
+        m_heard = m_openedAt;
         return {};
     }
     // The silent clock starts where the sound would have started.

@@ -37,15 +37,24 @@ public:
         qint64 fill = msToSamples(60);
         qint64 stallNs = 2'000'000'000;
     };
+
+    // Silence that opens every stream: a stream that has just been connected
+    // loses the first few milliseconds it is given (10 ms on PulseAudio
+    // here), which must not be the start of the first tone.
+    static constexpr qint64 PreRollSamples = msToSamples(30);
+
     using PortFactory = std::function<std::unique_ptr<DevicePort>()>;
 
     DeviceFeeder(const Clock &clock, PortFactory openPort, Config config);
     ~DeviceFeeder();
 
-    // Begins sound at stream position `position` (the source's position):
-    // opens the device afresh unless one is playing. Returns a message for
-    // the user when there is none and the run will be silent.
-    QString start(qint64 position);
+    // Begins sound at stream position `position` (the source's position),
+    // kept `fill` samples ahead of the listener: opens the device afresh
+    // unless one is playing. Returns a message for the user
+    // when there is none and the run will be silent.
+    QString start(qint64 position, qint64 fill);
+    // How far ahead of the listener to keep the device from now on.
+    void setFill(qint64 fill) { m_config.fill = fill; }
     // One turn of the audio thread: watches the device, tops it up.
     void service(SampleSource &source);
     // Closes the device; the position stands still until the next start().

@@ -29,8 +29,8 @@ public:
 };
 
 // The platform's sound device: PulseAudio where the program was built with
-// it, Qt Multimedia's default output otherwise. `latencyMs` is how much
-// sound the device should hold ahead of the listener.
+// it, Qt Multimedia's default output otherwise. `latencyMs` is the latency
+// asked of the device; samplesFree() may allow more to be queued.
 std::unique_ptr<DevicePort> systemDevicePort(int latencyMs);
 
 // Monotonic time for the engine's bookkeeping; tests move their own.

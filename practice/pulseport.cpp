@@ -14,6 +14,10 @@ namespace vantrel::practice {
 
 namespace {
 
+// How much sound the server may hold queued for the stream, beyond its own
+// short latency.
+constexpr qint64 QueueMs = 500;
+
 // A PulseAudio stream of our own, on a connection of our own. Qt Multimedia
 // keeps one connection for the whole process and does not come back when
 // the server restarts; a connection per stream does, and lets us ask for the
@@ -37,6 +41,7 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
+    qint64 m_played = 0;
 };
 
 struct Locker {
@@ -64,6 +69,7 @@ bool PulsePort::waitUntil(const std::function<bool()> &ready, int timeoutMs)
 bool PulsePort::open(QString *why)
 {
     close();
+    m_played = 0;
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
         *why = QStringLiteral("cannot start the PulseAudio client loop");
@@ -157,8 +163,13 @@ qint64 PulsePort::samplesFree()
     if (failed())
         return 0;
     Locker lock(m_loop);
+    // The server asks for its target length only, but queues whatever it is
+    // given: the engine decides how much to keep ahead, and sound queued in
+    // the server keeps playing when this process gets no processor time.
     const size_t bytes = pa_stream_writable_size(m_stream);
-    return bytes == size_t(-1) ? 0 : qint64(bytes / 2);
+    if (bytes == size_t(-1))
+        return 0;
+    return std::max<qint64>(qint64(bytes / 2), msToSamples(QueueMs));
 }
 
 qint64 PulsePort::write(const qint16 *samples, qint64 count)
@@ -177,9 +188,10 @@ qint64 PulsePort::played()
         return 0;
     Locker lock(m_loop);
     pa_usec_t usec = 0;
-    if (pa_stream_get_time(m_stream, &usec) < 0)
-        return 0;
-    return qint64(usec) * SampleRate / 1'000'000;
+    // No timing yet (or for a moment): what was last known.
+    if (pa_stream_get_time(m_stream, &usec) == 0)
+        m_played = std::max(m_played, qint64(usec) * SampleRate / 1'000'000);
+    return m_played;
 }
 
 } // namespace

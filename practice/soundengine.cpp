@@ -49,7 +49,8 @@ public:
         : m_engine(engine),
           m_source(engine),
           m_feeder(options.clock ? *options.clock : m_steadyClock, options.openPort,
-                   DeviceFeeder::Config{msToSamples(options.fillMs), qint64(options.stallMs) * 1'000'000})
+                   DeviceFeeder::Config{msToSamples(options.playingFillMs), qint64(options.stallMs) * 1'000'000}),
+          m_keyingFill(msToSamples(options.keyingFillMs))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(options.tickMs);
@@ -77,6 +78,7 @@ private:
     SteadyClock m_steadyClock;
     SoundEngine::TrackSource m_source;
     DeviceFeeder m_feeder;
+    qint64 m_keyingFill;
     QTimer m_timer{this};
 };
 
@@ -84,15 +86,19 @@ void AudioWorker::tick()
 {
     bool start = false;
     qint64 cursor = 0;
+    qint64 fill = 0;
     {
         QMutexLocker lock(&m_engine.m_mutex);
         start = std::exchange(m_engine.m_startRequested, false);
         cursor = m_engine.m_track.cursor();
+        // Between runs only a little is kept ahead, so that the next run,
+        // which starts where rendering stands, starts soon.
+        fill = m_engine.m_runActive ? m_engine.m_runFill : m_keyingFill;
     }
     // Opening may take a while (a server that does not answer); the window
     // thread can go on queueing meanwhile, since the lock is not held.
     if (start) {
-        const QString message = m_feeder.start(cursor);
+        const QString message = m_feeder.start(cursor, fill);
         if (!message.isEmpty())
             m_engine.reportProblem(message);
     }
@@ -100,6 +106,7 @@ void AudioWorker::tick()
         m_timer.stop();
         return;
     }
+    m_feeder.setFill(fill);
     m_feeder.service(m_source);
     const QString lost = m_feeder.takeProblem();
     if (!lost.isEmpty())
@@ -119,7 +126,7 @@ void AudioWorker::tick()
             finished = true;
         }
         idle = !m_engine.m_runActive && !m_engine.m_startRequested && !m_engine.m_track.busy()
-            && heard >= m_engine.m_track.queuedEnd() + TailSamples;
+            && heard >= m_engine.m_track.soundEnd() + TailSamples;
     }
     if (finished) {
         QPointer<SoundEngine> engine(&m_engine);
@@ -138,10 +145,10 @@ SoundEngine::SoundEngine(QObject *parent) : SoundEngine(Options{}, parent)
 
 SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
-    if (!m_options.openPort) {
-        const int latencyMs = m_options.fillMs;
-        m_options.openPort = [latencyMs] { return systemDevicePort(latencyMs); };
-    }
+    // The device itself is asked for the short latency of a sidetone; runs
+    // that want a larger margin queue more with it.
+    if (!m_options.openPort)
+        m_options.openPort = [latencyMs = m_options.keyingFillMs] { return systemDevicePort(latencyMs); };
     m_worker = new AudioWorker(*this, m_options);
     m_worker->moveToThread(&m_thread);
     m_thread.setObjectName(QStringLiteral("Vantrel audio"));
@@ -151,9 +158,11 @@ SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_
 SoundEngine::~SoundEngine()
 {
     shutdown();
+    // The worker and its timer belong to the audio thread: they go there.
+    AudioWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
-    delete m_worker;
 }
 
 SoundEngine &SoundEngine::instance()
@@ -187,7 +196,7 @@ void SoundEngine::reportProblem(const QString &message)
 }
 
 // Called with m_mutex held.
-void SoundEngine::startRun(const ToneSettings &tone, bool streaming)
+void SoundEngine::startRun(const ToneSettings &tone, bool streaming, bool keying)
 {
     if (m_runActive || m_track.busy())
         m_track.fadeOut();
@@ -198,6 +207,7 @@ void SoundEngine::startRun(const ToneSettings &tone, bool streaming)
     m_runActive = true;
     m_appendsClosed = !streaming;
     m_startRequested = true;
+    m_runFill = msToSamples(keying ? m_options.keyingFillMs : m_options.playingFillMs);
     m_toldThisRun = false;
     m_problem.clear();
 }
@@ -206,7 +216,7 @@ void SoundEngine::play(const vantrel::morse::KeyingPlan &plan, const ToneSetting
 {
     {
         QMutexLocker lock(&m_mutex);
-        startRun(tone, false);
+        startRun(tone, false, false);
         const qint64 offset = m_runStart + std::max<qint64>(startDelay, 0);
         for (const auto &t : plan.tones)
             m_track.add(keyedSpan(offset + t.start, offset + t.end));
@@ -246,7 +256,7 @@ void SoundEngine::keyDown()
     {
         QMutexLocker lock(&m_mutex);
         if (!m_runActive)
-            startRun(m_generator.settings(), true);
+            startRun(m_generator.settings(), true, true);
         m_track.keyDown();
     }
     wake();
@@ -267,11 +277,11 @@ void SoundEngine::setToneSettings(const ToneSettings &tone)
     m_generator.setSettings(tone);
 }
 
-void SoundEngine::beginRun(const ToneSettings &tone)
+void SoundEngine::beginRun(const ToneSettings &tone, RunKind kind)
 {
     {
         QMutexLocker lock(&m_mutex);
-        startRun(tone, true);
+        startRun(tone, true, kind == RunKind::Keying);
     }
     wake();
 }
@@ -293,7 +303,7 @@ qint64 SoundEngine::append(const vantrel::morse::KeyingPlan &piece, qint64 lengt
 
 qint64 SoundEngine::lead() const
 {
-    return msToSamples(m_options.fillMs) + LeadMarginSamples;
+    return msToSamples(m_options.playingFillMs) + LeadMarginSamples;
 }
 
 void SoundEngine::endRun()

@@ -31,9 +31,12 @@ class SoundEngine : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        // Sound held ahead of the listener: the latency of a key-down, and
-        // how long the audio thread may be held up without a gap.
-        int fillMs = 30;
+        // Sound held ahead of the listener: how long the audio thread may be
+        // held up (a busy machine) without a gap in the sound. Keying runs
+        // keep little, for a short key-down latency; other runs keep more,
+        // as nothing waits on it.
+        int keyingFillMs = 15;
+        int playingFillMs = 200;
         // How often the audio thread tops the device up.
         int tickMs = 4;
         // How long a device may play nothing, with sound queued, before it
@@ -64,7 +67,9 @@ public:
 
     // Sidetone: a tone from now until keyUp(), with the shortest latency the
     // device allows. A key-down outside a run starts a keying run, which
-    // keeps the device open until stop().
+    // keeps the device open until stop(); a page that keys calls
+    // beginRun(tone, RunKind::Keying) when it opens, so that the first
+    // key-down does not wait for the device to open.
     void keyDown();
     void keyUp();
     void setToneSettings(const ToneSettings &tone);
@@ -73,7 +78,10 @@ public:
     // they go (the practice sender). Each piece is placed right after the
     // previous one, or now if that one has already been heard, and sounds
     // from `start` (returned, in run samples) to start + length.
-    void beginRun(const ToneSettings &tone);
+    // A keying run (for a sidetone) keeps the device's latency short; a
+    // playing run keeps a larger margin against a busy machine.
+    enum class RunKind { Playing, Keying };
+    void beginRun(const ToneSettings &tone, RunKind kind = RunKind::Playing);
     qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length);
     // How much sound a streaming caller should keep queued ahead of the
     // listener so that the device never waits for the next piece.
@@ -100,7 +108,7 @@ signals:
 private:
     friend class AudioWorker;
     class TrackSource;
-    void startRun(const ToneSettings &tone, bool streaming);
+    void startRun(const ToneSettings &tone, bool streaming, bool keying);
     void wake();
     void reportProblem(const QString &message);
 
@@ -117,6 +125,7 @@ private:
     bool m_runActive = false;
     bool m_appendsClosed = true;
     bool m_startRequested = false;
+    qint64 m_runFill = 0;
     bool m_toldThisRun = false;
     QString m_problem;
 

@@ -39,6 +39,8 @@ public:
     qint64 cursor() const { return m_cursor; }
     // Where the last queued sound ends (the cursor when nothing is queued).
     qint64 queuedEnd() const { return std::max(m_queuedEnd, m_cursor); }
+    // Where the last queued sound ends, however far the cursor has run on.
+    qint64 soundEnd() const { return m_queuedEnd; }
     // True while a tone sounds at the cursor or is queued after it.
     bool busy() const;
 

@@ -139,6 +139,8 @@ QList<QPair<qint64, qint64>> toneSegments(const std::vector<qint16> &s)
     return out;
 }
 
+constexpr qint64 Fill = msToSamples(60);
+
 // Runs the feeder for `ms` in turns of `tickMs`, with nobody else acting.
 void runFor(DeviceFeeder &feeder, TrackSource &source, ManualClock &clock, double ms, double tickMs = 4)
 {
@@ -177,7 +179,7 @@ void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
     const ToneSpan dash = keyedSpan(msToSamples(120), msToSamples(300));
     source.track.add(dot);
     source.track.add(dash);
-    QCOMPARE(feeder.start(0), QString());
+    QCOMPARE(feeder.start(0, Fill), QString());
     // Uneven turns, as a busy machine gives them.
     for (int i = 0; i < 500; ++i) {
         clock.advanceMs(1 + (i * 7) % 9);
@@ -191,11 +193,13 @@ void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
     QVERIFY(feeder.audible());
     // Every sample the device got is the reference rendering of the same
     // spans: nothing cut, nothing moved.
+    // The stream opens with a short silence of its own.
+    const qint64 preRoll = DeviceFeeder::PreRollSamples;
+    QVERIFY(std::all_of(device.written.begin(), device.written.begin() + preRoll, [](qint16 s) { return s == 0; }));
+    const std::vector<qint16> run(device.written.begin() + preRoll, device.written.end());
     const std::vector<qint16> reference =
-        renderSpans({dot, dash, keyedSpan(late, late + msToSamples(60))}, qint64(device.written.size()),
-                    toneAt(1234));
-    QCOMPARE(device.written.size(), reference.size());
-    QVERIFY(device.written == reference);
+        renderSpans({dot, dash, keyedSpan(late, late + msToSamples(60))}, qint64(run.size()), toneAt(1234));
+    QVERIFY(run == reference);
     QCOMPARE(clicks(device.written, 1234), 0);
     // The heard position trails the clock by the device's reporting lag only.
     QVERIFY(feeder.played() > late + msToSamples(60));
@@ -209,7 +213,7 @@ void TstSoundEngine::silentRunKeepsAbsoluteTime()
     device.available = false;
     DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
     TrackSource source;
-    QCOMPARE(feeder.start(0), DeviceFeeder::noDeviceMessage());
+    QCOMPARE(feeder.start(0, Fill), DeviceFeeder::noDeviceMessage());
     QVERIFY(!feeder.audible());
     // 60 s of uneven turns: the heard position is the clock's, to the
     // sample, however many turns there were.
@@ -230,7 +234,7 @@ void TstSoundEngine::silentRunKeepsAbsoluteTime()
     device.available = true;
     const qint64 at = source.track.cursor();
     source.track.add(keyedSpan(at, at + msToSamples(50)));
-    QCOMPARE(feeder.start(at), QString());
+    QCOMPARE(feeder.start(at, Fill), QString());
     QCOMPARE(device.opens, 2);
     runFor(feeder, source, clock, 200);
     QVERIFY(feeder.audible());
@@ -252,7 +256,7 @@ void TstSoundEngine::lostDeviceTellsOnceAndKeepsTime()
     device.clock = &clock;
     DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
     TrackSource source;
-    QCOMPARE(feeder.start(0), QString());
+    QCOMPARE(feeder.start(0, Fill), QString());
     runFor(feeder, source, clock, 1000);
     (fails ? device.broken : device.stalled) = true;
     QStringList told;

@@ -141,7 +141,7 @@ int sidetone(int count)
     SoundEngine engine;
     // A keying page opens its run when it is shown, so the device is ready
     // before the first key-down.
-    engine.beginRun(tone(700));
+    engine.beginRun(tone(700), SoundEngine::RunKind::Keying);
     QThread::msleep(500);
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
