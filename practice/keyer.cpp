@@ -42,9 +42,7 @@ void Keyer::open(const KeyingTimes &times)
         return;
     m_open = true;
     m_end = 0;
-    ToneSettings tone;
-    tone.frequencyHz = times.FrequencyHz;
-    tellProblem(m_output.begin(tone));
+    tellProblem(m_output.begin(toneAt(times.FrequencyHz)));
 }
 
 void Keyer::queue(const KeyStep &step)

@@ -50,10 +50,12 @@ public:
           m_source(engine),
           m_feeder(options.clock ? *options.clock : m_steadyClock, options.openPort,
                    DeviceFeeder::Config{msToSamples(options.playingFillMs), qint64(options.stallMs) * 1'000'000}),
-          m_keyingFill(msToSamples(options.keyingFillMs))
+          m_keyingFill(msToSamples(options.keyingFillMs)),
+          m_keyingTickMs(options.keyingTickMs),
+          m_playingTickMs(options.playingTickMs)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(options.tickMs);
+        m_timer.setInterval(m_keyingTickMs);
         connect(&m_timer, &QTimer::timeout, this, &AudioWorker::tick);
     }
 
@@ -79,6 +81,8 @@ private:
     SoundEngine::TrackSource m_source;
     DeviceFeeder m_feeder;
     qint64 m_keyingFill;
+    int m_keyingTickMs;
+    int m_playingTickMs;
     QTimer m_timer{this};
 };
 
@@ -107,6 +111,12 @@ void AudioWorker::tick()
         return;
     }
     m_feeder.setFill(fill);
+    // Turns often enough to top the device up well before it runs dry:
+    // keyed sound wants its small margin refilled quickly, a playing run
+    // has time to spare and is cheaper in fewer, larger turns.
+    const int interval = fill > 4 * m_keyingFill ? m_playingTickMs : m_keyingTickMs;
+    if (m_timer.interval() != interval)
+        m_timer.setInterval(interval);
     m_feeder.service(m_source);
     const QString lost = m_feeder.takeProblem();
     if (!lost.isEmpty())
@@ -212,6 +222,16 @@ void SoundEngine::startRun(const ToneSettings &tone, bool streaming, bool keying
     m_problem.clear();
 }
 
+// Called with m_mutex held.
+void SoundEngine::cutRun()
+{
+    m_track.fadeOut();
+    m_runActive = false;
+    m_appendsClosed = true;
+    m_startRequested = false;
+    m_runEnd = m_track.queuedEnd();
+}
+
 void SoundEngine::play(const vantrel::morse::KeyingPlan &plan, const ToneSettings &tone, qint64 startDelay)
 {
     {
@@ -230,11 +250,7 @@ void SoundEngine::stop()
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_track.fadeOut();
-        m_runActive = false;
-        m_appendsClosed = true;
-        m_startRequested = false;
-        m_runEnd = m_track.queuedEnd();
+        cutRun();
     }
     wake();
 }
@@ -339,11 +355,8 @@ void SoundEngine::shutdown()
     qint64 fadeEnd = 0;
     {
         QMutexLocker lock(&m_mutex);
-        m_track.fadeOut();
-        m_runActive = false;
-        m_appendsClosed = true;
-        m_startRequested = false;
-        fadeEnd = m_track.queuedEnd();
+        cutRun();
+        fadeEnd = m_runEnd;
     }
     wake();
     // The fade must reach the listener before the stream goes: a stream

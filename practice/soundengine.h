@@ -37,8 +37,9 @@ public:
         // as nothing waits on it.
         int keyingFillMs = 15;
         int playingFillMs = 200;
-        // How often the audio thread tops the device up.
-        int tickMs = 4;
+        // How often the audio thread tops the device up, for each margin.
+        int keyingTickMs = 4;
+        int playingTickMs = 20;
         // How long a device may play nothing, with sound queued, before it
         // is taken as lost.
         int stallMs = 2000;
@@ -109,6 +110,7 @@ private:
     friend class AudioWorker;
     class TrackSource;
     void startRun(const ToneSettings &tone, bool streaming, bool keying);
+    void cutRun();
     void wake();
     void reportProblem(const QString &message);
 
@@ -132,7 +134,6 @@ private:
     std::atomic<qint64> m_heard{0};
     std::atomic<int> m_underruns{0};
     std::atomic<bool> m_audible{false};
-    std::atomic<bool> m_shuttingDown{false};
 };
 
 } // namespace vantrel::practice

@@ -27,6 +27,14 @@ struct ToneSettings {
     friend bool operator==(const ToneSettings &, const ToneSettings &) = default;
 };
 
+// A clean tone of the given pitch.
+inline ToneSettings toneAt(int frequencyHz)
+{
+    ToneSettings t;
+    t.frequencyHz = frequencyHz;
+    return t;
+}
+
 // Turns a keying envelope (0 silent, 1 full tone, one value per sample) into
 // samples. The oscillator runs on through silences and across calls, so
 // cutting the same sound into several calls changes nothing, and a tone can

@@ -16,13 +16,6 @@ using namespace vantrel::practice;
 
 namespace {
 
-ToneSettings toneAt(int hz)
-{
-    ToneSettings t;
-    t.frequencyHz = hz;
-    return t;
-}
-
 KeyingTimes preset(int name, int hz = 1200)
 {
     KeyingTimes t;

@@ -14,13 +14,6 @@ using namespace vantrel::practice;
 
 namespace {
 
-ToneSettings toneAt(int hz)
-{
-    ToneSettings t;
-    t.frequencyHz = hz;
-    return t;
-}
-
 class ManualClock : public Clock {
 public:
     qint64 nanoseconds() const override { return now; }

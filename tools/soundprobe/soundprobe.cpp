@@ -9,6 +9,9 @@
 //                                     blocked MS (2000) in the middle of it
 //   vantrel-soundprobe run [TEXT]     key TEXT (or a 60 s message) at speed
 //                                     60, 1200 Hz, and print what was shown
+//   vantrel-soundprobe repeat [N]     key "paris" N (4) times, 3 s apart, in
+//                                     one process (stop or start the sound
+//                                     server in between)
 //   vantrel-soundprobe exit           hold a tone, then end as the main
 //                                     menu's exit does
 //
@@ -124,13 +127,6 @@ void report(const char *what, std::vector<double> ms)
                 ms.front(), ms[ms.size() / 2], sum / double(ms.size()), ms.back());
 }
 
-ToneSettings tone(int hz)
-{
-    ToneSettings t;
-    t.frequencyHz = hz;
-    return t;
-}
-
 int sidetone(int count)
 {
     Monitor monitor;
@@ -141,7 +137,7 @@ int sidetone(int count)
     SoundEngine engine;
     // A keying page opens its run when it is shown, so the device is ready
     // before the first key-down.
-    engine.beginRun(tone(700), SoundEngine::RunKind::Keying);
+    engine.beginRun(toneAt(700), SoundEngine::RunKind::Keying);
     QThread::msleep(500);
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
@@ -183,7 +179,7 @@ int firstTone(int count)
         monitor.drain();
         QElapsedTimer since;
         since.start();
-        engine.play(dot, tone(1200));
+        engine.play(dot, toneAt(1200));
         const qint64 at = monitor.waitForSound(since, 0, 3000);
         if (at >= 0)
             ms.push_back(double(at) / 1e6);
@@ -232,7 +228,7 @@ int keyText(const QString &text, int blockMs)
 int holdThenExit()
 {
     SoundEngine &engine = SoundEngine::instance();
-    engine.setToneSettings(tone(1200));
+    engine.setToneSettings(toneAt(1200));
     engine.keyDown();
     QThread::msleep(700);
     // What the main menu's exit button does: the exit hooks, then _Exit.
@@ -258,12 +254,21 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("run")) {
         QString text = args.mid(1).join(u' ');
         if (text.isEmpty()) {
-            // About 60 s at speed 60.
-            for (int i = 0; i < 11; ++i)
+            // A little over 60 s at speed 60.
+            for (int i = 0; i < 5; ++i)
                 text += QStringLiteral("the quick brown fox ");
             text = text.trimmed();
         }
         return keyText(text, 0);
+    }
+    if (mode == QLatin1String("repeat")) {
+        const int runs = n > 0 ? n : 4;
+        for (int i = 0; i < runs; ++i) {
+            std::printf("run %d\n", i + 1);
+            keyText(QStringLiteral("paris"), 0);
+            QThread::sleep(3);
+        }
+        return 0;
     }
     if (mode == QLatin1String("exit"))
         return holdThenExit();
