@@ -130,4 +130,13 @@ std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 lengt
     return out;
 }
 
+std::vector<qint16> renderPlan(const vantrel::morse::KeyingPlan &plan, const ToneSettings &settings, qint64 length)
+{
+    std::vector<ToneSpan> spans;
+    spans.reserve(plan.tones.size());
+    for (const auto &t : plan.tones)
+        spans.push_back(keyedSpan(t.start, t.end));
+    return renderSpans(spans, length < 0 ? plan.length : length, settings);
+}
+
 } // namespace vantrel::practice

@@ -1,8 +1,8 @@
 // The main menu: its layout, the windows its buttons show, and the exit.
-#include "recordingnotifier.h"
 #include "appexit.h"
 #include "form1.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
 #include "textbox.h"
 #include "twips.h"
 

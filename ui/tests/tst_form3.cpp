@@ -1,8 +1,8 @@
-#include "recordingnotifier.h"
 #include "form3.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"
 #include "jjm.h"
+#include "recordingnotifier.h"
 #include "tag.h"
 #include "textbox.h"
 

@@ -1,8 +1,8 @@
 // The About box and the article window.
-#include "recordingnotifier.h"
 #include "form4.h"
 #include "form6.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
 #include "textbox.h"
 #include "twips.h"
 
