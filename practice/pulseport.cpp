@@ -96,8 +96,8 @@ bool PulsePort::open(QString *why)
         return false;
     }
 
-    pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(SampleRate), 1};
-    m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
+    pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(SampleRate), 1};
+    m_stream = pa_stream_new(m_context, "Morse", &format, nullptr);
     if (!m_stream) {
         *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
@@ -105,11 +105,11 @@ bool PulsePort::open(QString *why)
     // Playback starts as soon as there is anything to play and resumes at
     // once after a gap: the engine keeps the stream fed itself, and a
     // pre-buffer would only add latency and stall a stream that once ran dry.
-    const uint32_t latency = uint32_t(pa_usec_to_bytes(pa_usec_t(m_latencyMs) * 1000, &spec));
+    const uint32_t latency = uint32_t(pa_usec_to_bytes(pa_usec_t(m_latencyMs) * 1000, &format));
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = latency;
-    attr.prebuf = uint32_t(pa_usec_to_bytes(2000, &spec));
+    attr.prebuf = uint32_t(pa_usec_to_bytes(2000, &format));
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
