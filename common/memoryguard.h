@@ -32,12 +32,12 @@ template <typename Work> QString withinMemory(Notifier &notifier, Work &&work)
     }
 }
 
-// Makes the next `count` guarded operations fail as if memory had run out
-// as they start, so that tests can see every entry point answer it. Undone
-// when it goes out of scope.
+// Makes guarded operations fail as if memory had run out as they start, so
+// that tests can see every entry point answer it: the first `after` pass, the
+// `count` after them fail. Undone when it goes out of scope.
 class InjectedAllocationFailure {
 public:
-    explicit InjectedAllocationFailure(int count = 1);
+    explicit InjectedAllocationFailure(int count = 1, int after = 0);
     ~InjectedAllocationFailure();
     InjectedAllocationFailure(const InjectedAllocationFailure &) = delete;
     InjectedAllocationFailure &operator=(const InjectedAllocationFailure &) = delete;

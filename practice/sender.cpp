@@ -3,6 +3,7 @@
 #include "datafile.h"
 #include "fyq.h"
 #include "keyer.h"
+#include "memoryguard.h"
 #include "messages.h"
 #include "numbertext.h"
 
@@ -83,7 +84,9 @@ QString practiceFileName()
     return QStringLiteral("发报.txt");
 }
 
-QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+namespace {
+
+QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
 {
     const QString code = encode(message, practice.notifier);
     if (code.isEmpty())
@@ -94,7 +97,7 @@ QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &p
     return code;
 }
 
-QString SendFromFile(KeyingTimes times, Practice &practice)
+QString sendFromFile(const KeyingTimes &times, Practice &practice)
 {
     const QString path = practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName())
                                                          : practice.practiceFile;
@@ -117,12 +120,12 @@ QString SendFromFile(KeyingTimes times, Practice &practice)
     const double u = practice.random.next();
     const qsizetype slot = std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
     const QString message = n == 0 ? QString() : file.lines.at(slot);
-    KeyMessage(message, times, practice);
+    keyMessage(message, times, practice);
     setClock(practice, 0);
     return message;
 }
 
-QString SendRandom(KeyingTimes times, Practice &practice)
+QString sendRandom(const KeyingTimes &times, Practice &practice)
 {
     const std::array<QString, 39> pool = characterPool();
     const QTime now = practice.hooks.timeOfDay ? practice.hooks.timeOfDay() : QTime::currentTime();
@@ -149,6 +152,40 @@ QString SendRandom(KeyingTimes times, Practice &practice)
     keyer.finish();
     setClock(practice, 0);
     return drawn;
+}
+
+// Running out of memory during a run (a huge practice file, a run left going
+// for days) ends it like a refusal: a message, the clock stopped, the empty
+// text.
+template <typename Run>
+QString guarded(Practice &practice, Run run)
+{
+    bool ranOut = true;
+    QString result = vantrel::withinMemory(practice.notifier, [&] {
+        QString done = run();
+        ranOut = false;
+        return done;
+    });
+    if (ranOut)
+        setClock(practice, 0);
+    return result;
+}
+
+} // namespace
+
+QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+{
+    return vantrel::withinMemory(practice.notifier, [&] { return keyMessage(message, times, practice); });
+}
+
+QString SendFromFile(KeyingTimes times, Practice &practice)
+{
+    return guarded(practice, [&] { return sendFromFile(times, practice); });
+}
+
+QString SendRandom(KeyingTimes times, Practice &practice)
+{
+    return guarded(practice, [&] { return sendRandom(times, practice); });
 }
 
 } // namespace B
