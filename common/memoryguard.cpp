@@ -5,22 +5,31 @@
 namespace vantrel {
 
 namespace {
-std::atomic<int> injectedFailures{0};
+std::atomic<int> passesLeft{0};
+std::atomic<int> failuresLeft{0};
 } // namespace
 
-InjectedAllocationFailure::InjectedAllocationFailure(int count)
+InjectedAllocationFailure::InjectedAllocationFailure(int count, int after)
 {
-    injectedFailures = count;
+    passesLeft = after;
+    failuresLeft = count;
 }
 
 InjectedAllocationFailure::~InjectedAllocationFailure()
 {
-    injectedFailures = 0;
+    passesLeft = 0;
+    failuresLeft = 0;
 }
 
 void detail::allocationCheckpoint()
 {
-    if (injectedFailures.load(std::memory_order_relaxed) > 0 && injectedFailures-- > 0)
+    if (failuresLeft.load(std::memory_order_relaxed) <= 0)
+        return;
+    if (passesLeft > 0) {
+        --passesLeft;
+        return;
+    }
+    if (failuresLeft-- > 0)
         throw std::bad_alloc();
 }
 

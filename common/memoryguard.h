@@ -19,8 +19,7 @@ void allocationCheckpoint();
 // That is the user's input being too large, not a fault of the program, so
 // it gets a message and the empty result like any other refusal instead of
 // ending the program with everything the user typed.
-template <typename Work>
-QString withinMemory(Notifier &notifier, Work &&work)
+template <typename Work> QString withinMemory(Notifier &notifier, Work &&work)
 {
     try {
         detail::allocationCheckpoint();
@@ -33,12 +32,12 @@ QString withinMemory(Notifier &notifier, Work &&work)
     }
 }
 
-// Makes the next `count` guarded operations fail as if memory had run out
-// as they start, so that tests can see every entry point answer it. Undone
-// when it goes out of scope.
+// Makes guarded operations fail as if memory had run out as they start, so
+// that tests can see every entry point answer it: the first `after` pass, the
+// `count` after them fail. Undone when it goes out of scope.
 class InjectedAllocationFailure {
 public:
-    explicit InjectedAllocationFailure(int count = 1);
+    explicit InjectedAllocationFailure(int count = 1, int after = 0);
     ~InjectedAllocationFailure();
     InjectedAllocationFailure(const InjectedAllocationFailure &) = delete;
     InjectedAllocationFailure &operator=(const InjectedAllocationFailure &) = delete;

@@ -27,8 +27,8 @@ QString outOfMemoryMessage()
 QString toneRangeMessage()
 {
     return QStringLiteral("频率必须是 %1 到 %2 之间的数字（单位：赫兹），请重新输入！")
-            .arg(kLowestToneHz)
-            .arg(kHighestToneHz);
+        .arg(kLowestToneHz)
+        .arg(kHighestToneHz);
 }
 
 } // namespace vantrel

@@ -20,17 +20,14 @@ public:
         size_t end = m_pos;
         while (end < m_size && m_data[end] != 0xFF)
             ++end;
-        const QString field = QString::fromUtf8(reinterpret_cast<const char *>(m_data + m_pos),
-                                                qsizetype(end - m_pos));
+        const QString field =
+            QString::fromUtf8(reinterpret_cast<const char *>(m_data + m_pos), qsizetype(end - m_pos));
         m_pos = end < m_size ? end + 1 : end;
         return field;
     }
 
     // The next byte as a number, 0 when none is left.
-    uint8_t byte()
-    {
-        return m_pos < m_size ? m_data[m_pos++] : 0;
-    }
+    uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
 
 private:
     const uint8_t *m_data;

@@ -3,6 +3,7 @@
 #include "datafile.h"
 #include "fyq.h"
 #include "keyer.h"
+#include "memoryguard.h"
 #include "messages.h"
 
 #include <QStringList>
@@ -79,7 +80,9 @@ QString senderCode(const QString &text, vantrel::Notifier &notifier)
     return fyq::TextToMorse(consumed, QString(Dot), QString(Dash), QString(WordBreak), 0, notifier);
 }
 
-QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+namespace {
+
+QString keyMessageNow(const QString &message, const KeyingTimes &times, Practice &practice)
 {
     const QString code = senderCode(message, practice.notifier);
     if (code.isEmpty())
@@ -90,7 +93,7 @@ QString keyMessage(const QString &message, const KeyingTimes &times, Practice &p
     return code;
 }
 
-QString sendFromFile(const KeyingTimes &times, Practice &practice)
+QString sendFromFileNow(const KeyingTimes &times, Practice &practice)
 {
     const QString path = practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName())
                                                          : practice.practiceFile;
@@ -113,12 +116,12 @@ QString sendFromFile(const KeyingTimes &times, Practice &practice)
     const double u = practice.random.next();
     const qsizetype slot = std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
     const QString message = n == 0 ? QString() : file.lines.at(slot);
-    keyMessage(message, times, practice);
+    keyMessageNow(message, times, practice);
     setClock(practice, 0);
     return message;
 }
 
-QString sendRandom(const KeyingTimes &times, Practice &practice)
+QString sendRandomNow(const KeyingTimes &times, Practice &practice)
 {
     const std::array<QString, 39> pool = characterPool();
     const QTime now = practice.hooks.timeOfDay ? practice.hooks.timeOfDay() : QTime::currentTime();
@@ -145,6 +148,40 @@ QString sendRandom(const KeyingTimes &times, Practice &practice)
     keyer.finish();
     setClock(practice, 0);
     return drawn;
+}
+
+// Running out of memory during a run (a huge practice file, a run left going
+// for days) ends it like a refusal: a message, the clock stopped, the empty
+// text.
+template <typename Run>
+QString guarded(Practice &practice, Run run)
+{
+    bool ranOut = true;
+    QString result = vantrel::withinMemory(practice.notifier, [&] {
+        QString done = run();
+        ranOut = false;
+        return done;
+    });
+    if (ranOut)
+        setClock(practice, 0);
+    return result;
+}
+
+} // namespace
+
+QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+{
+    return vantrel::withinMemory(practice.notifier, [&] { return keyMessageNow(message, times, practice); });
+}
+
+QString sendFromFile(const KeyingTimes &times, Practice &practice)
+{
+    return guarded(practice, [&] { return sendFromFileNow(times, practice); });
+}
+
+QString sendRandom(const KeyingTimes &times, Practice &practice)
+{
+    return guarded(practice, [&] { return sendRandomNow(times, practice); });
 }
 
 } // namespace vantrel::practice

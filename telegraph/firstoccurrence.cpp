@@ -173,12 +173,9 @@ qsizetype FirstOccurrenceSearch::firstPosition(int ticket) const
 {
     const Ticket &t = m_tickets[std::size_t(ticket)];
     switch (t.kind) {
-    case Kind::FourUnits:
-        return m_fourUnitFirst.value(quint64(t.key), -1);
-    case Kind::Other:
-        return m_finder.firstPosition(int(t.key));
-    case Kind::Never:
-        break;
+    case Kind::FourUnits: return m_fourUnitFirst.value(quint64(t.key), -1);
+    case Kind::Other: return m_finder.firstPosition(int(t.key));
+    case Kind::Never: break;
     }
     return -1;
 }

@@ -77,8 +77,10 @@ std::optional<QString> readUtf8Input(std::FILE *in, std::FILE *err)
         return std::nullopt;
     }
     if (const qsizetype invalid = invalidUtf8Bytes(*bytes); invalid > 0) {
-        writeText(err, QStringLiteral("vantrel-cli: standard input is not all UTF-8: %1 byte(s) replaced by U+FFFD\n")
-                               .arg(invalid));
+        writeText(
+            err,
+            QStringLiteral("vantrel-cli: standard input is not all UTF-8: %1 byte(s) replaced by U+FFFD\n")
+                .arg(invalid));
     }
     return QString::fromUtf8(*bytes);
 }

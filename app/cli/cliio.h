@@ -38,6 +38,7 @@ public:
     explicit OutputStream(std::FILE *f) : m_f(f) {}
     void write(const QString &text) { m_ok = writeText(m_f, text) && m_ok; }
     bool ok() const { return m_ok; }
+
 private:
     std::FILE *m_f;
     bool m_ok = true;
@@ -55,6 +56,7 @@ public:
     explicit LineNotifier(std::FILE *err) : m_err(err) {}
     void notify(vantrel::MessageIcon icon, const QString &title, const QString &text) override;
     int count = 0;
+
 private:
     std::FILE *m_err;
 };

@@ -71,7 +71,8 @@ std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             options.wavPath = arg.sliced(6);
             if (options.wavPath.isEmpty())
-                return keyUsageError(err, QStringLiteral("--wav needs a file name, or - for standard output"));
+                return keyUsageError(err,
+                                     QStringLiteral("--wav needs a file name, or - for standard output"));
             options.sink = options.wavPath == QLatin1String("-") ? KeyOptions::Sink::WavStream
                                                                  : KeyOptions::Sink::WavFile;
         } else {
@@ -152,8 +153,9 @@ public:
             return p.startsWith(QLatin1String("/proc/")) || p.startsWith(QLatin1String("/dev/"));
         };
         if ((exists && !S_ISREG(st.st_mode)) || special(given.absoluteFilePath()) || special(target)) {
-            keyFailure(err, QStringLiteral("cannot write %1: not a regular file (use --wav=- for standard output)")
-                                    .arg(path));
+            keyFailure(err,
+                       QStringLiteral("cannot write %1: not a regular file (use --wav=- for standard output)")
+                           .arg(path));
             return nullptr;
         }
         auto made = std::unique_ptr<WavFileTarget>(new WavFileTarget(path, target));
@@ -183,13 +185,15 @@ public:
         m_output.reset();
         // Permissions as for a new file (the temporary one is private), or
         // those of the file it replaces.
-        QFile::setPermissions(m_temporary.fileName(), QFileInfo::exists(m_target)
-                                                              ? QFile::permissions(m_target)
-                                                              : newFilePermissions());
+        QFile::setPermissions(m_temporary.fileName(),
+                              QFileInfo::exists(m_target) ? QFile::permissions(m_target)
+                                                          : newFilePermissions());
         if (std::rename(QFile::encodeName(m_temporary.fileName()).constData(),
                         QFile::encodeName(m_target).constData())
             != 0) {
-            keyFailure(err, QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+            keyFailure(err,
+                       QStringLiteral("cannot write %1: %2")
+                           .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
             return false;
         }
         m_temporary.setAutoRemove(false);
@@ -200,8 +204,7 @@ private:
     WavFileTarget(const QString &path, const QString &target)
         : m_path(path), m_target(target),
           m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.vantrel-XXXXXX.wav"))
-    {
-    }
+    {}
 
     static QFile::Permissions newFilePermissions()
     {
@@ -209,16 +212,22 @@ private:
         ::umask(mask);
         const mode_t mode = 0666 & ~mask;
         QFile::Permissions p;
-        if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
-        if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
-        if (mode & S_IRGRP) p |= QFile::ReadGroup;
-        if (mode & S_IWGRP) p |= QFile::WriteGroup;
-        if (mode & S_IROTH) p |= QFile::ReadOther;
-        if (mode & S_IWOTH) p |= QFile::WriteOther;
+        if (mode & S_IRUSR)
+            p |= QFile::ReadOwner | QFile::ReadUser;
+        if (mode & S_IWUSR)
+            p |= QFile::WriteOwner | QFile::WriteUser;
+        if (mode & S_IRGRP)
+            p |= QFile::ReadGroup;
+        if (mode & S_IWGRP)
+            p |= QFile::WriteGroup;
+        if (mode & S_IROTH)
+            p |= QFile::ReadOther;
+        if (mode & S_IWOTH)
+            p |= QFile::WriteOther;
         return p;
     }
 
-    QString m_path;   // as the user gave it, for messages
+    QString m_path; // as the user gave it, for messages
     QString m_target; // where the file ends up, links resolved
     QTemporaryFile m_temporary;
     std::unique_ptr<practice::WavFileOutput> m_output;

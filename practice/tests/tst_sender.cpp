@@ -1,6 +1,7 @@
 #include "keying.h"
 #include "recordingnotifier.h"
 #include "recordingoutput.h"
+#include "memoryguard.h"
 #include "sender.h"
 #include "tonegenerator.h"
 
@@ -90,6 +91,7 @@ private slots:
     void randomSlots();
     void stopDuringCharacter();
     void stopFlagReadAtTopOfTurn();
+    void outOfMemory();
 
 private:
     QTemporaryDir m_dir;
@@ -304,6 +306,38 @@ void TstSender::stopFlagReadAtTopOfTurn()
     Practice q = v.practice(pauses);
     QCOMPARE(SendRandom(medium(), q), QStringLiteral(" "));
     QCOMPARE(qint64(v.output.samples().size()), msToSamples(300));
+}
+
+// Running out of memory is a message, never an abort, and never leaves the
+// clock running: at the start of a run, and inside it where the encoder fails.
+void TstSender::outOfMemory()
+{
+    writeGbk(m_file, "sos");
+    const vantrel::Message outOfMemory{vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                                       vantrel::outOfMemoryMessage()};
+    {
+        Window w;
+        w.file = m_file;
+        FixedRandom random({0.5, 0.5});
+        Practice p = w.practice(random);
+        vantrel::InjectedAllocationFailure failure(2);
+        QCOMPARE(SendFromFile(medium(), p), QString());
+        QCOMPARE(SendRandom(medium(), p), QString());
+        QCOMPARE(w.notifier.messages, (QList<vantrel::Message>{outOfMemory, outOfMemory}));
+        QVERIFY(w.clock.isEmpty() || w.clock.last() == 0);
+        QVERIFY(w.output.samples().empty());
+    }
+    {
+        Window w;
+        w.file = m_file;
+        FixedRandom random({0.5});
+        Practice p = w.practice(random);
+        vantrel::InjectedAllocationFailure failure(1, 1);
+        QCOMPARE(SendFromFile(medium(), p), QStringLiteral("sos"));
+        QCOMPARE(w.notifier.messages, QList<vantrel::Message>{outOfMemory});
+        QCOMPARE(w.t2, QString());
+        QCOMPARE(w.clock, (QList<int>{1000, 0}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstSender)

@@ -55,8 +55,7 @@ void TestFirstOccurrence::sameAsPlainSearch_data()
     QTest::newRow("digits, every suffix") << digits << (digits + QStringList{" ", " "}) << 1;
     QTest::newRow("long runs without spaces") << digits << (digits + QStringList{"1", "1", "1"}) << 3;
     QTest::newRow("units absent from the table") << digits << QStringList{"0", "1", "3", "😀", " "} << 2;
-    QTest::newRow("four-unit codes only") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"}
-                                          << 4;
+    QTest::newRow("four-unit codes only") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"} << 4;
 }
 
 // Randomised: the engine's answer for every code is the first position a
@@ -86,11 +85,13 @@ void TestFirstOccurrence::sameAsPlainSearch()
         search.run(table);
 
         for (std::size_t i = 0; i < codes.size(); ++i) {
-            const QStringView code = QStringView(input).sliced(codes[i].first, codes[i].second - codes[i].first);
+            const QStringView code =
+                QStringView(input).sliced(codes[i].first, codes[i].second - codes[i].first);
             const qsizetype expected = code.isEmpty() ? -1 : QStringView(table).indexOf(code);
             QVERIFY2(search.firstPosition(tickets[i]) == expected,
                      qPrintable(QStringLiteral("round %1, table \"%2\", code \"%3\"")
-                                        .arg(round).arg(table, code.toString())));
+                                    .arg(round)
+                                    .arg(table, code.toString())));
         }
     }
 }
