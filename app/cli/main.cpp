@@ -4,6 +4,7 @@
 // becomes one line on standard error.
 
 #include "cliio.h"
+#include "decodekeyingcommand.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -35,6 +36,7 @@ const char kUsage[] =
         "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
         "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
         "  vantrel-cli key ...\n"
+        "  vantrel-cli decode-keying ...\n"
         "  vantrel-cli --help\n"
         "\n"
         "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
@@ -87,6 +89,8 @@ void printHelp()
         std::fputs("\n", stdout);
         std::fputs(keyUsage, stdout);
     }
+    std::fputs("\n", stdout);
+    std::fputs(vantrel::cli::decodeKeyingCommandUsage(), stdout);
 }
 
 // Runs one text operation on standard input and writes its result.
@@ -228,6 +232,8 @@ int main(int argc, char **argv)
     }
     if (group == QLatin1String("key"))
         return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+    if (group == QLatin1String("decode-keying"))
+        return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));

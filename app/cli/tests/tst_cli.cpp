@@ -161,7 +161,8 @@ void TestCli::help()
     for (const char *part : {"morse encode|decode", "--dot=T", "--dash=T", "--separator=T",
                              "--short-digits", "cipher reverse|rail-encrypt|rail-decrypt",
                              "shift-encrypt|shift-decrypt COUNT", "vigenere-encrypt|vigenere-decrypt KEY",
-                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "Exit status"})
+                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "vantrel-cli decode-keying",
+                             "Exit status"})
         QVERIFY2(run.out.contains(part), part);
 }
 
