@@ -1,4 +1,4 @@
-#include "keyer.h"
+#include "paddlekeyer.h"
 
 #include <algorithm>
 

@@ -1,0 +1,709 @@
+#include "sendingpage.h"
+
+#include "handkeying.h"
+#include "keyingtimeline.h"
+#include "timing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vantrel::ui {
+
+using namespace vantrel::sending;
+
+namespace {
+
+// Words and lines a beginner sends on the air; the training window gives
+// its own drill material instead.
+const char *const kWords[] = {"cq", "de", "k", "tnx", "fb", "om", "es", "rst", "599", "73", "gm",
+                              "name", "qth", "wx", "hr", "ur", "rig", "ant", "pse", "agn", "test",
+                              "paris", "morse", "key", "radio", "china", "ba1abc", "bg4xyz"};
+
+QString randomWords(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << QString::fromLatin1(kWords[QRandomGenerator::global()->bounded(int(std::size(kWords)))]);
+    return words.join(u' ');
+}
+
+// X11 gives the keysym (Control_L 0xffe3, Control_R 0xffe4) as the virtual
+// key and the evdev keycode as the scan code; Windows marks the right key
+// as an extended scan code; macOS has its own key codes.
+bool isRightControl(const QKeyEvent *event)
+{
+    const quint32 vk = event->nativeVirtualKey();
+    const quint32 scan = event->nativeScanCode();
+    if (vk == 0xffe4 || scan == 105)
+        return true;
+    if (vk == 0xffe3 || scan == 37)
+        return false;
+#if defined(Q_OS_WIN)
+    return scan == 0x11d;
+#elif defined(Q_OS_MACOS)
+    return vk == 0x3e;
+#else
+    return false;
+#endif
+}
+
+QFont monoFont(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("AR PL UKai CN")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFont textFont(int pixelSize, bool bold = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UKai CN")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QString modeName(KeyerMode mode)
+{
+    switch (mode) {
+    case KeyerMode::Straight: return QStringLiteral("手键");
+    case KeyerMode::IambicA: return QStringLiteral("自动键 A");
+    case KeyerMode::IambicB: return QStringLiteral("自动键 B");
+    }
+    return {};
+}
+
+// The target with each wrong or missing sign of the reading in red.
+QString comparison(const QString &expected, const QString &read)
+{
+    QString html = QStringLiteral("应发：<b>%1</b><br>你发：").arg(expected.toHtmlEscaped());
+    for (qsizetype i = 0; i < std::max(expected.size(), read.size()); ++i) {
+        const QString c = i < read.size() ? QString(read.at(i)).toHtmlEscaped() : QStringLiteral("_");
+        if (i < expected.size() && i < read.size() && expected.at(i) == read.at(i))
+            html += c;
+        else
+            html += QStringLiteral("<span style='color:#d03a2a'>%1</span>").arg(c);
+    }
+    return html;
+}
+
+} // namespace
+
+EventClock::EventClock()
+{
+    m_local.start();
+}
+
+double EventClock::at(quint64 timestamp)
+{
+    if (timestamp == 0)
+        return now();
+    const double local = double(m_local.nsecsElapsed()) / 1e6;
+    const double offset = double(timestamp) - local;
+    // A much smaller offset means the window system's clock started again.
+    if (!m_haveOffset || offset > m_offset || offset < m_offset - 1000) {
+        m_offset = offset;
+        m_haveOffset = true;
+    }
+    return double(timestamp);
+}
+
+double EventClock::now() const
+{
+    return double(m_local.nsecsElapsed()) / 1e6 + m_offset;
+}
+
+SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sendingPage"));
+    m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
+    m_accuracy = [](const QString &sent, const QString &copied) {
+        return readingAccuracy(readBack(sent), copied);
+    };
+    m_textSource = [] { return randomWords(5); };
+    m_wordSource = [] { return randomWords(1); };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+
+    // What will be practised.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("sendingSummary"));
+    m_summary->setFont(textFont(15, true));
+    layout->addWidget(m_summary);
+
+    auto *settings = new QHBoxLayout;
+    settings->setSpacing(6);
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setFont(textFont(13));
+        return l;
+    };
+    m_drillBox = new QComboBox(this);
+    m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
+    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
+    m_modeBox = new QComboBox(this);
+    m_modeBox->setObjectName(QStringLiteral("keyerMode"));
+    m_modeBox->addItems({modeName(KeyerMode::Straight), modeName(KeyerMode::IambicA), modeName(KeyerMode::IambicB)});
+    m_speedBox = new QSpinBox(this);
+    m_speedBox->setObjectName(QStringLiteral("keyerSpeed"));
+    m_speedBox->setRange(int(kMinKeyerWpm), int(kMaxKeyerWpm));
+    m_speedBox->setSuffix(QStringLiteral(" WPM"));
+    m_speedCpm = label(QString());
+    m_reverseBox = new QCheckBox(QStringLiteral("左右键互换"), this);
+    m_reverseBox->setObjectName(QStringLiteral("reversePaddles"));
+    m_startButton = new QPushButton(QStringLiteral("开始 (Enter)"), this);
+    m_startButton->setObjectName(QStringLiteral("sendingStart"));
+    m_clearButton = new QPushButton(QStringLiteral("清除 (Esc)"), this);
+    m_clearButton->setObjectName(QStringLiteral("sendingClear"));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
+                                                       m_startButton, m_clearButton}) {
+        w->setFont(textFont(13));
+        // Space is the key on this page: no control may take it as a click.
+        w->setFocusPolicy(Qt::ClickFocus);
+    }
+    settings->addWidget(label(QStringLiteral("练习")));
+    settings->addWidget(m_drillBox);
+    settings->addSpacing(8);
+    settings->addWidget(label(QStringLiteral("键法")));
+    settings->addWidget(m_modeBox);
+    settings->addSpacing(8);
+    settings->addWidget(label(QStringLiteral("速度")));
+    settings->addWidget(m_speedBox);
+    settings->addWidget(m_speedCpm);
+    settings->addSpacing(8);
+    settings->addWidget(m_reverseBox);
+    settings->addStretch();
+    settings->addWidget(m_startButton);
+    settings->addWidget(m_clearButton);
+    layout->addLayout(settings);
+
+    // The working area.
+    m_targetLabel = new QLabel(this);
+    m_targetLabel->setObjectName(QStringLiteral("sendingTarget"));
+    m_targetLabel->setFont(monoFont(18));
+    m_targetLabel->setTextFormat(Qt::RichText);
+    m_targetLabel->setWordWrap(true);
+    layout->addWidget(m_targetLabel);
+
+    auto *work = new QHBoxLayout;
+    m_decodedLabel = new QLabel(this);
+    m_decodedLabel->setObjectName(QStringLiteral("decodedText"));
+    m_decodedLabel->setFont(monoFont(22, true));
+    m_decodedLabel->setTextFormat(Qt::RichText);
+    m_decodedLabel->setWordWrap(true);
+    m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_decodedLabel->setMinimumHeight(110);
+    m_decodedLabel->setStyleSheet(QStringLiteral(
+            "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
+    work->addWidget(m_decodedLabel, 1);
+    auto *keyColumn = new QVBoxLayout;
+    m_keyPicture = new StraightKeyPicture(this);
+    m_keyPicture->setFixedSize(170, 96);
+    keyColumn->addWidget(m_keyPicture);
+    auto *keyHelp = new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
+    keyHelp->setFont(textFont(12));
+    keyHelp->setAlignment(Qt::AlignCenter);
+    keyColumn->addWidget(keyHelp);
+    keyColumn->addStretch();
+    work->addLayout(keyColumn);
+    layout->addLayout(work, 1);
+
+    m_timeline = new KeyingTimeline(this);
+    m_timeline->setMinimumHeight(110);
+    layout->addWidget(m_timeline);
+
+    // The result.
+    auto *result = new QHBoxLayout;
+    auto *scores = new QVBoxLayout;
+    m_scoreLabel = new QLabel(this);
+    m_scoreLabel->setObjectName(QStringLiteral("sendingScore"));
+    m_scoreLabel->setFont(textFont(28, true));
+    m_scoreLabel->setStyleSheet(QStringLiteral("color: #2f7fd8;"));
+    m_accuracyLabel = new QLabel(this);
+    m_accuracyLabel->setObjectName(QStringLiteral("sendingAccuracy"));
+    m_accuracyLabel->setFont(textFont(16, true));
+    scores->addWidget(m_scoreLabel);
+    scores->addWidget(m_accuracyLabel);
+    scores->addStretch();
+    result->addLayout(scores);
+    m_adviceLabel = new QLabel(this);
+    m_adviceLabel->setObjectName(QStringLiteral("sendingAdvice"));
+    m_adviceLabel->setFont(textFont(14));
+    m_adviceLabel->setWordWrap(true);
+    m_adviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_adviceLabel->setMinimumHeight(100);
+    result->addWidget(m_adviceLabel, 1);
+    layout->addLayout(result);
+
+    m_keyerTimer = new QTimer(this);
+    m_keyerTimer->setSingleShot(true);
+    m_keyerTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_keyerTimer, &QTimer::timeout, this, &SendingPage::runKeyer);
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(40);
+    connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
+    m_playbackTimer = new QTimer(this);
+    m_playbackTimer->setSingleShot(true);
+    m_playbackTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_playbackTimer, &QTimer::timeout, this, [this] {
+        const double elapsed = m_clock.now() - m_playbackStart;
+        while (m_playbackAt < m_playback.size() && m_playback[m_playbackAt].first <= elapsed + 0.5) {
+            if (m_sidetone)
+                m_sidetone(m_playback[m_playbackAt].second);
+            ++m_playbackAt;
+        }
+        if (m_playbackAt < m_playback.size()) {
+            m_playbackTimer->start(int(std::max(0.0, m_playback[m_playbackAt].first - elapsed)));
+        } else {
+            m_playing = false;
+            m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的词。"));
+        }
+    });
+
+    QSettings stored;
+    m_speedBox->setValue(stored.value(QStringLiteral("sending/wpm"), 15).toInt());
+    m_modeBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/mode"), 0).toInt(), 0, 2));
+    m_drillBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, 2));
+    m_reverseBox->setChecked(stored.value(QStringLiteral("sending/reverse"), false).toBool());
+    m_keyer.setWpm(m_speedBox->value());
+    m_keyer.setMode(keyerMode());
+    m_reverse = m_reverseBox->isChecked();
+
+    connect(m_speedBox, &QSpinBox::valueChanged, this, [this](int wpm) {
+        m_keyer.setWpm(wpm);
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_keyer.setMode(keyerMode());
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_drillBox, &QComboBox::currentIndexChanged, this, [this] {
+        clearMessage();
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_reverseBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_reverse = on;
+        saveSettings();
+    });
+    connect(m_startButton, &QPushButton::clicked, this, &SendingPage::startOrFinish);
+    connect(m_clearButton, &QPushButton::clicked, this, &SendingPage::clearMessage);
+    connect(m_keyPicture, &StraightKeyPicture::keyed, this,
+            [this](bool down, quint64 timestamp) { straight(down, m_clock.at(timestamp)); });
+
+    m_decoder = Decoder(m_speedBox->value());
+    updateSummary();
+    refresh();
+}
+
+SendingPage::~SendingPage()
+{
+    if (m_listening)
+        qApp->removeEventFilter(this);
+}
+
+void SendingPage::setSidetone(std::function<void(bool)> sidetone)
+{
+    m_sidetone = std::move(sidetone);
+}
+
+void SendingPage::setTextSource(std::function<QString()> line)
+{
+    m_textSource = std::move(line);
+}
+
+void SendingPage::setWordSource(std::function<QString()> word)
+{
+    m_wordSource = std::move(word);
+}
+
+void SendingPage::setAccuracy(std::function<double(const QString &, const QString &)> accuracy)
+{
+    m_accuracy = std::move(accuracy);
+}
+
+SendingPage::Drill SendingPage::drill() const
+{
+    return Drill(m_drillBox->currentIndex());
+}
+
+void SendingPage::setDrill(Drill drill)
+{
+    m_drillBox->setCurrentIndex(int(drill));
+}
+
+KeyerMode SendingPage::keyerMode() const
+{
+    return KeyerMode(m_modeBox->currentIndex());
+}
+
+void SendingPage::setKeyerMode(KeyerMode mode)
+{
+    m_modeBox->setCurrentIndex(int(mode));
+}
+
+int SendingPage::keyerWpm() const
+{
+    return m_speedBox->value();
+}
+
+void SendingPage::setKeyerWpm(int wpm)
+{
+    m_speedBox->setValue(wpm);
+}
+
+void SendingPage::setReversePaddles(bool reverse)
+{
+    m_reverseBox->setChecked(reverse);
+}
+
+QString SendingPage::decodedText() const
+{
+    return m_decoder.text();
+}
+
+void SendingPage::saveSettings() const
+{
+    QSettings stored;
+    stored.setValue(QStringLiteral("sending/wpm"), m_speedBox->value());
+    stored.setValue(QStringLiteral("sending/mode"), m_modeBox->currentIndex());
+    stored.setValue(QStringLiteral("sending/drill"), m_drillBox->currentIndex());
+    stored.setValue(QStringLiteral("sending/reverse"), m_reverseBox->isChecked());
+}
+
+void SendingPage::updateSummary()
+{
+    const int wpm = m_speedBox->value();
+    m_speedCpm->setText(QStringLiteral("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
+    QString what = m_drillBox->currentText();
+    const QString speed = keyerMode() == KeyerMode::Straight
+            ? QStringLiteral("手键，速度由你掌握（约 %1 WPM 起）").arg(wpm)
+            : QStringLiteral("%1 · %2 WPM（%3 字/分）").arg(modeName(keyerMode())).arg(wpm)
+                      .arg(int(vantrel::morse::charactersPerMinute(wpm)));
+    m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
+    if (!m_running) {
+        switch (drill()) {
+        case Drill::Free:
+            m_targetLabel->setText(QStringLiteral("自由发报：随便发，按 Enter 看评分。"));
+            break;
+        case Drill::Copy:
+            m_targetLabel->setText(QStringLiteral("照文发报：按 Enter 出一行文字，照着发。"));
+            break;
+        case Drill::Echo:
+            m_targetLabel->setText(QStringLiteral("回声练习：按 Enter 听一个词，再把它发回来。"));
+            break;
+        }
+    }
+}
+
+SendingPage::Input SendingPage::inputOf(const QKeyEvent *event) const
+{
+    switch (event->key()) {
+    case Qt::Key_Space: return Input::Straight;
+    case Qt::Key_BracketLeft: return m_reverse ? Input::Dash : Input::Dot;
+    case Qt::Key_BracketRight: return m_reverse ? Input::Dot : Input::Dash;
+    case Qt::Key_Control: {
+        const bool dash = isRightControl(event) != m_reverse;
+        return dash ? Input::Dash : Input::Dot;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Input::Start;
+    case Qt::Key_Escape: return Input::Clear;
+    default: return Input::None;
+    }
+}
+
+bool SendingPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationDeactivate || (type == QEvent::WindowDeactivate && watched == window())) {
+        releaseEverything();
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window() || !isVisible())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Input input = inputOf(key);
+    if (input == Input::None)
+        return false;
+    // The keyboard repeats a held key; the key is still just held.
+    if (key->isAutoRepeat())
+        return true;
+    const bool down = type == QEvent::KeyPress;
+    // An open drop-down list keeps Enter and Esc for itself.
+    if ((input == Input::Start || input == Input::Clear) && QApplication::activePopupWidget())
+        return false;
+    const double at = m_clock.at(key->timestamp());
+    switch (input) {
+    case Input::Straight: straight(down, at); break;
+    case Input::Dot: paddle(Paddle::Dot, down, at); break;
+    case Input::Dash: paddle(Paddle::Dash, down, at); break;
+    case Input::Start: if (down) startOrFinish(); break;
+    case Input::Clear: if (down) clearMessage(); break;
+    case Input::None: break;
+    }
+    return true;
+}
+
+void SendingPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_listening) {
+        qApp->installEventFilter(this);
+        m_listening = true;
+    }
+}
+
+void SendingPage::hideEvent(QHideEvent *event)
+{
+    releaseEverything();
+    if (m_listening) {
+        qApp->removeEventFilter(this);
+        m_listening = false;
+    }
+    QWidget::hideEvent(event);
+}
+
+void SendingPage::releaseEverything()
+{
+    m_keyer.releaseAll(m_clock.now());
+    scheduleKeyer();
+    m_keyPicture->setDown(false);
+}
+
+void SendingPage::straight(bool down, double atMs)
+{
+    if (m_playing)
+        return;
+    m_keyer.straightKey(down, atMs);
+    scheduleKeyer();
+}
+
+void SendingPage::paddle(Paddle which, bool down, double atMs)
+{
+    if (m_playing)
+        return;
+    m_keyer.paddle(which, down, atMs);
+    scheduleKeyer();
+}
+
+void SendingPage::scheduleKeyer()
+{
+    if (const auto deadline = m_keyer.nextDeadline())
+        m_keyerTimer->start(int(std::max(0.0, std::ceil(*deadline - m_clock.now()))));
+    else
+        m_keyerTimer->stop();
+}
+
+void SendingPage::runKeyer()
+{
+    m_keyer.advance(m_clock.now());
+    scheduleKeyer();
+}
+
+// The keyer's output: the sidetone follows at once; a finished mark goes to
+// the decoder.
+void SendingPage::keyed(bool down, double atMs)
+{
+    if (m_sidetone)
+        m_sidetone(down);
+    m_keyPicture->setDown(down);
+    m_lastActivity = atMs;
+    if (down) {
+        // Keying after a finished exercise starts a new reading; the result
+        // shown so far goes.
+        if (m_finished)
+            resetReading();
+        if (m_decoder.marks().empty() && !m_startedAt.isValid())
+            m_startedAt = QDateTime::currentDateTime();
+        m_downSince = atMs;
+    } else if (m_downSince >= 0) {
+        m_decoder.add(Mark{m_downSince, atMs});
+        m_downSince = -1;
+        m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+    }
+    if (!m_tickTimer->isActive())
+        m_tickTimer->start();
+    refresh();
+}
+
+void SendingPage::tick()
+{
+    const double now = m_clock.now();
+    if (m_downSince < 0) {
+        const std::size_t before = m_decoder.characters().size();
+        const bool wordBefore = m_decoder.wordSpacePending();
+        m_decoder.idleUntil(now);
+        if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
+            m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+            refresh();
+        }
+        // An echo is over once the learner has rested for a word space.
+        if (m_running && drill() == Drill::Echo && !m_playing && !m_decoder.characters().empty()
+            && m_decoder.wordSpacePending() && m_decoder.pendingCode().isEmpty()) {
+            finish();
+            return;
+        }
+        if (now - m_lastActivity > 5000)
+            m_tickTimer->stop();
+    }
+    m_timeline->setKeyDown(m_downSince, now);
+}
+
+void SendingPage::refresh()
+{
+    QString html = m_decoder.text().toHtmlEscaped();
+    if (m_decoder.wordSpacePending() && !html.isEmpty())
+        html += QStringLiteral("&nbsp;");
+    if (!m_decoder.pendingCode().isEmpty()) {
+        QString code = m_decoder.pendingCode();
+        code.replace(u'.', QChar(0x00b7)).replace(u'-', QChar(0x2013));
+        html += QStringLiteral("<span style='color:#9a9a9a'>%1</span>").arg(code);
+    }
+    if (html.isEmpty())
+        html = QStringLiteral("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
+    m_decodedLabel->setText(html);
+    m_timeline->show(m_decoder.marks(), m_decoder.characters(), m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
+    m_timeline->setKeyDown(m_downSince, m_clock.now());
+
+    if (m_diagnostics.marks == 0) {
+        m_scoreLabel->setText(QStringLiteral("节奏 -- 分"));
+        m_adviceLabel->setText(QString());
+    } else {
+        m_scoreLabel->setText(QStringLiteral("节奏 %1 分").arg(m_diagnostics.score()));
+        m_adviceLabel->setText(describe(m_diagnostics, m_decoder.characters()).join(u'\n'));
+    }
+}
+
+void SendingPage::startOrFinish()
+{
+    if (m_running || (drill() == Drill::Free && !m_finished && !m_decoder.marks().empty())) {
+        finish();
+        return;
+    }
+    clearMessage();
+    m_running = true;
+    m_startButton->setText(QStringLiteral("完成 (Enter)"));
+    m_accuracyLabel->clear();
+    switch (drill()) {
+    case Drill::Free:
+        m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。"));
+        break;
+    case Drill::Copy:
+        m_target = m_textSource ? m_textSource() : QString();
+        m_targetLabel->setText(QStringLiteral("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
+        break;
+    case Drill::Echo:
+        m_target = m_wordSource ? m_wordSource() : QString();
+        playWord(m_target);
+        break;
+    }
+}
+
+void SendingPage::playWord(const QString &word)
+{
+    const vantrel::morse::KeyingPlan plan = vantrel::morse::planTokens(
+            vantrel::morse::tokenize(word), vantrel::morse::Speed{double(keyerWpm()), double(keyerWpm())}, 1000);
+    m_playback.clear();
+    for (const auto &tone : plan.tones) {
+        m_playback.emplace_back(double(tone.start), true);
+        m_playback.emplace_back(double(tone.end), false);
+    }
+    m_playbackAt = 0;
+    m_playing = true;
+    m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
+    // A short lead-in, so the first element is not lost while the learner
+    // is still looking at the button.
+    m_playbackStart = m_clock.now() + 400;
+    m_playbackTimer->start(400);
+}
+
+void SendingPage::finish()
+{
+    m_decoder.finish();
+    m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+    const bool hadKeying = !m_decoder.marks().empty();
+    m_running = false;
+    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    SendingExercise exercise;
+    exercise.drill = drill();
+    exercise.mode = keyerMode();
+    exercise.keyerWpm = keyerWpm();
+    exercise.target = m_target;
+    exercise.decoded = m_decoder.text();
+    exercise.diagnostics = m_diagnostics;
+    exercise.advice = describe(m_diagnostics, m_decoder.characters());
+    exercise.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
+    exercise.seconds = hadKeying ? (m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs) / 1000 : 0;
+    if (drill() != Drill::Free && !m_target.isEmpty()) {
+        exercise.accuracy = m_accuracy ? m_accuracy(m_target, exercise.decoded) : 0;
+        m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
+        const QString expected = readBack(m_target);
+        if (drill() == Drill::Echo) {
+            const bool right = expected.compare(exercise.decoded, Qt::CaseInsensitive) == 0;
+            m_targetLabel->setText((right ? QStringLiteral("<span style='color:#3c9a3c'>对了！</span> ")
+                                          : QStringLiteral("<span style='color:#d03a2a'>不对。</span> "))
+                                   + comparison(expected, exercise.decoded));
+        } else {
+            m_targetLabel->setText(comparison(expected, exercise.decoded));
+        }
+    }
+    refresh();
+    m_finished = true;
+    if (hadKeying)
+        emit exerciseFinished(exercise);
+}
+
+void SendingPage::clearMessage()
+{
+    m_playbackTimer->stop();
+    if (m_playing && m_sidetone)
+        m_sidetone(false);
+    m_playing = false;
+    m_keyer.releaseAll(m_clock.now());
+    m_keyerTimer->stop();
+    m_running = false;
+    m_target.clear();
+    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    resetReading();
+    updateSummary();
+    refresh();
+}
+
+void SendingPage::resetReading()
+{
+    m_decoder = Decoder(keyerWpm());
+    m_diagnostics = Diagnostics();
+    m_downSince = -1;
+    m_startedAt = QDateTime();
+    m_finished = false;
+    m_accuracyLabel->clear();
+    if (!m_running)
+        updateSummary();
+}
+
+} // namespace vantrel::ui
