@@ -212,6 +212,7 @@ SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
     m_decodedLabel->setWordWrap(true);
     m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_decodedLabel->setMinimumHeight(110);
+    m_decodedLabel->setMaximumHeight(150);
     m_decodedLabel->setStyleSheet(QStringLiteral(
             "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
     work->addWidget(m_decodedLabel, 1);
@@ -225,7 +226,7 @@ SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
     keyColumn->addWidget(keyHelp);
     keyColumn->addStretch();
     work->addLayout(keyColumn);
-    layout->addLayout(work, 1);
+    layout->addLayout(work);
 
     m_timeline = new KeyingTimeline(this);
     m_timeline->setMinimumHeight(110);
@@ -252,7 +253,7 @@ SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
     m_adviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_adviceLabel->setMinimumHeight(100);
     result->addWidget(m_adviceLabel, 1);
-    layout->addLayout(result);
+    layout->addLayout(result, 1);
 
     m_keyerTimer = new QTimer(this);
     m_keyerTimer->setSingleShot(true);
@@ -398,7 +399,7 @@ void SendingPage::updateSummary()
     m_speedCpm->setText(QStringLiteral("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
     QString what = m_drillBox->currentText();
     const QString speed = keyerMode() == KeyerMode::Straight
-            ? QStringLiteral("手键，速度由你掌握（约 %1 WPM 起）").arg(wpm)
+            ? QStringLiteral("手键 · 速度由你掌握，解码自动跟上")
             : QStringLiteral("%1 · %2 WPM（%3 字/分）").arg(modeName(keyerMode())).arg(wpm)
                       .arg(int(vantrel::morse::charactersPerMinute(wpm)));
     m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
