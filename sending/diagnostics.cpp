@@ -259,13 +259,18 @@ QStringList describe(const Diagnostics &d, const std::vector<ReadCharacter> &cha
     }
     if (lines.isEmpty())
         lines << QStringLiteral("节奏很好：点、划和间隔都在标准范围内");
-    lines << QStringLiteral("速度约 %1 WPM（%2 字/分） · 点 %3 ms · 划/点 %4 · 字间 %5 点 · 词间 %6 点")
-                     .arg(std::lround(d.wpm))
-                     .arg(std::lround(d.wpm * 5))
-                     .arg(std::lround(d.dotMs))
-                     .arg(d.dashDotRatio, 0, 'f', 1)
-                     .arg(d.characterGapUnits, 0, 'f', 1)
-                     .arg(d.wordGapUnits, 0, 'f', 1);
+    QString figures = QStringLiteral("速度约 %1 WPM（%2 字/分） · 点 %3 ms ±%4%")
+                              .arg(std::lround(d.wpm))
+                              .arg(std::lround(d.wpm * 5))
+                              .arg(std::lround(d.dotMs))
+                              .arg(std::lround(d.dotSpread * 100));
+    if (d.dashDotRatio > 0)
+        figures += QStringLiteral(" · 划/点 %1").arg(d.dashDotRatio, 0, 'f', 1);
+    if (d.characterGapUnits > 0)
+        figures += QStringLiteral(" · 字间 %1 点").arg(d.characterGapUnits, 0, 'f', 1);
+    if (d.wordGapUnits > 0)
+        figures += QStringLiteral(" · 词间 %1 点").arg(d.wordGapUnits, 0, 'f', 1);
+    lines << figures;
     return lines;
 }
 

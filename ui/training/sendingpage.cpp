@@ -571,7 +571,9 @@ void SendingPage::tick()
         }
         if (now - m_lastActivity > 5000)
             m_tickTimer->stop();
+        return;
     }
+    // Only a held key changes the picture between marks.
     m_timeline->setKeyDown(m_downSince, now);
 }
 
