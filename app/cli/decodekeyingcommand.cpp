@@ -120,12 +120,10 @@ int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             return problem(err, QStringLiteral("unknown option '%1'").arg(arg));
         }
     }
-    const std::optional<QByteArray> input = readAllBytes(in);
-    if (!input) {
-        writeText(err, QStringLiteral("vantrel-cli: decode-keying: cannot read standard input\n"));
+    const std::optional<QString> input = readUtf8Input(in, err);
+    if (!input)
         return kExitFailed;
-    }
-    const ReadResult read = readMarks(QString::fromUtf8(*input));
+    const ReadResult read = readMarks(*input);
     if (read.badLine > 0)
         return problem(err, QStringLiteral("line %1: %2").arg(read.badLine).arg(read.why));
 
@@ -133,16 +131,17 @@ int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     for (const Mark &m : read.marks)
         decoder.add(m);
     decoder.finish();
-    if (wantReport)
-        writeText(out, QString::fromUtf8(QJsonDocument(report(decoder)).toJson(QJsonDocument::Compact)) + u'\n');
-    else
-        writeText(out, decoder.text() + u'\n');
+    const QString output = wantReport
+            ? QString::fromUtf8(QJsonDocument(report(decoder)).toJson(QJsonDocument::Compact)) + u'\n'
+            : decoder.text() + u'\n';
+    if (!writeText(out, output))
+        return outputFailed(err);
     return kExitOk;
 }
 
-const char *decodeKeyingCommandUsage()
+QString decodeKeyingCommandUsage()
 {
-    return "vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
+    return QStringLiteral("vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
            "  Reads hand keying as Morse text. Standard input holds one mark a line,\n"
            "  \"DOWN_MS UP_MS\": when the key went down and came up, in milliseconds\n"
            "  from any origin, in time order (blank lines are skipped). The speed is\n"
@@ -156,7 +155,8 @@ const char *decodeKeyingCommandUsage()
            "               fault's count: dot_long dot_short dash_short dash_long\n"
            "               element_gap_long char_gap_short word_gap_short\n"
            "               speed_unsteady) and where (the characters each was in)\n"
-           "  Exit status: 0 done; 2 usage error or a bad line (its number is given).\n";
+           "  Exit status: 0 done; 1 standard input could not be read or standard\n"
+           "  output not written; 2 usage error or a bad line (its number is given).\n");
 }
 
 } // namespace vantrel::cli

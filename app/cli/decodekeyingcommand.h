@@ -7,9 +7,9 @@ namespace vantrel::cli {
 
 // `vantrel-cli decode-keying [--wpm=HINT] [--report]`: key-down/key-up times
 // on `in`, one mark a line, read as Morse text. `args` are the words after
-// "decode-keying". Returns the exit status.
+// "decode-keying". Needs no QCoreApplication. Returns the exit status.
 int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err);
 // Its usage lines for --help.
-const char *decodeKeyingCommandUsage();
+QString decodeKeyingCommandUsage();
 
 } // namespace vantrel::cli
