@@ -11,6 +11,7 @@ namespace {
 struct Reading {
     QString text;
     Diagnostics diagnostics;
+    std::vector<ReadMark> marks;
     std::vector<ReadCharacter> characters;
 };
 
@@ -20,7 +21,8 @@ Reading readAll(const Marks &marks, double hint = 0)
     for (const Mark &m : marks)
         decoder.add(m);
     decoder.finish();
-    return Reading{decoder.text(), diagnose(decoder.marks(), decoder.characters()), decoder.characters()};
+    return Reading{decoder.text(), diagnose(decoder.marks(), decoder.characters()), decoder.marks(),
+                   decoder.characters()};
 }
 
 // Marks at exact lengths from a code written with '.' '-', ' ' between
@@ -265,19 +267,16 @@ void TestDecoder::plantedFaults()
     QCOMPARE(r.text, readBack(text));
     const Diagnostics &d = r.diagnostics;
     const FaultReport &planted = d.fault(fault);
-    int chances = 0;
-    switch (fault) {
-    case Fault::DotLong: case Fault::DotShort: chances = int(r.text.count(u'.')); break;
-    default: break;
-    }
-    for (const ReadMark &m : [&] { Decoder dec; for (const Mark &x : keyByHand(text, 16, hand, random)) dec.add(x); dec.finish(); return dec.marks(); }()) {
+    // Where the fault could have been made: every mark or space of its kind.
+    int chances = fault == Fault::SpeedUnsteady ? 1 : 0;
+    for (const ReadMark &m : r.marks) {
         switch (fault) {
         case Fault::DotLong: case Fault::DotShort: chances += m.element == Element::Dot; break;
         case Fault::DashShort: case Fault::DashLong: chances += m.element == Element::Dash; break;
         case Fault::ElementGapLong: chances += m.spaceBefore == Space::Element; break;
         case Fault::CharacterGapShort: chances += m.spaceBefore == Space::Character; break;
         case Fault::WordGapShort: chances += m.spaceBefore == Space::Word; break;
-        case Fault::SpeedUnsteady: chances = 1; break;
+        case Fault::SpeedUnsteady: break;
         }
     }
     QVERIFY2(planted.count >= 0.8 * chances, qPrintable(QStringLiteral("%1 of %2").arg(planted.count).arg(chances)));
