@@ -5,6 +5,7 @@
 #include "keying.h"
 #include "sender.h"
 #include "soundoutput.h"
+#include "trainingcommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,6 +229,8 @@ private:
 
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
+    if (isWpmKeyCommand(args))
+        return runWpmKeyCommand(args, in, out, err);
     auto parsed = parseKeyOptions(args, err);
     if (const int *status = std::get_if<int>(&parsed))
         return *status;

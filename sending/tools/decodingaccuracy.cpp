@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads generated hand keying (random text, 5 to 40 WPM, a drift of 10 %
 // up or down across each message) at several jitters and prints how much
 // the decoder got right, without a speed hint.

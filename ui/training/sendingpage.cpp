@@ -1,8 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sendingpage.h"
 
+#include "drill.h"
 #include "handkeying.h"
 #include "keyingtimeline.h"
+#include "koch.h"
+#include "progressdatabase.h"
+#include "scoring.h"
+#include "sendingprogress.h"
 #include "timing.h"
+#include "trainingcontext.h"
+#include "trainingsound.h"
+#include "trainingstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,20 +35,6 @@ namespace vantrel::ui {
 using namespace vantrel::sending;
 
 namespace {
-
-// Words and lines a beginner sends on the air; the training window gives
-// its own drill material instead.
-const char *const kWords[] = {"cq", "de", "k", "tnx", "fb", "om", "es", "rst", "599", "73", "gm",
-                              "name", "qth", "wx", "hr", "ur", "rig", "ant", "pse", "agn", "test",
-                              "paris", "morse", "key", "radio", "china", "ba1abc", "bg4xyz"};
-
-QString randomWords(int count)
-{
-    QStringList words;
-    for (int i = 0; i < count; ++i)
-        words << QString::fromLatin1(kWords[QRandomGenerator::global()->bounded(int(std::size(kWords)))]);
-    return words.join(u' ');
-}
 
 // X11 gives the keysym (Control_L 0xffe3, Control_R 0xffe4) as the virtual
 // key and the evdev keycode as the scan code; Windows marks the right key
@@ -130,15 +125,12 @@ double EventClock::now() const
     return double(m_local.nsecsElapsed()) / 1e6 + m_offset;
 }
 
-SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
+SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_sound(new TrainingSound(this))
 {
     setObjectName(QStringLiteral("sendingPage"));
     m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
-    m_accuracy = [](const QString &sent, const QString &copied) {
-        return readingAccuracy(readBack(sent), copied);
-    };
-    m_textSource = [] { return randomWords(5); };
-    m_wordSource = [] { return randomWords(1); };
+    m_textSource = [this](Drill drill) { return drillMaterial(drill); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -262,22 +254,11 @@ SendingPage::SendingPage(QWidget *parent) : QWidget(parent)
     m_tickTimer = new QTimer(this);
     m_tickTimer->setInterval(40);
     connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
-    m_playbackTimer = new QTimer(this);
-    m_playbackTimer->setSingleShot(true);
-    m_playbackTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_playbackTimer, &QTimer::timeout, this, [this] {
-        const double elapsed = m_clock.now() - m_playbackStart;
-        while (m_playbackAt < m_playback.size() && m_playback[m_playbackAt].first <= elapsed + 0.5) {
-            if (m_sidetone)
-                m_sidetone(m_playback[m_playbackAt].second);
-            ++m_playbackAt;
-        }
-        if (m_playbackAt < m_playback.size()) {
-            m_playbackTimer->start(int(std::max(0.0, m_playback[m_playbackAt].first - elapsed)));
-        } else {
-            m_playing = false;
-            m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的词。"));
-        }
+    connect(m_sound, &TrainingSound::finished, this, [this] {
+        if (!m_playing)
+            return;
+        m_playing = false;
+        m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的内容。"));
     });
 
     QSettings stored;
@@ -329,19 +310,39 @@ void SendingPage::setSidetone(std::function<void(bool)> sidetone)
     m_sidetone = std::move(sidetone);
 }
 
-void SendingPage::setTextSource(std::function<QString()> line)
+void SendingPage::setTextSource(std::function<QString(Drill)> source)
 {
-    m_textSource = std::move(line);
+    m_textSource = std::move(source);
 }
 
-void SendingPage::setWordSource(std::function<QString()> word)
+// A line of the window's drill material for a copy drill, one group or word
+// of it for an echo. Weak signs come up more often, by the learner's
+// sending record.
+QString SendingPage::drillMaterial(Drill drill) const
 {
-    m_wordSource = std::move(word);
-}
-
-void SendingPage::setAccuracy(std::function<double(const QString &, const QString &)> accuracy)
-{
-    m_accuracy = std::move(accuracy);
+    const training::TrainingSettings &s = m_context.settings();
+    training::DrillRequest r;
+    r.material = training::materialFromName(s.material);
+    r.groupLength = s.groupLength;
+    r.groups = drill == Drill::Echo ? 1 : 4;
+    r.seed = QRandomGenerator::global()->generate64();
+    r.history = m_context.database().signTotals(sending::kSendingKind, 20);
+    if (r.material == training::Material::Koch) {
+        r.signs = training::kochLesson(s.lesson);
+        r.newest = training::kochNewest(s.lesson);
+    } else if (r.material == training::Material::Characters) {
+        r.signs = training::signSet(s.customCharacters);
+    } else if (r.material == training::Material::File) {
+        // A file's text runs on from its start: the same line every time is
+        // no drill, so sending takes words instead.
+        r.material = training::Material::Words;
+    }
+    QString text = training::drillText(r);
+    if (text.isEmpty()) {
+        r.material = training::Material::Words;
+        text = training::drillText(r);
+    }
+    return text;
 }
 
 SendingPage::Drill SendingPage::drill() const
@@ -617,11 +618,11 @@ void SendingPage::startOrFinish()
         m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。"));
         break;
     case Drill::Copy:
-        m_target = m_textSource ? m_textSource() : QString();
+        m_target = m_textSource ? m_textSource(Drill::Copy) : QString();
         m_targetLabel->setText(QStringLiteral("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
         break;
     case Drill::Echo:
-        m_target = m_wordSource ? m_wordSource() : QString();
+        m_target = m_textSource ? m_textSource(Drill::Echo) : QString();
         playWord(m_target);
         break;
     }
@@ -629,20 +630,14 @@ void SendingPage::startOrFinish()
 
 void SendingPage::playWord(const QString &word)
 {
-    const vantrel::morse::KeyingPlan plan = vantrel::morse::planTokens(
-            vantrel::morse::tokenize(word), vantrel::morse::Speed{double(keyerWpm()), double(keyerWpm())}, 1000);
-    m_playback.clear();
-    for (const auto &tone : plan.tones) {
-        m_playback.emplace_back(double(tone.start), true);
-        m_playback.emplace_back(double(tone.end), false);
-    }
-    m_playbackAt = 0;
+    const training::TrainingSettings &s = m_context.settings();
+    const morse::KeyingPlan plan = morse::planTokens(
+            morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
     m_playing = true;
     m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
     // A short lead-in, so the first element is not lost while the learner
     // is still looking at the button.
-    m_playbackStart = m_clock.now() + 400;
-    m_playbackTimer->start(400);
+    m_sound->play(plan, TrainingTone{s.frequencyHz, s.volume}, 400);
 }
 
 void SendingPage::finish()
@@ -652,22 +647,28 @@ void SendingPage::finish()
     const bool hadKeying = !m_decoder.marks().empty();
     m_running = false;
     m_startButton->setText(QStringLiteral("开始 (Enter)"));
-    SendingExercise exercise;
+    sending::SendingExercise exercise;
     exercise.drill = drill();
     exercise.mode = keyerMode();
     exercise.keyerWpm = keyerWpm();
     exercise.target = m_target;
     exercise.decoded = m_decoder.text();
     exercise.diagnostics = m_diagnostics;
-    exercise.advice = describe(m_diagnostics, m_decoder.characters());
+    for (int f = 0; f < kFaultCount; ++f) {
+        for (qsizetype c : m_diagnostics.faults[std::size_t(f)].characters)
+            exercise.faultSigns[std::size_t(f)] << m_decoder.characters()[std::size_t(c)].text;
+    }
     exercise.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
-    exercise.seconds = hadKeying ? (m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs) / 1000 : 0;
+    exercise.durationMs = hadKeying
+            ? qint64(m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs)
+            : 0;
     if (drill() != Drill::Free && !m_target.isEmpty()) {
-        exercise.accuracy = m_accuracy ? m_accuracy(m_target, exercise.decoded) : 0;
-        m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
+        // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
         const QString expected = readBack(m_target);
+        exercise.accuracy = training::scoreCopy(expected, exercise.decoded).accuracy;
+        m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
         if (drill() == Drill::Echo) {
-            const bool right = expected.compare(exercise.decoded, Qt::CaseInsensitive) == 0;
+            const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
             m_targetLabel->setText((right ? QStringLiteral("<span style='color:#3c9a3c'>对了！</span> ")
                                           : QStringLiteral("<span style='color:#d03a2a'>不对。</span> "))
                                    + comparison(expected, exercise.decoded));
@@ -677,15 +678,17 @@ void SendingPage::finish()
     }
     refresh();
     m_finished = true;
-    if (hadKeying)
-        emit exerciseFinished(exercise);
+    if (!hadKeying)
+        return;
+    if (storeSendingExercise(m_context.database(), exercise, m_context.settings().frequencyHz))
+        emit m_context.exerciseStored(sending::kSendingKind);
+    emit exerciseFinished(exercise);
 }
 
 void SendingPage::clearMessage()
 {
-    m_playbackTimer->stop();
-    if (m_playing && m_sidetone)
-        m_sidetone(false);
+    if (m_playing)
+        m_sound->stop();
     m_playing = false;
     m_keyer.releaseAll(m_clock.now());
     m_keyerTimer->stop();

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "decoder.h"
 #include "diagnostics.h"
+#include "exercise.h"
 #include "paddlekeyer.h"
 
 #include <QDateTime>
@@ -22,6 +24,8 @@ namespace vantrel::ui {
 
 class KeyingTimeline;
 class StraightKeyPicture;
+class TrainingContext;
+class TrainingSound;
 
 // Event timestamps count from an origin of the window system's choosing;
 // the page works in that time, so that marks are exactly as long as the
@@ -41,21 +45,6 @@ private:
     bool m_haveOffset = false;
 };
 
-// One finished sending exercise, as kept and charted.
-struct SendingExercise {
-    enum class Drill { Free, Copy, Echo };
-    Drill drill = Drill::Free;
-    vantrel::sending::KeyerMode mode = vantrel::sending::KeyerMode::Straight;
-    double keyerWpm = 0;
-    QString target;    // the text to send (copy and echo drills)
-    QString decoded;
-    double accuracy = -1; // 0..1 against the target; -1 for free sending
-    vantrel::sending::Diagnostics diagnostics;
-    QStringList advice;
-    QDateTime startedAt;
-    double seconds = 0;
-};
-
 // 发报训练: the learner keys with the keyboard or the mouse and sees what was
 // read, how each mark compared with its ideal length, and what to work on.
 //
@@ -64,19 +53,23 @@ struct SendingExercise {
 // swapped with the reverse option. Enter starts or finishes an exercise, Esc
 // clears it. The page listens to the whole window while it is shown, so the
 // keys work whatever control has the focus.
+//
+// Copy drills take a line of the training window's drill material, echo
+// drills one group or word of it, played with the window's tone; a
+// finished exercise is stored in the progress file and announced to the
+// other pages.
 class SendingPage : public QWidget {
     Q_OBJECT
 public:
-    using Drill = SendingExercise::Drill;
+    using Drill = vantrel::sending::Drill;
 
-    explicit SendingPage(QWidget *parent = nullptr);
+    explicit SendingPage(TrainingContext &context, QWidget *parent = nullptr);
     ~SendingPage() override;
 
-    // What the training window plugs in. Each has a stand-alone default.
+    // The tone while the key is down.
     void setSidetone(std::function<void(bool down)> sidetone);
-    void setTextSource(std::function<QString()> line);           // copy drill material
-    void setWordSource(std::function<QString()> word);           // echo drill words
-    void setAccuracy(std::function<double(const QString &sent, const QString &copied)> accuracy);
+    // Where copy and echo drills take their text from (tests give their own).
+    void setTextSource(std::function<QString(Drill)> source);
 
     Drill drill() const;
     void setDrill(Drill drill);
@@ -100,7 +93,7 @@ public slots:
     void clearMessage();
 
 signals:
-    void exerciseFinished(const vantrel::ui::SendingExercise &exercise);
+    void exerciseFinished(const vantrel::sending::SendingExercise &exercise);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,19 +112,20 @@ private:
     void refresh();
     void finish();
     void playWord(const QString &word);
+    QString drillMaterial(Drill drill) const;
     void updateSummary();
     void saveSettings() const;
     void releaseEverything();
     void resetReading();
 
+    TrainingContext &m_context;
+    TrainingSound *m_sound = nullptr;
     EventClock m_clock;
     vantrel::sending::Keyer m_keyer;
     vantrel::sending::Decoder m_decoder;
     vantrel::sending::Diagnostics m_diagnostics;
     std::function<void(bool)> m_sidetone;
-    std::function<QString()> m_textSource;
-    std::function<QString()> m_wordSource;
-    std::function<double(const QString &, const QString &)> m_accuracy;
+    std::function<QString(Drill)> m_textSource;
 
     bool m_running = false;
     bool m_playing = false;   // an echo word is being played
@@ -160,10 +154,6 @@ private:
     StraightKeyPicture *m_keyPicture = nullptr;
     QTimer *m_keyerTimer = nullptr;
     QTimer *m_tickTimer = nullptr;
-    std::vector<std::pair<double, bool>> m_playback; // echo word: when the tone goes on/off
-    std::size_t m_playbackAt = 0;
-    double m_playbackStart = 0;
-    QTimer *m_playbackTimer = nullptr;
 };
 
 } // namespace vantrel::ui

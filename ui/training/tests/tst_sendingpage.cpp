@@ -1,18 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "progressdatabase.h"
 #include "sendingpage.h"
+#include "sendingprogress.h"
+#include "trainingcontext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using vantrel::sending::Element;
 using vantrel::sending::KeyerMode;
-using vantrel::ui::SendingExercise;
+using vantrel::sending::SendingExercise;
 using vantrel::ui::SendingPage;
 
-Q_DECLARE_METATYPE(vantrel::ui::SendingExercise)
+Q_DECLARE_METATYPE(vantrel::sending::SendingExercise)
 
 namespace {
 
@@ -55,7 +60,11 @@ class TestSendingPage : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { delete m_page; }
+    void cleanup()
+    {
+        delete m_page;
+        delete m_context;
+    }
     void straightKeyTimesComeFromTheEvents();
     void heldKeyRepeatsNothing();
     void paddlesFromLeftAndRightControl_data();
@@ -63,6 +72,9 @@ private slots:
     void copyDrillIsScored();
 
 private:
+    QTemporaryDir m_dir;
+    vantrel::RecordingNotifier m_notifier;
+    vantrel::ui::TrainingContext *m_context = nullptr;
     SendingPage *m_page = nullptr;
     QList<bool> m_tone;
 };
@@ -72,11 +84,16 @@ void TestSendingPage::initTestCase()
     qRegisterMetaType<SendingExercise>();
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
+    QVERIFY(m_dir.isValid());
 }
 
 void TestSendingPage::init()
 {
-    m_page = new SendingPage;
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    m_context = new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                                                 new QSettings(folder + QStringLiteral("/settings.ini"),
+                                                               QSettings::IniFormat));
+    m_page = new SendingPage(*m_context);
     m_tone.clear();
     m_page->setSidetone([this](bool down) { m_tone << down; });
     m_page->setKeyerMode(KeyerMode::Straight);
@@ -99,6 +116,9 @@ void TestSendingPage::straightKeyTimesComeFromTheEvents()
     QCOMPARE(exercise.diagnostics.wpm, 20.0);
     QCOMPARE(exercise.diagnostics.score(), 100);
     QCOMPARE(exercise.accuracy, -1.0);
+    const auto stored = vantrel::sending::sendingHistory(m_context->database());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().timingScore, 100);
     // The sidetone followed every closure of the key.
     QCOMPARE(m_tone.size(), 2 * 28);
     QCOMPARE(m_tone.count(true), 28);
@@ -158,10 +178,7 @@ void TestSendingPage::paddlesFromLeftAndRightControl()
 void TestSendingPage::copyDrillIsScored()
 {
     m_page->setDrill(SendingPage::Drill::Copy);
-    m_page->setTextSource([] { return QStringLiteral("CQ <AR>"); });
-    m_page->setAccuracy([](const QString &sent, const QString &copied) {
-        return sent == QStringLiteral("CQ <AR>") && copied == QStringLiteral("cq +") ? 1.0 : 0.5;
-    });
+    m_page->setTextSource([](SendingPage::Drill) { return QStringLiteral("CQ <AR>"); });
     QSignalSpy finished(m_page, &SendingPage::exerciseFinished);
     key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
     QVERIFY(m_page->isRunning());
@@ -171,15 +188,25 @@ void TestSendingPage::copyDrillIsScored()
     QCOMPARE(finished.size(), 1);
     const auto exercise = finished.first().first().value<SendingExercise>();
     QCOMPARE(exercise.target, QStringLiteral("CQ <AR>"));
+    // The prosign is keyed as its code, which reads as "+": no error.
     QCOMPARE(exercise.decoded, QStringLiteral("cq +"));
     QCOMPARE(exercise.accuracy, 1.0);
     QVERIFY(!m_page->isRunning());
+
+    // One sign wrong of three: "cq" with the q sent as m.
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    spaceKey(m_page, QStringLiteral("-.-. --/.-.-."), 5000, 50);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(finished.last().first().value<SendingExercise>().accuracy, 1 - 1.0 / 3);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
 
     // Esc drops a running exercise without keeping it.
     key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
     spaceKey(m_page, QStringLiteral("-.-."), 9000, 50);
     key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
-    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
     QVERIFY(!m_page->isRunning());
     QVERIFY(m_page->decoder().marks().empty());
 }

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vantrel::training {
+
+const std::vector<SchemaStep> &schemaSteps()
+{
+    static const std::vector<SchemaStep> steps{
+        {QStringLiteral("exercises and their per-sign counts"),
+         {QStringLiteral(
+                  "CREATE TABLE exercise ("
+                  " id INTEGER PRIMARY KEY,"
+                  " kind TEXT NOT NULL,"            // copy, and the other practice pages' own kinds
+                  " started_at TEXT NOT NULL,"      // ISO 8601, UTC
+                  " duration_ms INTEGER NOT NULL,"
+                  " material TEXT NOT NULL,"
+                  " lesson INTEGER,"                // Koch lesson, NULL for other material
+                  " character_wpm REAL NOT NULL,"
+                  " effective_wpm REAL NOT NULL,"
+                  " frequency_hz INTEGER NOT NULL,"
+                  " sent_text TEXT NOT NULL,"
+                  " copied_text TEXT NOT NULL,"
+                  " sent_count INTEGER NOT NULL,"
+                  " distance INTEGER NOT NULL,"
+                  " accuracy REAL NOT NULL)"),
+          QStringLiteral("CREATE INDEX exercise_by_kind_and_time ON exercise(kind, started_at)"),
+          QStringLiteral("CREATE TABLE exercise_sign ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " sign TEXT NOT NULL,"
+                         " sent INTEGER NOT NULL,"
+                         " errors INTEGER NOT NULL,"
+                         " PRIMARY KEY (exercise_id, sign))")}},
+        {QStringLiteral("signs heard as other signs"),
+         {QStringLiteral("CREATE TABLE exercise_confusion ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " sent TEXT NOT NULL,"
+                         " copied TEXT NOT NULL,"
+                         " count INTEGER NOT NULL,"
+                         " PRIMARY KEY (exercise_id, sent, copied))")}},
+        {QStringLiteral("sending exercises: keyer, timing and faults"),
+         {QStringLiteral("CREATE TABLE sending_exercise ("
+                         " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " drill TEXT NOT NULL,"          // free, copy, echo
+                         " keyer_mode TEXT NOT NULL,"     // straight, iambic-a, iambic-b
+                         " keyer_wpm REAL NOT NULL,"
+                         " marks INTEGER NOT NULL,"
+                         " timing_score INTEGER NOT NULL,"
+                         " wpm REAL NOT NULL,"            // measured from the keying
+                         " dot_ms REAL NOT NULL,"
+                         " dash_ms REAL NOT NULL,"
+                         " dash_dot_ratio REAL NOT NULL,"
+                         " dot_spread REAL NOT NULL,"
+                         " dash_spread REAL NOT NULL,"
+                         " element_gap_dots REAL NOT NULL,"
+                         " character_gap_dots REAL NOT NULL,"
+                         " word_gap_dots REAL NOT NULL,"
+                         " unit_variation REAL NOT NULL)"),
+          QStringLiteral("CREATE TABLE sending_fault ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " fault TEXT NOT NULL,"          // dot_long, dash_short...
+                         " count INTEGER NOT NULL,"
+                         " mean_dots REAL NOT NULL,"
+                         " characters TEXT NOT NULL,"     // where, the signs joined by spaces
+                         " PRIMARY KEY (exercise_id, fault))")}},
+    };
+    return steps;
+}
+
+int latestSchemaVersion()
+{
+    return int(schemaSteps().size());
+}
+
+int schemaVersionOf(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QString migrateSchema(QSqlDatabase &db, int target)
+{
+    const int latest = latestSchemaVersion();
+    if (target < 0 || target > latest)
+        target = latest;
+    int version = schemaVersionOf(db);
+    if (version < 0)
+        return db.lastError().text();
+    for (; version < target; ++version) {
+        const SchemaStep &step = schemaSteps()[size_t(version)];
+        if (!db.transaction())
+            return db.lastError().text();
+        QSqlQuery q(db);
+        QString problem;
+        for (const QString &sql : step.statements) {
+            if (!q.exec(sql)) {
+                problem = q.lastError().text();
+                break;
+            }
+        }
+        // user_version is part of the transaction: the step and its number
+        // are written together or not at all.
+        if (problem.isEmpty()
+            && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
+            problem = q.lastError().text();
+        if (!problem.isEmpty()) {
+            db.rollback();
+            return QStringLiteral("%1: %2").arg(step.purpose, problem);
+        }
+        if (!db.commit())
+            return db.lastError().text();
+    }
+    return {};
+}
+
+} // namespace vantrel::training
