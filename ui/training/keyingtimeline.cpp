@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyingtimeline.h"
 
+#include "trainingstyle.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,9 +17,6 @@ using vantrel::sending::ReadMark;
 
 namespace {
 
-const QColor kSkyBlue(0x2f, 0x7f, 0xd8);
-const QColor kMeadowGreen(0x3c, 0x9a, 0x3c);
-const QColor kTooFar(0xd0, 0x3a, 0x2a);
 
 // How many dots wide the strip is: room for a few characters.
 constexpr double kVisibleDots = 70;
@@ -59,9 +58,8 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
     p.setPen(QColor(0xc8, 0xc8, 0xc0));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    const QFont small(QStringLiteral("DejaVu Sans"), 8);
-    p.setFont(small);
-    p.setPen(QColor(0x55, 0x55, 0x55));
+    p.setFont(chineseFont(9));
+    p.setPen(trainingColor(TrainingColor::Muted));
     p.drawText(QRect(8, height() - 18, width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("蓝条：实际长度　绿框：标准长度（按你的速度）　红：超出标准"));
 
@@ -71,7 +69,7 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
     auto x = [&](double ms) { return right - (end - ms) * pxPerMs; };
     const int barTop = 30, barHeight = 22, idealTop = barTop + barHeight + 4, idealHeight = 10;
 
-    QFont signFont(QStringLiteral("DejaVu Sans Mono"), 11);
+    QFont signFont = copyFont(15);
     signFont.setBold(true);
     for (std::size_t i = 0; i < m_marks.size(); ++i) {
         const ReadMark &m = m_marks[i];
@@ -82,24 +80,24 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
         const double dots = m.mark.length() / m_dotMs;
         const bool off = m.element == Element::Dot ? (dots > 1.3 || dots < 0.7) : (dots < 2.6 || dots > 4);
         p.setPen(Qt::NoPen);
-        p.setBrush(off ? kTooFar : kSkyBlue);
+        p.setBrush(off ? trainingColor(TrainingColor::Wrong) : trainingColor(TrainingColor::Sky).darker(130));
         p.drawRoundedRect(QRectF(left, barTop, std::max(1.5, m.mark.length() * pxPerMs), barHeight), 2, 2);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kMeadowGreen, 1.5));
+        p.setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5));
         p.drawRect(QRectF(left, idealTop, idealDots * m_dotMs * pxPerMs, idealHeight));
         // The sign over the first mark of each character.
         if (m.character < qsizetype(m_characters.size())) {
             const ReadCharacter &c = m_characters[std::size_t(m.character)];
             if (c.firstMark == m_offset + qsizetype(i)) {
                 p.setFont(signFont);
-                p.setPen(QColor(0x22, 0x22, 0x22));
+                p.setPen(trainingColor(TrainingColor::Ink));
                 p.drawText(QPointF(left, barTop - 8), c.text);
             }
         }
     }
     if (m_downSince >= 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kSkyBlue.lighter(130));
+        p.setBrush(trainingColor(TrainingColor::Sky));
         p.drawRoundedRect(QRectF(x(m_downSince), barTop, std::max(1.5, (m_now - m_downSince) * pxPerMs), barHeight), 2, 2);
     }
 }

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,25 +57,6 @@ bool isRightControl(const QKeyEvent *event)
 #endif
 }
 
-QFont monoFont(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("AR PL UKai CN")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QFont textFont(int pixelSize, bool bold = false)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UKai CN")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 QString modeName(KeyerMode mode)
 {
     switch (mode) {
@@ -94,7 +76,7 @@ QString comparison(const QString &expected, const QString &read)
         if (i < expected.size() && i < read.size() && expected.at(i) == read.at(i))
             html += c;
         else
-            html += QStringLiteral("<span style='color:#d03a2a'>%1</span>").arg(c);
+            html += QStringLiteral("<span style='color:%1'>%2</span>").arg(trainingColor(TrainingColor::Wrong).name(), c);
     }
     return html;
 }
@@ -133,20 +115,24 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_textSource = [this](Drill drill) { return drillMaterial(drill); };
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setContentsMargins(14, 8, 14, 10);
     layout->setSpacing(8);
 
     // What will be practised.
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("sendingSummary"));
-    m_summary->setFont(textFont(15, true));
-    layout->addWidget(m_summary);
+    m_summary->setFont(chineseFont(12, true));
+    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+    setup->setFont(chineseFont(10.5));
+    auto *setupLayout = new QVBoxLayout(setup);
+    setupLayout->setSpacing(6);
 
     auto *settings = new QHBoxLayout;
     settings->setSpacing(6);
     auto label = [this](const QString &text) {
         auto *l = new QLabel(text, this);
-        l->setFont(textFont(13));
+        l->setFont(chineseFont(10.5));
         return l;
     };
     m_drillBox = new QComboBox(this);
@@ -168,7 +154,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_clearButton->setObjectName(QStringLiteral("sendingClear"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
                                                        m_startButton, m_clearButton}) {
-        w->setFont(textFont(13));
+        w->setFont(chineseFont(10.5));
         // Space is the key on this page: no control may take it as a click.
         w->setFocusPolicy(Qt::ClickFocus);
     }
@@ -186,12 +172,14 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->addStretch();
     settings->addWidget(m_startButton);
     settings->addWidget(m_clearButton);
-    layout->addLayout(settings);
+    setupLayout->addLayout(settings);
+    setupLayout->addWidget(m_summary);
+    layout->addWidget(setup);
 
     // The working area.
     m_targetLabel = new QLabel(this);
     m_targetLabel->setObjectName(QStringLiteral("sendingTarget"));
-    m_targetLabel->setFont(monoFont(18));
+    m_targetLabel->setFont(copyFont(17));
     m_targetLabel->setTextFormat(Qt::RichText);
     m_targetLabel->setWordWrap(true);
     layout->addWidget(m_targetLabel);
@@ -199,7 +187,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     auto *work = new QHBoxLayout;
     m_decodedLabel = new QLabel(this);
     m_decodedLabel->setObjectName(QStringLiteral("decodedText"));
-    m_decodedLabel->setFont(monoFont(22, true));
+    m_decodedLabel->setFont(copyFont(22));
     m_decodedLabel->setTextFormat(Qt::RichText);
     m_decodedLabel->setWordWrap(true);
     m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -213,7 +201,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_keyPicture->setFixedSize(170, 96);
     keyColumn->addWidget(m_keyPicture);
     auto *keyHelp = new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
-    keyHelp->setFont(textFont(12));
+    keyHelp->setFont(chineseFont(10));
     keyHelp->setAlignment(Qt::AlignCenter);
     keyColumn->addWidget(keyHelp);
     keyColumn->addStretch();
@@ -229,23 +217,27 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     auto *scores = new QVBoxLayout;
     m_scoreLabel = new QLabel(this);
     m_scoreLabel->setObjectName(QStringLiteral("sendingScore"));
-    m_scoreLabel->setFont(textFont(28, true));
-    m_scoreLabel->setStyleSheet(QStringLiteral("color: #2f7fd8;"));
+    m_scoreLabel->setFont(chineseFont(24, true));
+    m_scoreLabel->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
     m_accuracyLabel = new QLabel(this);
     m_accuracyLabel->setObjectName(QStringLiteral("sendingAccuracy"));
-    m_accuracyLabel->setFont(textFont(16, true));
+    m_accuracyLabel->setFont(chineseFont(14, true));
     scores->addWidget(m_scoreLabel);
     scores->addWidget(m_accuracyLabel);
     scores->addStretch();
     result->addLayout(scores);
     m_adviceLabel = new QLabel(this);
     m_adviceLabel->setObjectName(QStringLiteral("sendingAdvice"));
-    m_adviceLabel->setFont(textFont(14));
+    m_adviceLabel->setFont(chineseFont(10.5));
     m_adviceLabel->setWordWrap(true);
+    m_adviceLabel->setTextFormat(Qt::RichText);
     m_adviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_adviceLabel->setMinimumHeight(100);
     result->addWidget(m_adviceLabel, 1);
-    layout->addLayout(result, 1);
+    auto *resultBox = new QGroupBox(QStringLiteral("结果"), this);
+    resultBox->setFont(chineseFont(10.5));
+    resultBox->setLayout(result);
+    layout->addWidget(resultBox, 1);
 
     m_keyerTimer = new QTimer(this);
     m_keyerTimer->setSingleShot(true);
@@ -599,7 +591,10 @@ void SendingPage::refresh()
         m_adviceLabel->setText(QString());
     } else {
         m_scoreLabel->setText(QStringLiteral("节奏 %1 分").arg(m_diagnostics.score()));
-        m_adviceLabel->setText(describe(m_diagnostics, m_decoder.characters()).join(u'\n'));
+        QString html;
+        for (const QString &line : describe(m_diagnostics, m_decoder.characters()))
+            html += QStringLiteral("<p style='margin:0 0 6px 0'>%1</p>").arg(line.toHtmlEscaped());
+        m_adviceLabel->setText(html);
     }
 }
 
@@ -669,8 +664,10 @@ void SendingPage::finish()
         m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
         if (drill() == Drill::Echo) {
             const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
-            m_targetLabel->setText((right ? QStringLiteral("<span style='color:#3c9a3c'>对了！</span> ")
-                                          : QStringLiteral("<span style='color:#d03a2a'>不对。</span> "))
+            m_targetLabel->setText((right ? QStringLiteral("<span style='color:%1'>对了！</span> ")
+                                                   .arg(trainingColor(TrainingColor::MeadowDark).name())
+                                          : QStringLiteral("<span style='color:%1'>不对。</span> ")
+                                                   .arg(trainingColor(TrainingColor::Wrong).name()))
                                    + comparison(expected, exercise.decoded));
         } else {
             m_targetLabel->setText(comparison(expected, exercise.decoded));
