@@ -2,6 +2,7 @@
 #include "decoder.h"
 #include "handkeying.h"
 #include "progressdatabase.h"
+#include "recordingnotifier.h"
 #include "schema.h"
 #include "sendingprogress.h"
 

@@ -8,6 +8,7 @@
 #include "progressdatabase.h"
 #include "scoring.h"
 #include "sendingprogress.h"
+#include "soundengine.h"
 #include "timing.h"
 #include "trainingcontext.h"
 #include "trainingsound.h"
@@ -113,6 +114,11 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     setObjectName(QStringLiteral("sendingPage"));
     m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
     m_textSource = [this](Drill drill) { return drillMaterial(drill); };
+    m_sidetone = [](bool down) {
+        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        down ? engine.keyDown() : engine.keyUp();
+    };
+    m_engineSidetone = true;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 10);
@@ -300,6 +306,7 @@ SendingPage::~SendingPage()
 void SendingPage::setSidetone(std::function<void(bool)> sidetone)
 {
     m_sidetone = std::move(sidetone);
+    m_engineSidetone = false;
 }
 
 void SendingPage::setTextSource(std::function<QString(Drill)> source)
@@ -470,11 +477,23 @@ void SendingPage::showEvent(QShowEvent *event)
         qApp->installEventFilter(this);
         m_listening = true;
     }
+    if (m_engineSidetone) {
+        // The device opens now, so the first key-down sounds at once.
+        const training::TrainingSettings &s = m_context.settings();
+        practice::ToneSettings tone;
+        tone.frequencyHz = s.frequencyHz;
+        tone.volume = s.volume;
+        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        engine.setToneSettings(tone);
+        engine.beginRun(tone, practice::SoundEngine::RunKind::Keying);
+    }
 }
 
 void SendingPage::hideEvent(QHideEvent *event)
 {
     releaseEverything();
+    if (m_engineSidetone && !m_playing)
+        practice::SoundEngine::instance().stop();
     if (m_listening) {
         qApp->removeEventFilter(this);
         m_listening = false;

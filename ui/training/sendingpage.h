@@ -131,6 +131,7 @@ private:
     bool m_playing = false;   // an echo word is being played
     bool m_listening = false; // the page's filter is installed
     bool m_reverse = false;
+    bool m_engineSidetone = false; // the sidetone is the sound engine's own
     double m_downSince = -1;
     double m_lastActivity = 0;
     QString m_target;

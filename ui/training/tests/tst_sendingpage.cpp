@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "progressdatabase.h"
+#include "recordingnotifier.h"
 #include "sendingpage.h"
 #include "sendingprogress.h"
 #include "trainingcontext.h"
