@@ -243,7 +243,8 @@ bool ProgressDatabase::read(const std::function<void(QSqlQuery &)> &work) const
     return true;
 }
 
-std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e)
+std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e,
+                                                   const std::function<bool(QSqlQuery &, qint64)> &more)
 {
     qint64 id = 0;
     const bool ok = write([&](QSqlQuery &q) {
@@ -287,7 +288,7 @@ std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e)
             if (!q.exec())
                 return false;
         }
-        return true;
+        return !more || more(q, id);
     });
     if (!ok)
         return std::nullopt;

@@ -78,8 +78,11 @@ public:
     // Runs `work` with a query on the open file; false when it is not open.
     bool read(const std::function<void(QSqlQuery &)> &work) const;
 
-    // Stores an exercise with its per-sign counts; gives its id.
-    std::optional<qint64> addExercise(const ExerciseRecord &exercise);
+    // Stores an exercise with its per-sign counts; gives its id. A page with
+    // tables of its own writes its rows in `more`, given the new id, in the
+    // same transaction: false from it undoes the whole exercise.
+    std::optional<qint64> addExercise(const ExerciseRecord &exercise,
+                                      const std::function<bool(QSqlQuery &, qint64 id)> &more = {});
     // Exercises of one kind, oldest first, without their per-sign counts.
     QList<ExerciseRecord> exercises(const QString &kind = QStringLiteral("copy")) const;
     // Sent and error counts per sign over the most recent `lastExercises`

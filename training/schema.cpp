@@ -40,6 +40,31 @@ const std::vector<SchemaStep> &schemaSteps()
                          " copied TEXT NOT NULL,"
                          " count INTEGER NOT NULL,"
                          " PRIMARY KEY (exercise_id, sent, copied))")}},
+        {QStringLiteral("sending exercises: keyer, timing and faults"),
+         {QStringLiteral("CREATE TABLE sending_exercise ("
+                         " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " drill TEXT NOT NULL,"          // free, copy, echo
+                         " keyer_mode TEXT NOT NULL,"     // straight, iambic-a, iambic-b
+                         " keyer_wpm REAL NOT NULL,"
+                         " marks INTEGER NOT NULL,"
+                         " timing_score INTEGER NOT NULL,"
+                         " wpm REAL NOT NULL,"            // measured from the keying
+                         " dot_ms REAL NOT NULL,"
+                         " dash_ms REAL NOT NULL,"
+                         " dash_dot_ratio REAL NOT NULL,"
+                         " dot_spread REAL NOT NULL,"
+                         " dash_spread REAL NOT NULL,"
+                         " element_gap_dots REAL NOT NULL,"
+                         " character_gap_dots REAL NOT NULL,"
+                         " word_gap_dots REAL NOT NULL,"
+                         " unit_variation REAL NOT NULL)"),
+          QStringLiteral("CREATE TABLE sending_fault ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " fault TEXT NOT NULL,"          // dot_long, dash_short...
+                         " count INTEGER NOT NULL,"
+                         " mean_dots REAL NOT NULL,"
+                         " characters TEXT NOT NULL,"     // where, the signs joined by spaces
+                         " PRIMARY KEY (exercise_id, fault))")}},
     };
     return steps;
 }

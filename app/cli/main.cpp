@@ -12,6 +12,7 @@
 
 #include "cliio.h"
 #include "datafile.h"
+#include "decodekeyingcommand.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -44,6 +45,7 @@ const char kUsage[] =
         "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
         "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
         "  vantrel-cli key ...\n"
+        "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
         "  vantrel-cli --help\n"
         "\n"
         "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
@@ -98,7 +100,8 @@ int usageError(const QString &problem)
 int printHelp()
 {
     const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
-            + QString::fromUtf8(vantrel::cli::trainingCommandsUsage());
+            + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
+            + vantrel::cli::decodeKeyingCommandUsage();
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
     return kExitOk;
@@ -257,6 +260,8 @@ int main(int argc, char **argv)
         return printHelp();
     if (group == QLatin1String("key"))
         return runInSoundProgram(argv);
+    if (group == QLatin1String("decode-keying"))
+        return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
     if (group == QLatin1String("score"))
         return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
     if ((group == QLatin1String("koch") || group == QLatin1String("drill"))

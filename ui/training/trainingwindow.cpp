@@ -4,6 +4,8 @@
 #include "copypage.h"
 #include "jcbutton.h"
 #include "progresspage.h"
+#include "sendingcharts.h"
+#include "sendingpage.h"
 #include "settingspage.h"
 #include "trainingcontext.h"
 #include "trainingstyle.h"
@@ -114,7 +116,10 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { showPage(TrainingPage(id)); });
 
     setPage(TrainingPage::Copy, new CopyPage(*m_context));
+    setPage(TrainingPage::Sending, new SendingPage(*m_context));
     setPage(TrainingPage::Progress, new ProgressPage(*m_context));
+    progressPage()->addChart(QStringLiteral("sendingAccuracy"), sendingAccuracyChart);
+    progressPage()->addChart(QStringLiteral("sendingRatio"), sendingRatioChart);
     setPage(TrainingPage::Settings, new SettingsPage(*m_context));
     showPage(TrainingPage::Copy);
 }

@@ -182,7 +182,7 @@ void TestCli::help()
     for (const char *part : {"morse encode|decode", "--dot=T", "--dash=T", "--separator=T",
                              "--short-digits", "cipher reverse|rail-encrypt|rail-decrypt",
                              "shift-encrypt|shift-decrypt COUNT", "vigenere-encrypt|vigenere-decrypt KEY",
-                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "--wav=-",
+                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "--wav=-", "vantrel-cli decode-keying",
                              "Exit status:\n  0  done", "\n  1  ", "\n  2  usage error"})
         QVERIFY2(run.out.contains(part), part);
 }

@@ -86,7 +86,9 @@ private slots:
         std::unique_ptr<TrainingWindow> window(newWindow("slots"));
         window->show();
         auto *stack = window->findChild<QStackedWidget *>(QStringLiteral("pages"));
-        for (TrainingPage entry : {TrainingPage::Sending, TrainingPage::Telegram}) {
+        QTest::mouseClick(window->navigationButton(TrainingPage::Sending), Qt::LeftButton);
+        QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sendingPage"));
+        for (TrainingPage entry : {TrainingPage::Telegram}) {
             QTest::mouseClick(window->navigationButton(entry), Qt::LeftButton);
             QCOMPARE(window->currentPage(), entry);
             QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("placeholderPage"));

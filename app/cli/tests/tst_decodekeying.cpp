@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clitestsupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// "DOWN UP" lines for a code written with '.' '-', ' ' between characters
+// and '/' between words, each element `dot` ms long (dashes `dash` dots),
+// starting at `start`.
+QByteArray keyed(const QString &code, double dot, double start = 0, double dash = 3)
+{
+    QByteArray lines;
+    double t = start;
+    double space = 0;
+    bool first = true;
+    for (const QChar c : code) {
+        if (c == u' ' || c == u'/') {
+            space = (c == u' ' ? 3 : 7) * dot;
+            continue;
+        }
+        if (!first)
+            t += space;
+        first = false;
+        const double length = (c == u'-' ? dash : 1) * dot;
+        lines += QByteArray::number(t, 'f', 1) + ' ' + QByteArray::number(t + length, 'f', 1) + '\n';
+        t += length;
+        space = dot;
+    }
+    return lines;
+}
+
+const QString kParis = QStringLiteral(".--. .- .-. .. .../.--. .- .-. .. ...");
+
+} // namespace
+
+class TestDecodeKeying : public QObject {
+    Q_OBJECT
+private slots:
+    void decodes_data();
+    void decodes();
+    void reports();
+    void badInput_data();
+    void badInput();
+};
+
+void TestDecodeKeying::decodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("paris at 20 wpm") << QStringList() << keyed(kParis, 60) << QByteArray("paris paris\n");
+    // Any origin, negative times and decimals included; CR LF and blank
+    // lines are fine.
+    QTest::newRow("negative origin, CR LF, blank lines")
+            << QStringList() << QByteArray("\r\n-1000.5 -940.5\r\n-880.5 -700.5\r\n\r\n") << QByteArray("a\n");
+    QTest::newRow("prosign and shared code") << QStringList() << keyed(QStringLiteral("...-.-/.-.-."), 50)
+                                             << QByteArray("<SK> +\n");
+    // Three alike marks a dash apart: "s" unless a hint says dashes.
+    QTest::newRow("alike marks, no hint") << QStringList() << keyed(QStringLiteral("- - -"), 60)
+                                          << QByteArray("s\n");
+    QTest::newRow("alike marks, hint") << QStringList{"--wpm=20"} << keyed(QStringLiteral("- - -"), 60)
+                                       << QByteArray("ttt\n");
+    QTest::newRow("nothing") << QStringList() << QByteArray() << QByteArray("\n");
+}
+
+void TestDecodeKeying::decodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, text);
+    const Run run = runCli(QStringList{"decode-keying"} + args, input);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, text);
+}
+
+void TestDecodeKeying::reports()
+{
+    // "paris paris" at 15 WPM (80 ms dots) with every dash 2.2 dots long.
+    const Run run = runCli({"decode-keying", "--report"}, keyed(kParis, 80, 5000, 2.2));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.endsWith('\n'));
+    QCOMPARE(run.out.count('\n'), 1);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(o.value("text").toString(), QStringLiteral("paris paris"));
+    QCOMPARE(o.value("wpm").toDouble(), 15.0);
+    QCOMPARE(o.value("dot_ms").toDouble(), 80.0);
+    QCOMPARE(o.value("dash_dot_ratio").toDouble(), 2.2);
+    const QJsonObject faults = o.value("faults").toObject();
+    QCOMPARE(faults.value("dash_short").toInt(), 8); // p 2, a 1, r 1, twice
+    for (const char *other : {"dot_long", "dot_short", "dash_long", "element_gap_long", "char_gap_short",
+                              "word_gap_short", "speed_unsteady"})
+        QVERIFY2(faults.value(other).toInt() == 0, other);
+    QCOMPARE(o.value("where").toObject().value("dash_short").toVariant().toStringList(),
+             (QStringList{"p", "a", "r", "p", "a", "r"}));
+}
+
+void TestDecodeKeying::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("error");
+
+    QTest::newRow("one number") << QStringList() << QByteArray("0 60\n\n120\n") << QByteArray("line 3:");
+    QTest::newRow("three numbers") << QStringList() << QByteArray("0 60 90\n") << QByteArray("line 1:");
+    QTest::newRow("not a number") << QStringList() << QByteArray("0 6O\n") << QByteArray("line 1:");
+    QTest::newRow("up before down") << QStringList() << QByteArray("0 60\n200 100\n") << QByteArray("line 2:");
+    QTest::newRow("zero length") << QStringList() << QByteArray("0 0\n") << QByteArray("line 1:");
+    QTest::newRow("overlapping") << QStringList() << QByteArray("0 60\n50 100\n") << QByteArray("line 2:");
+    QTest::newRow("not finite") << QStringList() << QByteArray("0 inf\n") << QByteArray("line 1:");
+    QTest::newRow("bad hint") << QStringList{"--wpm=fast"} << QByteArray("0 60\n") << QByteArray("--wpm");
+    QTest::newRow("hint out of range") << QStringList{"--wpm=0"} << QByteArray("0 60\n") << QByteArray("--wpm");
+    QTest::newRow("unknown option") << QStringList{"--loud"} << QByteArray("0 60\n") << QByteArray("unknown option");
+}
+
+void TestDecodeKeying::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, error);
+    const Run run = runCli(QStringList{"decode-keying"} + args, input);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("vantrel-cli: decode-keying: " + error), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDecodeKeying)
+#include "tst_decodekeying.moc"

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads generated hand keying (random text, 5 to 40 WPM, a drift of 10 %
+// up or down across each message) at several jitters and prints how much
+// the decoder got right, without a speed hint.
+//
+//   vantrel-decoding-accuracy [MESSAGES_PER_CASE] [SEED]
+
+#include "decoder.h"
+#include "handkeying.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace vantrel::sending;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const int perCase = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 40;
+    const quint32 seed = args.size() > 2 ? args.at(2).toUInt() : 20261213;
+    QRandomGenerator random(seed);
+
+    const double speeds[] = {5, 10, 15, 20, 25, 30, 35, 40};
+    HandStyle learner; // a beginner's proportions: short dashes, crowded spaces
+    learner.dash = 2.5;
+    learner.characterGap = 2.4;
+    learner.wordGap = 5;
+    for (const auto &[name, hand] : {std::pair{"standard proportions", HandStyle()},
+                                     std::pair{"dash 2.5, character space 2.4, word space 5", learner}}) {
+    std::printf("\n%s\n", name);
+    std::printf("%-8s", "jitter");
+    for (double wpm : speeds)
+        std::printf(" %5.0fwpm", wpm);
+    std::printf("   overall  worst message\n");
+    for (double jitter : {0.0, 0.05, 0.10, 0.15, 0.20, 0.25}) {
+        std::printf("%5.0f %% ", jitter * 100);
+        double allSent = 0, allWrong = 0, worst = 1;
+        for (double wpm : speeds) {
+            double sent = 0, wrong = 0;
+            for (int i = 0; i < perCase; ++i) {
+                const QString text = randomMorseText(8, random);
+                const QString expected = readBack(text);
+                HandStyle style = hand;
+                style.jitter = jitter;
+                style.drift = i % 2 ? 0.10 : -0.10;
+                Decoder decoder;
+                for (const Mark &m : keyByHand(text, wpm, style, random))
+                    decoder.add(m);
+                decoder.finish();
+                const double accuracy = readingAccuracy(expected, decoder.text());
+                sent += expected.size();
+                wrong += (1 - accuracy) * expected.size();
+                worst = std::min(worst, accuracy);
+            }
+            std::printf(" %7.2f%%", 100 * (1 - wrong / sent));
+            allSent += sent;
+            allWrong += wrong;
+        }
+        std::printf("   %6.2f%%  %6.2f%%\n", 100 * (1 - allWrong / allSent), 100 * worst);
+    }
+    }
+    std::printf("(%d messages of 8 random words per speed and jitter, drift +-10 %%, seed %u;\n"
+                " accuracy = 1 - edit distance / sent length, spaces included)\n",
+                perCase, seed);
+    return 0;
+}

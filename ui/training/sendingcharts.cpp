@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sendingcharts.h"
+
+#include "progresspage.h"
+#include "sendingprogress.h"
+#include "trainingstyle.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel::ui {
+
+namespace {
+
+QValueAxis *axis(const QString &title, double low, double high, const QString &format = QStringLiteral("%d"))
+{
+    auto *a = new QValueAxis;
+    a->setTitleText(title);
+    a->setRange(low, high);
+    a->setLabelFormat(format);
+    return a;
+}
+
+QValueAxis *exerciseAxis(qsizetype count)
+{
+    const double last = std::max<double>(2, double(count));
+    auto *x = axis(QStringLiteral("练习次序"), 1, last);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
+    x->setTickAnchor(1);
+    return x;
+}
+
+QLineSeries *line(const QString &name, const QColor &color, bool points)
+{
+    auto *s = new QLineSeries;
+    s->setName(name);
+    s->setPen(QPen(color, 2));
+    s->setPointsVisible(points);
+    return s;
+}
+
+QLineSeries *level(const QString &name, double value, qsizetype count)
+{
+    auto *s = new QLineSeries;
+    s->setName(name);
+    s->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine));
+    s->append(1, value);
+    s->append(std::max<double>(2, double(count)), value);
+    return s;
+}
+
+void attachAll(QChart *chart, QValueAxis *x, QValueAxis *y)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *s : chart->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+}
+
+} // namespace
+
+QChart *sendingAccuracyChart(training::ProgressDatabase &db)
+{
+    const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
+    QChart *chart = newTrainingChart(QStringLiteral("发报：准确率与节奏得分（每次练习）"));
+    const bool points = history.size() < 60;
+    auto *accuracy = line(QStringLiteral("准确率（照文、回声）"), trainingColor(TrainingColor::Sky).darker(130), points);
+    auto *timing = line(QStringLiteral("节奏得分"), trainingColor(TrainingColor::Meadow), points);
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        if (history.at(i).accuracy >= 0)
+            accuracy->append(double(i + 1), 100 * history.at(i).accuracy);
+        timing->append(double(i + 1), history.at(i).timingScore);
+    }
+    chart->addSeries(accuracy);
+    chart->addSeries(timing);
+    chart->addSeries(level(QStringLiteral("及格线 90%"), 90, history.size()));
+    attachAll(chart, exerciseAxis(history.size()), axis(QStringLiteral("百分比（%）"), 0, 100));
+    // Three lines need their names.
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+QChart *sendingRatioChart(training::ProgressDatabase &db)
+{
+    const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
+    QChart *chart = newTrainingChart(QStringLiteral("发报：划/点比（标准 3）"));
+    auto *ratio = line(QStringLiteral("划/点"), trainingColor(TrainingColor::Sky).darker(130), history.size() < 60);
+    double top = 4;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        if (history.at(i).dashDotRatio <= 0)
+            continue;
+        ratio->append(double(i + 1), history.at(i).dashDotRatio);
+        top = std::max(top, std::ceil(history.at(i).dashDotRatio + 0.5));
+    }
+    chart->addSeries(ratio);
+    chart->addSeries(level(QStringLiteral("标准 3"), 3, history.size()));
+    attachAll(chart, exerciseAxis(history.size()), axis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
+    return chart;
+}
+
+} // namespace vantrel::ui

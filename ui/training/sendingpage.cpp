@@ -1,0 +1,731 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sendingpage.h"
+
+#include "drill.h"
+#include "handkeying.h"
+#include "keyingtimeline.h"
+#include "koch.h"
+#include "progressdatabase.h"
+#include "scoring.h"
+#include "sendingprogress.h"
+#include "soundengine.h"
+#include "timing.h"
+#include "trainingcontext.h"
+#include "trainingsound.h"
+#include "trainingstyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vantrel::ui {
+
+using namespace vantrel::sending;
+
+namespace {
+
+// X11 gives the keysym (Control_L 0xffe3, Control_R 0xffe4) as the virtual
+// key and the evdev keycode as the scan code; Windows marks the right key
+// as an extended scan code; macOS has its own key codes.
+bool isRightControl(const QKeyEvent *event)
+{
+    const quint32 vk = event->nativeVirtualKey();
+    const quint32 scan = event->nativeScanCode();
+    if (vk == 0xffe4 || scan == 105)
+        return true;
+    if (vk == 0xffe3 || scan == 37)
+        return false;
+#if defined(Q_OS_WIN)
+    return scan == 0x11d;
+#elif defined(Q_OS_MACOS)
+    return vk == 0x3e;
+#else
+    return false;
+#endif
+}
+
+QString modeName(KeyerMode mode)
+{
+    switch (mode) {
+    case KeyerMode::Straight: return QStringLiteral("手键");
+    case KeyerMode::IambicA: return QStringLiteral("自动键 A");
+    case KeyerMode::IambicB: return QStringLiteral("自动键 B");
+    }
+    return {};
+}
+
+// The target with each wrong or missing sign of the reading in red.
+QString comparison(const QString &expected, const QString &read)
+{
+    QString html = QStringLiteral("应发：<b>%1</b><br>你发：").arg(expected.toHtmlEscaped());
+    for (qsizetype i = 0; i < std::max(expected.size(), read.size()); ++i) {
+        const QString c = i < read.size() ? QString(read.at(i)).toHtmlEscaped() : QStringLiteral("_");
+        if (i < expected.size() && i < read.size() && expected.at(i) == read.at(i))
+            html += c;
+        else
+            html += QStringLiteral("<span style='color:%1'>%2</span>").arg(trainingColor(TrainingColor::Wrong).name(), c);
+    }
+    return html;
+}
+
+} // namespace
+
+EventClock::EventClock()
+{
+    m_local.start();
+}
+
+double EventClock::at(quint64 timestamp)
+{
+    if (timestamp == 0)
+        return now();
+    const double local = double(m_local.nsecsElapsed()) / 1e6;
+    const double offset = double(timestamp) - local;
+    // A much smaller offset means the window system's clock started again.
+    if (!m_haveOffset || offset > m_offset || offset < m_offset - 1000) {
+        m_offset = offset;
+        m_haveOffset = true;
+    }
+    return double(timestamp);
+}
+
+double EventClock::now() const
+{
+    return double(m_local.nsecsElapsed()) / 1e6 + m_offset;
+}
+
+SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_sound(new TrainingSound(this))
+{
+    setObjectName(QStringLiteral("sendingPage"));
+    m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
+    m_textSource = [this](Drill drill) { return drillMaterial(drill); };
+    m_sidetone = [](bool down) {
+        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        down ? engine.keyDown() : engine.keyUp();
+    };
+    m_engineSidetone = true;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 8, 14, 10);
+    layout->setSpacing(8);
+
+    // What will be practised.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("sendingSummary"));
+    m_summary->setFont(chineseFont(12, true));
+    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+    setup->setFont(chineseFont(10.5));
+    auto *setupLayout = new QVBoxLayout(setup);
+    setupLayout->setSpacing(6);
+
+    auto *settings = new QHBoxLayout;
+    settings->setSpacing(6);
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setFont(chineseFont(10.5));
+        return l;
+    };
+    m_drillBox = new QComboBox(this);
+    m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
+    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
+    m_modeBox = new QComboBox(this);
+    m_modeBox->setObjectName(QStringLiteral("keyerMode"));
+    m_modeBox->addItems({modeName(KeyerMode::Straight), modeName(KeyerMode::IambicA), modeName(KeyerMode::IambicB)});
+    m_speedBox = new QSpinBox(this);
+    m_speedBox->setObjectName(QStringLiteral("keyerSpeed"));
+    m_speedBox->setRange(int(kMinKeyerWpm), int(kMaxKeyerWpm));
+    m_speedBox->setSuffix(QStringLiteral(" WPM"));
+    m_speedCpm = label(QString());
+    m_reverseBox = new QCheckBox(QStringLiteral("左右键互换"), this);
+    m_reverseBox->setObjectName(QStringLiteral("reversePaddles"));
+    m_startButton = new QPushButton(QStringLiteral("开始 (Enter)"), this);
+    m_startButton->setObjectName(QStringLiteral("sendingStart"));
+    m_clearButton = new QPushButton(QStringLiteral("清除 (Esc)"), this);
+    m_clearButton->setObjectName(QStringLiteral("sendingClear"));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
+                                                       m_startButton, m_clearButton}) {
+        w->setFont(chineseFont(10.5));
+        // Space is the key on this page: no control may take it as a click.
+        w->setFocusPolicy(Qt::ClickFocus);
+    }
+    settings->addWidget(label(QStringLiteral("练习")));
+    settings->addWidget(m_drillBox);
+    settings->addSpacing(8);
+    settings->addWidget(label(QStringLiteral("键法")));
+    settings->addWidget(m_modeBox);
+    settings->addSpacing(8);
+    settings->addWidget(label(QStringLiteral("速度")));
+    settings->addWidget(m_speedBox);
+    settings->addWidget(m_speedCpm);
+    settings->addSpacing(8);
+    settings->addWidget(m_reverseBox);
+    settings->addStretch();
+    settings->addWidget(m_startButton);
+    settings->addWidget(m_clearButton);
+    setupLayout->addLayout(settings);
+    setupLayout->addWidget(m_summary);
+    layout->addWidget(setup);
+
+    // The working area.
+    m_targetLabel = new QLabel(this);
+    m_targetLabel->setObjectName(QStringLiteral("sendingTarget"));
+    m_targetLabel->setFont(copyFont(17));
+    m_targetLabel->setTextFormat(Qt::RichText);
+    m_targetLabel->setWordWrap(true);
+    layout->addWidget(m_targetLabel);
+
+    auto *work = new QHBoxLayout;
+    m_decodedLabel = new QLabel(this);
+    m_decodedLabel->setObjectName(QStringLiteral("decodedText"));
+    m_decodedLabel->setFont(copyFont(22));
+    m_decodedLabel->setTextFormat(Qt::RichText);
+    m_decodedLabel->setWordWrap(true);
+    m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_decodedLabel->setMinimumHeight(110);
+    m_decodedLabel->setMaximumHeight(150);
+    m_decodedLabel->setStyleSheet(QStringLiteral(
+            "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
+    work->addWidget(m_decodedLabel, 1);
+    auto *keyColumn = new QVBoxLayout;
+    m_keyPicture = new StraightKeyPicture(this);
+    m_keyPicture->setFixedSize(170, 96);
+    keyColumn->addWidget(m_keyPicture);
+    auto *keyHelp = new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
+    keyHelp->setFont(chineseFont(10));
+    keyHelp->setAlignment(Qt::AlignCenter);
+    keyColumn->addWidget(keyHelp);
+    keyColumn->addStretch();
+    work->addLayout(keyColumn);
+    layout->addLayout(work);
+
+    m_timeline = new KeyingTimeline(this);
+    m_timeline->setMinimumHeight(110);
+    layout->addWidget(m_timeline);
+
+    // The result.
+    auto *result = new QHBoxLayout;
+    auto *scores = new QVBoxLayout;
+    m_scoreLabel = new QLabel(this);
+    m_scoreLabel->setObjectName(QStringLiteral("sendingScore"));
+    m_scoreLabel->setFont(chineseFont(24, true));
+    m_scoreLabel->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    m_accuracyLabel = new QLabel(this);
+    m_accuracyLabel->setObjectName(QStringLiteral("sendingAccuracy"));
+    m_accuracyLabel->setFont(chineseFont(14, true));
+    scores->addWidget(m_scoreLabel);
+    scores->addWidget(m_accuracyLabel);
+    scores->addStretch();
+    result->addLayout(scores);
+    m_adviceLabel = new QLabel(this);
+    m_adviceLabel->setObjectName(QStringLiteral("sendingAdvice"));
+    m_adviceLabel->setFont(chineseFont(10.5));
+    m_adviceLabel->setWordWrap(true);
+    m_adviceLabel->setTextFormat(Qt::RichText);
+    m_adviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_adviceLabel->setMinimumHeight(100);
+    result->addWidget(m_adviceLabel, 1);
+    auto *resultBox = new QGroupBox(QStringLiteral("结果"), this);
+    resultBox->setFont(chineseFont(10.5));
+    resultBox->setLayout(result);
+    layout->addWidget(resultBox, 1);
+
+    m_keyerTimer = new QTimer(this);
+    m_keyerTimer->setSingleShot(true);
+    m_keyerTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_keyerTimer, &QTimer::timeout, this, &SendingPage::runKeyer);
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(40);
+    connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
+    connect(m_sound, &TrainingSound::finished, this, [this] {
+        if (!m_playing)
+            return;
+        m_playing = false;
+        m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的内容。"));
+    });
+
+    QSettings stored;
+    m_speedBox->setValue(stored.value(QStringLiteral("sending/wpm"), 15).toInt());
+    m_modeBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/mode"), 0).toInt(), 0, 2));
+    m_drillBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, 2));
+    m_reverseBox->setChecked(stored.value(QStringLiteral("sending/reverse"), false).toBool());
+    m_keyer.setWpm(m_speedBox->value());
+    m_keyer.setMode(keyerMode());
+    m_reverse = m_reverseBox->isChecked();
+
+    connect(m_speedBox, &QSpinBox::valueChanged, this, [this](int wpm) {
+        m_keyer.setWpm(wpm);
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_modeBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_keyer.setMode(keyerMode());
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_drillBox, &QComboBox::currentIndexChanged, this, [this] {
+        clearMessage();
+        updateSummary();
+        saveSettings();
+    });
+    connect(m_reverseBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_reverse = on;
+        saveSettings();
+    });
+    connect(m_startButton, &QPushButton::clicked, this, &SendingPage::startOrFinish);
+    connect(m_clearButton, &QPushButton::clicked, this, &SendingPage::clearMessage);
+    connect(m_keyPicture, &StraightKeyPicture::keyed, this,
+            [this](bool down, quint64 timestamp) { straight(down, m_clock.at(timestamp)); });
+
+    m_decoder = Decoder(m_speedBox->value());
+    updateSummary();
+    refresh();
+}
+
+SendingPage::~SendingPage()
+{
+    if (m_listening)
+        qApp->removeEventFilter(this);
+}
+
+void SendingPage::setSidetone(std::function<void(bool)> sidetone)
+{
+    m_sidetone = std::move(sidetone);
+    m_engineSidetone = false;
+}
+
+void SendingPage::setTextSource(std::function<QString(Drill)> source)
+{
+    m_textSource = std::move(source);
+}
+
+// A line of the window's drill material for a copy drill, one group or word
+// of it for an echo. Weak signs come up more often, by the learner's
+// sending record.
+QString SendingPage::drillMaterial(Drill drill) const
+{
+    const training::TrainingSettings &s = m_context.settings();
+    training::DrillRequest r;
+    r.material = training::materialFromName(s.material);
+    r.groupLength = s.groupLength;
+    r.groups = drill == Drill::Echo ? 1 : 4;
+    r.seed = QRandomGenerator::global()->generate64();
+    r.history = m_context.database().signTotals(sending::kSendingKind, 20);
+    if (r.material == training::Material::Koch) {
+        r.signs = training::kochLesson(s.lesson);
+        r.newest = training::kochNewest(s.lesson);
+    } else if (r.material == training::Material::Characters) {
+        r.signs = training::signSet(s.customCharacters);
+    } else if (r.material == training::Material::File) {
+        // A file's text runs on from its start: the same line every time is
+        // no drill, so sending takes words instead.
+        r.material = training::Material::Words;
+    }
+    QString text = training::drillText(r);
+    if (text.isEmpty()) {
+        r.material = training::Material::Words;
+        text = training::drillText(r);
+    }
+    return text;
+}
+
+SendingPage::Drill SendingPage::drill() const
+{
+    return Drill(m_drillBox->currentIndex());
+}
+
+void SendingPage::setDrill(Drill drill)
+{
+    m_drillBox->setCurrentIndex(int(drill));
+}
+
+KeyerMode SendingPage::keyerMode() const
+{
+    return KeyerMode(m_modeBox->currentIndex());
+}
+
+void SendingPage::setKeyerMode(KeyerMode mode)
+{
+    m_modeBox->setCurrentIndex(int(mode));
+}
+
+int SendingPage::keyerWpm() const
+{
+    return m_speedBox->value();
+}
+
+void SendingPage::setKeyerWpm(int wpm)
+{
+    m_speedBox->setValue(wpm);
+}
+
+void SendingPage::setReversePaddles(bool reverse)
+{
+    m_reverseBox->setChecked(reverse);
+}
+
+QString SendingPage::decodedText() const
+{
+    return m_decoder.text();
+}
+
+void SendingPage::saveSettings() const
+{
+    QSettings stored;
+    stored.setValue(QStringLiteral("sending/wpm"), m_speedBox->value());
+    stored.setValue(QStringLiteral("sending/mode"), m_modeBox->currentIndex());
+    stored.setValue(QStringLiteral("sending/drill"), m_drillBox->currentIndex());
+    stored.setValue(QStringLiteral("sending/reverse"), m_reverseBox->isChecked());
+}
+
+void SendingPage::updateSummary()
+{
+    const int wpm = m_speedBox->value();
+    m_speedCpm->setText(QStringLiteral("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
+    QString what = m_drillBox->currentText();
+    const QString speed = keyerMode() == KeyerMode::Straight
+            ? QStringLiteral("手键 · 速度由你掌握，解码自动跟上")
+            : QStringLiteral("%1 · %2 WPM（%3 字/分）").arg(modeName(keyerMode())).arg(wpm)
+                      .arg(int(vantrel::morse::charactersPerMinute(wpm)));
+    m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
+    if (!m_running) {
+        switch (drill()) {
+        case Drill::Free:
+            m_targetLabel->setText(QStringLiteral("自由发报：随便发，按 Enter 看评分。"));
+            break;
+        case Drill::Copy:
+            m_targetLabel->setText(QStringLiteral("照文发报：按 Enter 出一行文字，照着发。"));
+            break;
+        case Drill::Echo:
+            m_targetLabel->setText(QStringLiteral("回声练习：按 Enter 听一个词，再把它发回来。"));
+            break;
+        }
+    }
+}
+
+SendingPage::Input SendingPage::inputOf(const QKeyEvent *event) const
+{
+    switch (event->key()) {
+    case Qt::Key_Space: return Input::Straight;
+    case Qt::Key_BracketLeft: return m_reverse ? Input::Dash : Input::Dot;
+    case Qt::Key_BracketRight: return m_reverse ? Input::Dot : Input::Dash;
+    case Qt::Key_Control: {
+        const bool dash = isRightControl(event) != m_reverse;
+        return dash ? Input::Dash : Input::Dot;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Input::Start;
+    case Qt::Key_Escape: return Input::Clear;
+    default: return Input::None;
+    }
+}
+
+bool SendingPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationDeactivate || (type == QEvent::WindowDeactivate && watched == window())) {
+        releaseEverything();
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window() || !isVisible())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Input input = inputOf(key);
+    if (input == Input::None)
+        return false;
+    // The keyboard repeats a held key; the key is still just held.
+    if (key->isAutoRepeat())
+        return true;
+    const bool down = type == QEvent::KeyPress;
+    // An open drop-down list keeps Enter and Esc for itself.
+    if ((input == Input::Start || input == Input::Clear) && QApplication::activePopupWidget())
+        return false;
+    const double at = m_clock.at(key->timestamp());
+    switch (input) {
+    case Input::Straight: straight(down, at); break;
+    case Input::Dot: paddle(Paddle::Dot, down, at); break;
+    case Input::Dash: paddle(Paddle::Dash, down, at); break;
+    case Input::Start: if (down) startOrFinish(); break;
+    case Input::Clear: if (down) clearMessage(); break;
+    case Input::None: break;
+    }
+    return true;
+}
+
+void SendingPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_listening) {
+        qApp->installEventFilter(this);
+        m_listening = true;
+    }
+    if (m_engineSidetone) {
+        // The device opens now, so the first key-down sounds at once.
+        const training::TrainingSettings &s = m_context.settings();
+        practice::ToneSettings tone;
+        tone.frequencyHz = s.frequencyHz;
+        tone.volume = s.volume;
+        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        engine.setToneSettings(tone);
+        engine.beginRun(tone, practice::SoundEngine::RunKind::Keying);
+    }
+}
+
+void SendingPage::hideEvent(QHideEvent *event)
+{
+    releaseEverything();
+    if (m_engineSidetone && !m_playing)
+        practice::SoundEngine::instance().stop();
+    if (m_listening) {
+        qApp->removeEventFilter(this);
+        m_listening = false;
+    }
+    QWidget::hideEvent(event);
+}
+
+void SendingPage::releaseEverything()
+{
+    m_keyer.releaseAll(m_clock.now());
+    scheduleKeyer();
+    m_keyPicture->setDown(false);
+}
+
+void SendingPage::straight(bool down, double atMs)
+{
+    if (m_playing)
+        return;
+    m_keyer.straightKey(down, atMs);
+    scheduleKeyer();
+}
+
+void SendingPage::paddle(Paddle which, bool down, double atMs)
+{
+    if (m_playing)
+        return;
+    m_keyer.paddle(which, down, atMs);
+    scheduleKeyer();
+}
+
+void SendingPage::scheduleKeyer()
+{
+    if (const auto deadline = m_keyer.nextDeadline())
+        m_keyerTimer->start(int(std::max(0.0, std::ceil(*deadline - m_clock.now()))));
+    else
+        m_keyerTimer->stop();
+}
+
+void SendingPage::runKeyer()
+{
+    m_keyer.advance(m_clock.now());
+    scheduleKeyer();
+}
+
+// The keyer's output: the sidetone follows at once; a finished mark goes to
+// the decoder.
+void SendingPage::keyed(bool down, double atMs)
+{
+    if (m_sidetone)
+        m_sidetone(down);
+    m_keyPicture->setDown(down);
+    m_lastActivity = atMs;
+    if (down) {
+        // Keying after a finished exercise starts a new reading; the result
+        // shown so far goes.
+        if (m_finished)
+            resetReading();
+        if (m_decoder.marks().empty() && !m_startedAt.isValid())
+            m_startedAt = QDateTime::currentDateTime();
+        m_downSince = atMs;
+    } else if (m_downSince >= 0) {
+        m_decoder.add(Mark{m_downSince, atMs});
+        m_downSince = -1;
+        m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+    }
+    if (!m_tickTimer->isActive())
+        m_tickTimer->start();
+    refresh();
+}
+
+void SendingPage::tick()
+{
+    const double now = m_clock.now();
+    if (m_downSince < 0) {
+        const std::size_t before = m_decoder.characters().size();
+        const bool wordBefore = m_decoder.wordSpacePending();
+        m_decoder.idleUntil(now);
+        if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
+            m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+            refresh();
+        }
+        // An echo is over once the learner has rested for a word space.
+        if (m_running && drill() == Drill::Echo && !m_playing && !m_decoder.characters().empty()
+            && m_decoder.wordSpacePending() && m_decoder.pendingCode().isEmpty()) {
+            finish();
+            return;
+        }
+        if (now - m_lastActivity > 5000)
+            m_tickTimer->stop();
+        return;
+    }
+    // Only a held key changes the picture between marks.
+    m_timeline->setKeyDown(m_downSince, now);
+}
+
+void SendingPage::refresh()
+{
+    QString html = m_decoder.text().toHtmlEscaped();
+    if (m_decoder.wordSpacePending() && !html.isEmpty())
+        html += QStringLiteral("&nbsp;");
+    if (!m_decoder.pendingCode().isEmpty()) {
+        QString code = m_decoder.pendingCode();
+        code.replace(u'.', QChar(0x00b7)).replace(u'-', QChar(0x2013));
+        html += QStringLiteral("<span style='color:#9a9a9a'>%1</span>").arg(code);
+    }
+    if (html.isEmpty())
+        html = QStringLiteral("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
+    m_decodedLabel->setText(html);
+    m_timeline->show(m_decoder.marks(), m_decoder.characters(), m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
+    m_timeline->setKeyDown(m_downSince, m_clock.now());
+
+    if (m_diagnostics.marks == 0) {
+        m_scoreLabel->setText(QStringLiteral("节奏 -- 分"));
+        m_adviceLabel->setText(QString());
+    } else {
+        m_scoreLabel->setText(QStringLiteral("节奏 %1 分").arg(m_diagnostics.score()));
+        QString html;
+        for (const QString &line : describe(m_diagnostics, m_decoder.characters()))
+            html += QStringLiteral("<p style='margin:0 0 6px 0'>%1</p>").arg(line.toHtmlEscaped());
+        m_adviceLabel->setText(html);
+    }
+}
+
+void SendingPage::startOrFinish()
+{
+    if (m_running || (drill() == Drill::Free && !m_finished && !m_decoder.marks().empty())) {
+        finish();
+        return;
+    }
+    clearMessage();
+    m_running = true;
+    m_startButton->setText(QStringLiteral("完成 (Enter)"));
+    m_accuracyLabel->clear();
+    switch (drill()) {
+    case Drill::Free:
+        m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。"));
+        break;
+    case Drill::Copy:
+        m_target = m_textSource ? m_textSource(Drill::Copy) : QString();
+        m_targetLabel->setText(QStringLiteral("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
+        break;
+    case Drill::Echo:
+        m_target = m_textSource ? m_textSource(Drill::Echo) : QString();
+        playWord(m_target);
+        break;
+    }
+}
+
+void SendingPage::playWord(const QString &word)
+{
+    const training::TrainingSettings &s = m_context.settings();
+    const morse::KeyingPlan plan = morse::planTokens(
+            morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
+    m_playing = true;
+    m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
+    // A short lead-in, so the first element is not lost while the learner
+    // is still looking at the button.
+    m_sound->play(plan, TrainingTone{s.frequencyHz, s.volume}, 400);
+}
+
+void SendingPage::finish()
+{
+    m_decoder.finish();
+    m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+    const bool hadKeying = !m_decoder.marks().empty();
+    m_running = false;
+    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    sending::SendingExercise exercise;
+    exercise.drill = drill();
+    exercise.mode = keyerMode();
+    exercise.keyerWpm = keyerWpm();
+    exercise.target = m_target;
+    exercise.decoded = m_decoder.text();
+    exercise.diagnostics = m_diagnostics;
+    for (int f = 0; f < kFaultCount; ++f) {
+        for (qsizetype c : m_diagnostics.faults[std::size_t(f)].characters)
+            exercise.faultSigns[std::size_t(f)] << m_decoder.characters()[std::size_t(c)].text;
+    }
+    exercise.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
+    exercise.durationMs = hadKeying
+            ? qint64(m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs)
+            : 0;
+    if (drill() != Drill::Free && !m_target.isEmpty()) {
+        // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
+        const QString expected = readBack(m_target);
+        exercise.accuracy = training::scoreCopy(expected, exercise.decoded).accuracy;
+        m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
+        if (drill() == Drill::Echo) {
+            const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
+            m_targetLabel->setText((right ? QStringLiteral("<span style='color:%1'>对了！</span> ")
+                                                   .arg(trainingColor(TrainingColor::MeadowDark).name())
+                                          : QStringLiteral("<span style='color:%1'>不对。</span> ")
+                                                   .arg(trainingColor(TrainingColor::Wrong).name()))
+                                   + comparison(expected, exercise.decoded));
+        } else {
+            m_targetLabel->setText(comparison(expected, exercise.decoded));
+        }
+    }
+    refresh();
+    m_finished = true;
+    if (!hadKeying)
+        return;
+    if (storeSendingExercise(m_context.database(), exercise, m_context.settings().frequencyHz))
+        emit m_context.exerciseStored(sending::kSendingKind);
+    emit exerciseFinished(exercise);
+}
+
+void SendingPage::clearMessage()
+{
+    if (m_playing)
+        m_sound->stop();
+    m_playing = false;
+    m_keyer.releaseAll(m_clock.now());
+    m_keyerTimer->stop();
+    m_running = false;
+    m_target.clear();
+    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    resetReading();
+    updateSummary();
+    refresh();
+}
+
+void SendingPage::resetReading()
+{
+    m_decoder = Decoder(keyerWpm());
+    m_diagnostics = Diagnostics();
+    m_downSince = -1;
+    m_startedAt = QDateTime();
+    m_finished = false;
+    m_accuracyLabel->clear();
+    if (!m_running)
+        updateSummary();
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "decoder.h"
+#include "diagnostics.h"
+#include "exercise.h"
+#include "paddlekeyer.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace vantrel::ui {
+
+class KeyingTimeline;
+class StraightKeyPicture;
+class TrainingContext;
+class TrainingSound;
+
+// Event timestamps count from an origin of the window system's choosing;
+// the page works in that time, so that marks are exactly as long as the
+// key was held, however late the events were handled. For the keyer's
+// timer it needs "now" in the same time: the offset to a local clock is the
+// largest seen (an event is never handled before it happened).
+class EventClock {
+public:
+    EventClock();
+    // The time of an event: its own timestamp, or now when it carries none.
+    double at(quint64 timestamp);
+    double now() const;
+
+private:
+    QElapsedTimer m_local;
+    double m_offset = 0;
+    bool m_haveOffset = false;
+};
+
+// 发报训练: the learner keys with the keyboard or the mouse and sees what was
+// read, how each mark compared with its ideal length, and what to work on.
+//
+// Keys: Space (or the left mouse button on the key picture) is a straight
+// key; Left Ctrl and Right Ctrl (or [ and ]) are the dot and dash paddles,
+// swapped with the reverse option. Enter starts or finishes an exercise, Esc
+// clears it. The page listens to the whole window while it is shown, so the
+// keys work whatever control has the focus.
+//
+// Copy drills take a line of the training window's drill material, echo
+// drills one group or word of it, played with the window's tone; a
+// finished exercise is stored in the progress file and announced to the
+// other pages.
+class SendingPage : public QWidget {
+    Q_OBJECT
+public:
+    using Drill = vantrel::sending::Drill;
+
+    explicit SendingPage(TrainingContext &context, QWidget *parent = nullptr);
+    ~SendingPage() override;
+
+    // The tone while the key is down.
+    void setSidetone(std::function<void(bool down)> sidetone);
+    // Where copy and echo drills take their text from (tests give their own).
+    void setTextSource(std::function<QString(Drill)> source);
+
+    Drill drill() const;
+    void setDrill(Drill drill);
+    vantrel::sending::KeyerMode keyerMode() const;
+    void setKeyerMode(vantrel::sending::KeyerMode mode);
+    int keyerWpm() const;
+    void setKeyerWpm(int wpm);
+    void setReversePaddles(bool reverse);
+
+    bool isRunning() const { return m_running; }
+    QString target() const { return m_target; }
+    QString decodedText() const;
+    const vantrel::sending::Decoder &decoder() const { return m_decoder; }
+    const vantrel::sending::Diagnostics &diagnostics() const { return m_diagnostics; }
+
+public slots:
+    // Starts an exercise (a new line or word for the copy and echo drills),
+    // or finishes the running one.
+    void startOrFinish();
+    // Drops what was keyed and stops the exercise without keeping it.
+    void clearMessage();
+
+signals:
+    void exerciseFinished(const vantrel::sending::SendingExercise &exercise);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    enum class Input { None, Straight, Dot, Dash, Start, Clear };
+    Input inputOf(const QKeyEvent *event) const;
+    void keyed(bool down, double atMs);
+    void straight(bool down, double atMs);
+    void paddle(vantrel::sending::Paddle which, bool down, double atMs);
+    void scheduleKeyer();
+    void runKeyer();
+    void tick();
+    void refresh();
+    void finish();
+    void playWord(const QString &word);
+    QString drillMaterial(Drill drill) const;
+    void updateSummary();
+    void saveSettings() const;
+    void releaseEverything();
+    void resetReading();
+
+    TrainingContext &m_context;
+    TrainingSound *m_sound = nullptr;
+    EventClock m_clock;
+    vantrel::sending::Keyer m_keyer;
+    vantrel::sending::Decoder m_decoder;
+    vantrel::sending::Diagnostics m_diagnostics;
+    std::function<void(bool)> m_sidetone;
+    std::function<QString(Drill)> m_textSource;
+
+    bool m_running = false;
+    bool m_playing = false;   // an echo word is being played
+    bool m_listening = false; // the page's filter is installed
+    bool m_reverse = false;
+    bool m_engineSidetone = false; // the sidetone is the sound engine's own
+    double m_downSince = -1;
+    double m_lastActivity = 0;
+    QString m_target;
+    QDateTime m_startedAt;
+    bool m_finished = false; // the reading shown is a finished exercise's
+
+    QComboBox *m_drillBox = nullptr;
+    QComboBox *m_modeBox = nullptr;
+    QSpinBox *m_speedBox = nullptr;
+    QLabel *m_speedCpm = nullptr;
+    QCheckBox *m_reverseBox = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QLabel *m_summary = nullptr;
+    QLabel *m_targetLabel = nullptr;
+    QLabel *m_decodedLabel = nullptr;
+    QLabel *m_scoreLabel = nullptr;
+    QLabel *m_accuracyLabel = nullptr;
+    QLabel *m_adviceLabel = nullptr;
+    KeyingTimeline *m_timeline = nullptr;
+    StraightKeyPicture *m_keyPicture = nullptr;
+    QTimer *m_keyerTimer = nullptr;
+    QTimer *m_tickTimer = nullptr;
+};
+
+} // namespace vantrel::ui

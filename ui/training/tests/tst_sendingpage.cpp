@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "progressdatabase.h"
+#include "recordingnotifier.h"
+#include "sendingpage.h"
+#include "sendingprogress.h"
+#include "trainingcontext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using vantrel::sending::Element;
+using vantrel::sending::KeyerMode;
+using vantrel::sending::SendingExercise;
+using vantrel::ui::SendingPage;
+
+Q_DECLARE_METATYPE(vantrel::sending::SendingExercise)
+
+namespace {
+
+// X11 keysyms of the two Control keys, as the xcb platform reports them.
+constexpr quint32 kControlL = 0xffe3;
+constexpr quint32 kControlR = 0xffe4;
+
+void key(QWidget *to, QEvent::Type type, int keyCode, quint64 timestamp, quint32 nativeKey = 0,
+         bool autoRepeat = false)
+{
+    QKeyEvent event(type, keyCode, Qt::NoModifier, 0, nativeKey, 0, QString(), autoRepeat);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(to, &event);
+}
+
+// Keys a code with the space bar: every event is sent at once, but carries
+// the time it stands for, ms from `start` with a dot of `dot` ms.
+quint64 spaceKey(QWidget *to, const QString &code, quint64 start, quint64 dot)
+{
+    quint64 t = start;
+    for (const QChar c : code) {
+        if (c == u' ') {
+            t += 2 * dot; // with the dot after the last element: a character space
+        } else if (c == u'/') {
+            t += 6 * dot;
+        } else {
+            key(to, QEvent::KeyPress, Qt::Key_Space, t);
+            t += c == u'-' ? 3 * dot : dot;
+            key(to, QEvent::KeyRelease, Qt::Key_Space, t);
+            t += dot;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+class TestSendingPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup()
+    {
+        delete m_page;
+        delete m_context;
+    }
+    void straightKeyTimesComeFromTheEvents();
+    void heldKeyRepeatsNothing();
+    void paddlesFromLeftAndRightControl_data();
+    void paddlesFromLeftAndRightControl();
+    void copyDrillIsScored();
+
+private:
+    QTemporaryDir m_dir;
+    vantrel::RecordingNotifier m_notifier;
+    vantrel::ui::TrainingContext *m_context = nullptr;
+    SendingPage *m_page = nullptr;
+    QList<bool> m_tone;
+};
+
+void TestSendingPage::initTestCase()
+{
+    qRegisterMetaType<SendingExercise>();
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestSendingPage::init()
+{
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    m_context = new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                                                 new QSettings(folder + QStringLiteral("/settings.ini"),
+                                                               QSettings::IniFormat));
+    m_page = new SendingPage(*m_context);
+    m_tone.clear();
+    m_page->setSidetone([this](bool down) { m_tone << down; });
+    m_page->setKeyerMode(KeyerMode::Straight);
+    m_page->setKeyerWpm(20);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page));
+}
+
+void TestSendingPage::straightKeyTimesComeFromTheEvents()
+{
+    // The events arrive together, as after a stall of the program; only
+    // their timestamps say how long the key was down.
+    QSignalSpy finished(m_page, &SendingPage::exerciseFinished);
+    spaceKey(m_page, QStringLiteral(".--. .- .-. .. .../.--. .- .-. .. ..."), 100000, 60);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(m_page->decodedText(), QStringLiteral("paris paris"));
+    QCOMPARE(finished.size(), 1);
+    const auto exercise = finished.first().first().value<SendingExercise>();
+    QCOMPARE(exercise.decoded, QStringLiteral("paris paris"));
+    QCOMPARE(exercise.diagnostics.wpm, 20.0);
+    QCOMPARE(exercise.diagnostics.score(), 100);
+    QCOMPARE(exercise.accuracy, -1.0);
+    const auto stored = vantrel::sending::sendingHistory(m_context->database());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().timingScore, 100);
+    // The sidetone followed every closure of the key.
+    QCOMPARE(m_tone.size(), 2 * 28);
+    QCOMPARE(m_tone.count(true), 28);
+
+    // Keying again starts a new message.
+    spaceKey(m_page, QStringLiteral("-"), 200000, 60);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(m_page->decodedText(), QStringLiteral("t"));
+}
+
+void TestSendingPage::heldKeyRepeatsNothing()
+{
+    key(m_page, QEvent::KeyPress, Qt::Key_Space, 5000);
+    for (quint64 t = 5030; t < 5300; t += 30) {
+        key(m_page, QEvent::KeyRelease, Qt::Key_Space, t, 0, true);
+        key(m_page, QEvent::KeyPress, Qt::Key_Space, t, 0, true);
+    }
+    key(m_page, QEvent::KeyRelease, Qt::Key_Space, 5300);
+    QCOMPARE(m_page->decoder().marks().size(), std::size_t(1));
+    QCOMPARE(m_page->decoder().marks().front().mark.length(), 300.0);
+}
+
+void TestSendingPage::paddlesFromLeftAndRightControl_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<quint32>("nativeKey");
+    QTest::addColumn<Element>("element");
+
+    QTest::newRow("left Ctrl dot") << false << int(Qt::Key_Control) << kControlL << Element::Dot;
+    QTest::newRow("right Ctrl dash") << false << int(Qt::Key_Control) << kControlR << Element::Dash;
+    QTest::newRow("[ dot") << false << int(Qt::Key_BracketLeft) << 0u << Element::Dot;
+    QTest::newRow("] dash") << false << int(Qt::Key_BracketRight) << 0u << Element::Dash;
+    QTest::newRow("reversed: left Ctrl dash") << true << int(Qt::Key_Control) << kControlL << Element::Dash;
+    QTest::newRow("reversed: ] dot") << true << int(Qt::Key_BracketRight) << 0u << Element::Dot;
+}
+
+// A tap of a paddle sends one whole element of its kind, timed by the
+// keyer, whenever the tap's events are handled.
+void TestSendingPage::paddlesFromLeftAndRightControl()
+{
+    QFETCH(bool, reverse);
+    QFETCH(int, keyCode);
+    QFETCH(quint32, nativeKey);
+    QFETCH(Element, element);
+    m_page->setKeyerMode(KeyerMode::IambicB);
+    m_page->setKeyerWpm(40);
+    m_page->setReversePaddles(reverse);
+    key(m_page, QEvent::KeyPress, keyCode, 0, nativeKey);
+    key(m_page, QEvent::KeyRelease, keyCode, 0, nativeKey);
+    QTRY_COMPARE(m_page->decoder().marks().size(), std::size_t(1));
+    const auto &mark = m_page->decoder().marks().front();
+    QCOMPARE(mark.mark.length(), element == Element::Dot ? 30.0 : 90.0);
+    QCOMPARE(m_tone, (QList<bool>{true, false}));
+}
+
+void TestSendingPage::copyDrillIsScored()
+{
+    m_page->setDrill(SendingPage::Drill::Copy);
+    m_page->setTextSource([](SendingPage::Drill) { return QStringLiteral("CQ <AR>"); });
+    QSignalSpy finished(m_page, &SendingPage::exerciseFinished);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QVERIFY(m_page->isRunning());
+    QCOMPARE(m_page->target(), QStringLiteral("CQ <AR>"));
+    spaceKey(m_page, QStringLiteral("-.-. --.-/.-.-."), 1000, 50);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(finished.size(), 1);
+    const auto exercise = finished.first().first().value<SendingExercise>();
+    QCOMPARE(exercise.target, QStringLiteral("CQ <AR>"));
+    // The prosign is keyed as its code, which reads as "+": no error.
+    QCOMPARE(exercise.decoded, QStringLiteral("cq +"));
+    QCOMPARE(exercise.accuracy, 1.0);
+    QVERIFY(!m_page->isRunning());
+
+    // One sign wrong of three: "cq" with the q sent as m.
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    spaceKey(m_page, QStringLiteral("-.-. --/.-.-."), 5000, 50);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(finished.last().first().value<SendingExercise>().accuracy, 1 - 1.0 / 3);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
+
+    // Esc drops a running exercise without keeping it.
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    spaceKey(m_page, QStringLiteral("-.-."), 9000, 50);
+    key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
+    QVERIFY(!m_page->isRunning());
+    QVERIFY(m_page->decoder().marks().empty());
+}
+
+QTEST_MAIN(TestSendingPage)
+#include "tst_sendingpage.moc"
