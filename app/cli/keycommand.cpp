@@ -5,6 +5,7 @@
 #include "keying.h"
 #include "sender.h"
 #include "soundoutput.h"
+#include "telegramcommands.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -22,6 +23,9 @@ int keyUsageError(std::FILE *err, const QString &problem)
 
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
+    const qsizetype telegraph = args.indexOf(QLatin1String("--telegraph"));
+    if (telegraph >= 0 && !args.first(telegraph).contains(QLatin1String("--")))
+        return runTelegraphKeyCommand(args, in, out, err);
     B::KeyingTimes times;
     B::speedPreset(60, times);
     times.FrequencyHz = 1200;

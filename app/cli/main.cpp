@@ -9,6 +9,7 @@
 #include "keycommand.h"
 #include "notifier.h"
 #include "qzm.h"
+#include "telegramcommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -34,6 +35,7 @@ const char kUsage[] =
         "  vantrel-cli cipher shift-encrypt|shift-decrypt COUNT\n"
         "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
         "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
+        "  vantrel-cli telegraph cards [--top=N]\n"
         "  vantrel-cli key ...\n"
         "  vantrel-cli --help\n"
         "\n"
@@ -87,6 +89,8 @@ void printHelp()
         std::fputs("\n", stdout);
         std::fputs(keyUsage, stdout);
     }
+    std::fputs("\n", stdout);
+    std::fputs(vantrel::cli::telegramCommandsUsage(), stdout);
 }
 
 // Runs one text operation on standard input and writes its result.
@@ -240,6 +244,8 @@ int main(int argc, char **argv)
         printHelp();
         return kExitOk;
     }
+    if (group == QLatin1String("telegraph") && op == QLatin1String("cards"))
+        return vantrel::cli::runTelegraphCardsCommand(args, stdout, stderr);
     if (group == QLatin1String("morse"))
         return runMorse(op, args);
     if (group == QLatin1String("cipher"))
