@@ -18,7 +18,7 @@ QStringList withoutSpaces(QStringView text)
 
 struct Alignment {
     int distance = 0;
-    std::vector<bool> matched; // per sent item: aligned with an equal received item
+    QStringList alignedAt; // per sent item: the received item aligned with it, or empty
 };
 
 // Levenshtein distance with one optimal alignment. Drill texts are a few
@@ -41,18 +41,23 @@ Alignment align(const QStringList &sent, const QStringList &received)
     }
     Alignment result;
     result.distance = at(n, m);
-    result.matched.assign(n, false);
+    result.alignedAt.resize(qsizetype(n));
+    // Among equally short edits the walk back from the end prefers leaving a
+    // sent item out, then a match, then an added item, and a substitution
+    // last: the copy 0022 7193 of 0022 2429 7193 then shows 2429 as left out,
+    // not its digits smeared over the neighbours' matches.
     size_t i = n, j = m;
     while (i > 0 && j > 0) {
-        if (sent.at(i - 1) == received.at(j - 1) && at(i, j) == at(i - 1, j - 1)) {
-            result.matched[i - 1] = true;
-            --i, --j;
-        } else if (at(i, j) == at(i - 1, j - 1) + 1) {
-            --i, --j;
-        } else if (at(i, j) == at(i - 1, j) + 1) {
+        if (at(i, j) == at(i - 1, j) + 1) {
             --i;
-        } else {
+        } else if (sent.at(i - 1) == received.at(j - 1) && at(i, j) == at(i - 1, j - 1)) {
+            result.alignedAt[qsizetype(i - 1)] = received.at(j - 1);
+            --i, --j;
+        } else if (at(i, j) == at(i, j - 1) + 1) {
             --j;
+        } else {
+            result.alignedAt[qsizetype(i - 1)] = received.at(j - 1);
+            --i, --j;
         }
     }
     return result;
@@ -73,7 +78,7 @@ CopyScore scoreCopiedGroups(const QList<TelegramGroup> &groups, QStringView copi
             sent += splitCharacters(g.code);
     }
     const Alignment a = align(sent, withoutSpaces(copied));
-    return CopyScore{accuracy(a.distance, int(sent.size())), a.distance, int(sent.size())};
+    return CopyScore{accuracy(a.distance, int(sent.size())), a.distance, int(sent.size()), a.alignedAt};
 }
 
 TranslationScore scoreTranslation(const QList<TelegramGroup> &groups, QStringView translated)
@@ -88,9 +93,10 @@ TranslationScore scoreTranslation(const QList<TelegramGroup> &groups, QStringVie
     score.distance = a.distance;
     score.total = int(sent.size());
     score.accuracy = accuracy(a.distance, score.total);
+    score.translatedAt = a.alignedAt;
     QSet<QString> listed;
     for (qsizetype i = 0; i < sent.size(); ++i) {
-        if (a.matched[size_t(i)]) {
+        if (a.alignedAt.at(i) == sent.at(i)) {
             ++score.correct;
         } else if (!listed.contains(sent.at(i))) {
             listed.insert(sent.at(i));

@@ -13,6 +13,9 @@ struct CopyScore {
     double accuracy = 0; // max(0, 1 - distance / sent)
     int distance = 0;    // edits between the keyed digits and the copied ones
     int sent = 0;        // digits keyed
+    // Per keyed digit, the copied digit aligned with it; empty where the copy
+    // left it out. Digits the copy added are only counted in the distance.
+    QStringList copiedAt;
 };
 
 // White space in the copy is ignored: a clerk may or may not space groups.
@@ -24,6 +27,9 @@ struct TranslationScore {
     int correct = 0;      // keyed characters translated right
     int total = 0;        // keyed characters
     QStringList missed;   // keyed characters not translated right, each once, in order
+    // Per keyed character, the translated character aligned with it; empty
+    // where the translation left it out.
+    QStringList translatedAt;
 };
 
 // The translation is compared with the keyed characters, aligned so that one

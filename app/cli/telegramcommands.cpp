@@ -7,7 +7,7 @@
 #include "keying.h"
 #include "soundoutput.h"
 #include "telegram.h"
-#include "tonegenerator.h"
+#include "telegramsound.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,22 +36,6 @@ std::optional<double> readNumber(const QString &text, double low, double high)
     if (!ok || !std::isfinite(value) || value < low || value > high)
         return std::nullopt;
     return value;
-}
-
-// The plan as samples: its tones at their exact positions, silence between,
-// and a short tail so the last tone is not cut by a player.
-std::vector<qint16> renderPlan(const morse::KeyingPlan &plan, int frequencyHz)
-{
-    std::vector<qint16> samples;
-    samples.reserve(size_t(plan.length));
-    B::ToneGenerator generator;
-    qint64 at = 0;
-    for (const morse::PlannedTone &tone : plan.tones) {
-        B::ToneGenerator::silence(tone.start - at, samples);
-        generator.tone(frequencyHz, tone.end - tone.start, samples);
-        at = tone.end;
-    }
-    return samples;
 }
 
 bool writeWav(const QString &path, const std::vector<qint16> &samples, QString *error)
@@ -193,7 +177,7 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     }
     writeText(out, telegram::groupsText(groups) + u'\n');
 
-    const std::vector<qint16> samples = renderPlan(telegram::planTelegram(groups, keying), frequencyHz);
+    const std::vector<qint16> samples = telegram::renderPlan(telegram::planTelegram(groups, keying), frequencyHz);
     if (toWav) {
         QString error;
         if (!writeWav(wavPath, samples, &error)) {

@@ -5,6 +5,7 @@
 #include "telegram.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace vantrel::telegram;
@@ -205,21 +206,25 @@ private slots:
     {
         QTest::addColumn<QString>("copied");
         QTest::addColumn<int>("distance");
-        QTest::newRow("exact") << QStringLiteral("0022 2429 7193") << 0;
-        QTest::newRow("spacing ignored") << QStringLiteral("002224 29\n7193") << 0;
-        QTest::newRow("one digit wrong") << QStringLiteral("0022 2428 7193") << 1;
-        QTest::newRow("a group missed") << QStringLiteral("0022 7193") << 4;
-        QTest::newRow("an extra digit") << QStringLiteral("0022 24299 7193") << 1;
-        QTest::newRow("nothing copied") << QString() << 12;
-        QTest::newRow("more wrong than sent") << QStringLiteral("5555 5555 5555 5555 5555") << 20;
+        QTest::addColumn<QString>("aligned"); // the copy per keyed digit, _ where left out
+        QTest::newRow("exact") << QStringLiteral("0022 2429 7193") << 0 << QStringLiteral("002224297193");
+        QTest::newRow("spacing ignored") << QStringLiteral("002224 29\n7193") << 0 << QStringLiteral("002224297193");
+        QTest::newRow("one digit wrong") << QStringLiteral("0022 2428 7193") << 1 << QStringLiteral("002224287193");
+        QTest::newRow("a group missed") << QStringLiteral("0022 7193") << 4 << QStringLiteral("0022____7193");
+        QTest::newRow("an extra digit") << QStringLiteral("0022 24299 7193") << 1 << QStringLiteral("002224297193");
+        QTest::newRow("nothing copied") << QString() << 12 << QStringLiteral("____________");
+        QTest::newRow("more wrong than sent") << QStringLiteral("5555 5555 5555 5555 5555") << 20 << QStringLiteral("555555555555");
     }
     void scoresTheCopiedGroups()
     {
         QFETCH(QString, copied);
         QFETCH(int, distance);
+        QFETCH(QString, aligned);
         const CodeTable table = CodeTable::fromText(u"中0022文2429电7193");
         const CopyScore score = scoreCopiedGroups(encodeTelegram(u"中文X电", table), copied);
         QCOMPARE(score.sent, 12);
+        QStringList copiedAt = score.copiedAt;
+        QCOMPARE(copiedAt.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("_")).join(QString()), aligned);
         QCOMPARE(score.distance, distance);
         QCOMPARE(score.accuracy, qMax(0.0, 1.0 - distance / 12.0));
     }
@@ -229,23 +234,31 @@ private slots:
         QTest::addColumn<QString>("translated");
         QTest::addColumn<int>("correct");
         QTest::addColumn<QStringList>("missed");
-        QTest::newRow("right") << QStringLiteral("中文电码中") << 5 << QStringList();
-        QTest::newRow("spaced") << QStringLiteral("中 文 电 码 中") << 5 << QStringList();
-        QTest::newRow("one left out keeps the rest aligned") << QStringLiteral("中电码中") << 4 << QStringList{QStringLiteral("文")};
-        QTest::newRow("a wrong one listed once") << QStringLiteral("忠文电码忠") << 3 << QStringList{QStringLiteral("中")};
-        QTest::newRow("empty") << QString() << 0 << QStringList{QStringLiteral("中"), QStringLiteral("文"), QStringLiteral("电"), QStringLiteral("码")};
+        QTest::addColumn<QStringList>("aligned");
+        const QStringList all = {"中", "文", "电", "码", "中"};
+        QTest::newRow("right") << QStringLiteral("中文电码中") << 5 << QStringList() << all;
+        QTest::newRow("spaced") << QStringLiteral("中 文 电 码 中") << 5 << QStringList() << all;
+        QTest::newRow("one left out keeps the rest aligned") << QStringLiteral("中电码中") << 4 << QStringList{"文"}
+                                                             << QStringList{"中", "", "电", "码", "中"};
+        QTest::newRow("a wrong one listed once") << QStringLiteral("忠文电码忠") << 3 << QStringList{"中"}
+                                                 << QStringList{"忠", "文", "电", "码", "忠"};
+        QTest::newRow("one added") << QStringLiteral("中文文电码中") << 5 << QStringList() << all;
+        QTest::newRow("empty") << QString() << 0 << QStringList{"中", "文", "电", "码"}
+                               << QStringList{"", "", "", "", ""};
     }
     void scoresTheTranslation()
     {
         QFETCH(QString, translated);
         QFETCH(int, correct);
         QFETCH(QStringList, missed);
+        QFETCH(QStringList, aligned);
         const CodeTable table = CodeTable::fromText(u"中0022文2429电7193码4316");
         // The skipped ？ is not part of what the learner could translate.
         const TranslationScore score = scoreTranslation(encodeTelegram(u"中文？电码中", table), translated);
         QCOMPARE(score.total, 5);
         QCOMPARE(score.correct, correct);
         QCOMPARE(score.missed, missed);
+        QCOMPARE(score.translatedAt, aligned);
         QVERIFY(score.accuracy >= 0 && score.accuracy <= 1);
         QCOMPARE(score.accuracy == 1.0, correct == 5 && translated.remove(u' ').size() == 5);
     }
