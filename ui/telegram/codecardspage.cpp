@@ -179,14 +179,16 @@ void CodeCardsPage::updateSummary()
             ++due;
     }
     const int total = int(deck.size()) * 2;
-    m_summary->setText(QStringLiteral("%1共 %2 张卡（字→码、码→字）· 已掌握 %3 张 · 现在待复习 %4 张 · 未学 %5 张，每次学 %6 张新卡")
+    m_summary->setText(QStringLiteral("%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张")
                                .arg(m_deck->currentText())
                                .arg(total)
                                .arg(learned)
                                .arg(due)
-                               .arg(total - seen)
-                               .arg(m_newCards->value()));
-    m_startButton->setEnabled(m_stage != Stage::Asking && m_stage != Stage::Answered);
+                               .arg(total - seen));
+    const bool idle = m_stage != Stage::Asking && m_stage != Stage::Answered;
+    m_startButton->setEnabled(idle);
+    m_deck->setEnabled(idle);
+    m_newCards->setEnabled(idle);
 }
 
 void CodeCardsPage::startSession()
@@ -225,6 +227,7 @@ void CodeCardsPage::submit()
     m_answer->setReadOnly(true);
     m_submitButton->setText(QStringLiteral("下一张（Enter）"));
     showProgress();
+    updateSummary();
     emit reviewed();
 }
 

@@ -33,7 +33,6 @@ QChartView *createLearnedCardsChart(const QList<std::pair<QDate, int>> &learned,
     QPen pen(telegramstyle::kNavy);
     pen.setWidthF(2);
     series->setPen(pen);
-    series->setPointsVisible(true);
     chart->addSeries(series);
 
     auto *days = new QDateTimeAxis;
@@ -69,9 +68,12 @@ void setLearnedCardsData(QChartView *view, const QList<std::pair<QDate, int>> &l
             points << QPointF(at, learned.at(i - 1).second);
         points << QPointF(at, learned.at(i).second);
     }
+    const QDate today = QDate::currentDate();
+    // The count still holds today, so the line runs on to the present day.
+    if (!learned.isEmpty() && learned.last().first < today)
+        points << QPointF(qreal(dayStart(today).toMSecsSinceEpoch()), learned.last().second);
     series->replace(points);
 
-    const QDate today = QDate::currentDate();
     const QDate first = learned.isEmpty() ? today.addDays(-29) : std::min(learned.first().first, today.addDays(-6));
     const QDate last = std::max(today, learned.isEmpty() ? today : learned.last().first);
     auto *days = static_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).constFirst());

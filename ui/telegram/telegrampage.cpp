@@ -279,6 +279,7 @@ QWidget *TelegramPage::buildResults()
     m_missed->setFont(characterFont(16));
     m_missed->setTextFormat(Qt::RichText);
     m_missed->setWordWrap(true);
+    m_missed->setText(QStringLiteral("交卷后，抄码和译电的成绩、译错的字和逐组对照都在这里。"));
     layout->addWidget(m_missed);
     m_comparison = new QTextBrowser(frame);
     m_comparison->setObjectName(QStringLiteral("telegramComparison"));

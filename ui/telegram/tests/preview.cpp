@@ -22,6 +22,16 @@ int main(int argc, char *argv[])
     ui::MessageBoxNotifier notifier;
     ui::DeviceDrillSound sound;
     telegram::MemoryCardStore store;
+    // --history: two weeks of made-up reviews, so the chart has a line.
+    if (app.arguments().contains(QStringLiteral("--history"))) {
+        const QDateTime start = QDateTime::currentDateTime().addDays(-14);
+        const QStringList characters = {"一", "上", "下", "不", "个", "中", "也", "了", "交", "人", "他", "以"};
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const QDateTime at = start.addDays(i);
+            telegram::Card card{characters.at(i), telegram::CardDirection::CharacterToCode, 3, at.addDays(4), at};
+            store.saveReview(card, telegram::CardReview{card.character, card.direction, at, true, 3}, nullptr);
+        }
+    }
 
     QTabWidget window;
     window.resize(780, 620);

@@ -1,10 +1,13 @@
 #include "codecardspage.h"
 #include "drillsound.h"
+#include "learnedchart.h"
 #include "telegrampage.h"
 
 #include "notifier.h"
 
+#include <QChartView>
 #include <QComboBox>
+#include <QLineSeries>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,7 +234,7 @@ private slots:
         QVERIFY(!child<QPushButton>(&page, "cardsStart")->isEnabled()); // no store yet
         page.setStore(&store);
         page.show();
-        QVERIFY(child<QLabel>(&page, "cardsSummary")->text().contains(QStringLiteral("共 1000 张卡")));
+        QVERIFY(child<QLabel>(&page, "cardsSummary")->text().contains(QStringLiteral("1000 张卡")));
         QSignalSpy reviewed(&page, &CodeCardsPage::reviewed);
 
         pressEnter(&page);
@@ -266,6 +269,20 @@ private slots:
         QCOMPARE(notifier.messages.size(), 1);
         QCOMPARE(page.stage(), CodeCardsPage::Stage::Asking);
         QCOMPARE(child<QLabel>(&page, "cardsQuestion")->text(), question);
+    }
+
+    void learnedChartStepsUpToToday()
+    {
+        const QDate today = QDate::currentDate();
+        const QList<std::pair<QDate, int>> learned = {{today.addDays(-5), 2}, {today.addDays(-2), 3}};
+        std::unique_ptr<QChartView> view(ui::createLearnedCardsChart(learned));
+        const auto *series = static_cast<QLineSeries *>(view->chart()->series().constFirst());
+        const auto at = [](const QDate &d, int y) { return QPointF(qreal(d.startOfDay().toMSecsSinceEpoch()), y); };
+        const QList<QPointF> expected = {at(today.addDays(-5), 2), at(today.addDays(-2), 2),
+                                         at(today.addDays(-2), 3), at(today, 3)};
+        QCOMPARE(series->points(), expected);
+        ui::setLearnedCardsData(view.get(), {});
+        QVERIFY(series->points().isEmpty());
     }
 };
 
