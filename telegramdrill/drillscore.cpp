@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace vantrel::telegram {
@@ -22,9 +23,15 @@ struct Alignment {
 };
 
 // Levenshtein distance with one optimal alignment. Drill texts are a few
-// hundred items at most, so the full table is small.
-Alignment align(const QStringList &sent, const QStringList &received)
+// hundred items at most, so the full table is small. What the learner typed
+// is not bounded, though: beyond twice the sent length (and a little) no
+// score above zero is possible, so the rest only counts as added items and
+// stays out of the table.
+Alignment align(const QStringList &sent, const QStringList &allReceived)
 {
+    const qsizetype kept = std::min(allReceived.size(), 2 * sent.size() + 16);
+    const QStringList received = allReceived.first(kept);
+    const int beyond = int(std::min<qsizetype>(allReceived.size() - kept, INT_MAX / 2));
     const size_t n = size_t(sent.size());
     const size_t m = size_t(received.size());
     std::vector<int> d((n + 1) * (m + 1));
@@ -40,7 +47,7 @@ Alignment align(const QStringList &sent, const QStringList &received)
         }
     }
     Alignment result;
-    result.distance = at(n, m);
+    result.distance = at(n, m) + beyond;
     result.alignedAt.resize(qsizetype(n));
     // Among equally short edits the walk back from the end prefers leaving a
     // sent item out, then a match, then an added item, and a substitution

@@ -19,6 +19,8 @@ struct CopyScore {
 };
 
 // White space in the copy is ignored: a clerk may or may not space groups.
+// A copy more than twice as long as what was keyed scores zero; what goes
+// beyond that length counts one edit an item.
 CopyScore scoreCopiedGroups(const QList<TelegramGroup> &groups, QStringView copied);
 
 struct TranslationScore {

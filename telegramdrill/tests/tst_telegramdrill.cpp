@@ -214,6 +214,9 @@ private slots:
         QTest::newRow("an extra digit") << QStringLiteral("0022 24299 7193") << 1 << QStringLiteral("002224297193");
         QTest::newRow("nothing copied") << QString() << 12 << QStringLiteral("____________");
         QTest::newRow("more wrong than sent") << QStringLiteral("5555 5555 5555 5555 5555") << 20 << QStringLiteral("555555555555");
+        // Only the first 40 digits enter the table; the rest are added ones.
+        QTest::newRow("a pasted flood") << QStringLiteral("0022 2429 7193") + QString(1000000, u'7') << 1000000
+                                        << QStringLiteral("002224297193");
     }
     void scoresTheCopiedGroups()
     {

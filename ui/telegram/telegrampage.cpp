@@ -25,9 +25,11 @@ using namespace telegramstyle;
 
 namespace {
 
-// A learner's own text is cut to this many characters: a drill is heard in
-// one sitting, and scoring compares every pair of items.
+// A drill is heard in one sitting and its scoring compares every pair of
+// items, so a learner's own text is cut to this many characters, and random
+// material is held to about as much.
 constexpr int kMaxDrillCharacters = 300;
+constexpr int kMaxDrillSentences = 20;
 const int kDecks[] = {500, 1000, 3000};
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -132,7 +134,7 @@ QWidget *TelegramPage::buildSettings()
     m_material->addItems({QStringLiteral("短句（新闻、日常）"), QStringLiteral("常用字随机"), QStringLiteral("自己的文字")});
     m_count = new QSpinBox(frame);
     m_count->setObjectName(QStringLiteral("telegramCount"));
-    m_count->setRange(1, 100);
+    m_count->setRange(1, kMaxDrillSentences);
     m_count->setValue(2);
     m_countUnit = caption(QStringLiteral("句"), frame);
     m_deck = new QComboBox(frame);
@@ -191,7 +193,12 @@ QWidget *TelegramPage::buildSettings()
         updateSummary();
         updateControls();
     };
-    connect(m_material, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_material, &QComboBox::currentIndexChanged, this, [this, changed](int index) {
+        // Two sentences or twenty characters: about a minute of keying.
+        m_count->setMaximum(Material(index) == Material::Sentences ? kMaxDrillSentences : kMaxDrillCharacters);
+        m_count->setValue(Material(index) == Material::Sentences ? 2 : 20);
+        changed();
+    });
     connect(m_count, &QSpinBox::valueChanged, this, changed);
     connect(m_deck, &QComboBox::currentIndexChanged, this, changed);
     connect(m_digits, &QComboBox::currentIndexChanged, this, changed);
