@@ -26,6 +26,9 @@ namespace vantrel::telegram {
 
 enum class CardDirection { CharacterToCode = 0, CodeToCharacter = 1 };
 
+// The decks offered: the most common 500, 1,000 or 3,000 characters.
+inline constexpr int kCardDecks[] = {500, 1000, 3000};
+
 inline constexpr int kLeitnerBoxes = 5;
 inline constexpr int kLearnedBox = 3;
 inline constexpr int kRetryMinutes = 10;

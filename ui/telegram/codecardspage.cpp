@@ -20,26 +20,6 @@ namespace vantrel::ui {
 using namespace telegramstyle;
 using telegram::CardDirection;
 
-namespace {
-
-const int kDecks[] = {500, 1000, 3000};
-
-QFrame *zone(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(labelFont());
-    return label;
-}
-
-} // namespace
-
 CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget *parent)
     : QWidget(parent),
       m_notifier(notifier),
@@ -54,7 +34,7 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
     auto *grid = new QGridLayout(settings);
     m_deck = new QComboBox(settings);
     m_deck->setObjectName(QStringLiteral("cardsDeck"));
-    for (int deck : kDecks)
+    for (int deck : telegram::kCardDecks)
         m_deck->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
     m_newCards = new QSpinBox(settings);
     m_newCards->setObjectName(QStringLiteral("cardsNew"));

@@ -30,21 +30,6 @@ namespace {
 // material is held to about as much.
 constexpr int kMaxDrillCharacters = 300;
 constexpr int kMaxDrillSentences = 20;
-const int kDecks[] = {500, 1000, 3000};
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(labelFont());
-    return label;
-}
-
-QFrame *zone(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}
 
 QString escaped(const QString &text)
 {
@@ -139,7 +124,7 @@ QWidget *TelegramPage::buildSettings()
     m_countUnit = caption(QStringLiteral("句"), frame);
     m_deck = new QComboBox(frame);
     m_deck->setObjectName(QStringLiteral("telegramDeck"));
-    for (int deck : kDecks)
+    for (int deck : telegram::kCardDecks)
         m_deck->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
 
     m_digits = new QComboBox(frame);

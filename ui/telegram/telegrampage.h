@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codecards.h"
 #include "codetable.h"
 #include "commonness.h"
 #include "drillscore.h"

@@ -1,5 +1,7 @@
 #include "telegramstyle.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QStringList>
 
 #include <cmath>
@@ -30,6 +32,20 @@ QFont labelFont(qreal pointSize, bool bold)
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+QFrame *zone(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(labelFont());
+    return label;
 }
 
 QString percentHtml(double fraction)

@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QString>
 
+class QFrame;
+class QLabel;
+class QWidget;
+
 // The look the telegram pages share with the banner: its sky blue, navy and
 // meadow green, Song and Kai faces for Chinese, a Latin monospace that tells
 // 0 from O for codes.
@@ -23,6 +27,11 @@ QFont codeFont(int pixelSize);
 QFont characterFont(int pixelSize);
 // Labels and captions.
 QFont labelFont(qreal pointSize = 10.5, bool bold = false);
+
+// One of a page's zones (settings, work, results): a framed panel.
+QFrame *zone(QWidget *parent);
+// A label in labelFont().
+QLabel *caption(const QString &text, QWidget *parent);
 
 // "95 %" in a large face, coloured by how good it is.
 QString percentHtml(double fraction);
