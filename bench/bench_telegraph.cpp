@@ -7,8 +7,15 @@
 #include "datafile.h"
 #include "qzm.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -113,5 +120,111 @@ void BM_TelegraphToChineseNoSpaces(benchmark::State &state)
     run(state, digitRun(qsizetype(state.range(0))), qzm::TelegraphToChinese);
 }
 BENCHMARK(BM_TelegraphToChineseNoSpaces)->Apply(vantrel::bench::inputSizes);
+
+// Memory of one lookup in a large table file. The cost must follow the input
+// and the table's own text (two bytes a character once decoded), not an index
+// of the whole table. Reports the growth of the peak resident size during the
+// call ("peak_MiB") and that per MiB of table file ("peak_per_table_MiB").
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
+qint64 statusKiB(const char *field)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    qint64 value = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            value = std::atoll(line + n + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// Starts the peak resident size afresh from the current size.
+bool resetPeak()
+{
+    std::FILE *f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// A table file of about `mib` MiB, one entry a line ("中0022" and CR LF),
+// its characters and codes cycling so that every code recurs; made once.
+QString bigTable(int mib)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> made;
+    if (made.count(mib))
+        return made[mib];
+    const QString path = dir.filePath(QStringLiteral("table-%1.txt").arg(mib));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return {};
+    QStringEncoder gbk("GBK");
+    QByteArray block;
+    for (int i = 0; i < 10000; ++i) {
+        const QChar c(char16_t(0x4E00 + i % 3000));
+        block += gbk.encode(QString(c));
+        block += QByteArray::number(10000 + i).sliced(1);
+        block += "\r\n";
+    }
+    const qint64 target = qint64(mib) << 20;
+    for (qint64 written = 0; written < target; written += block.size()) {
+        if (file.write(block) != block.size())
+            return {};
+    }
+    file.close();
+    return made[mib] = path;
+}
+
+template <typename Lookup>
+void runBigTable(benchmark::State &state, const QString &input, Lookup lookup)
+{
+    const int mib = int(state.range(0));
+    const QString path = bigTable(mib);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the table file");
+        return;
+    }
+    vantrel::SilentNotifier quiet;
+    qint64 peakKiB = 0;
+    for (auto _ : state) {
+        if (!resetPeak()) {
+            state.SkipWithError("this system cannot reset the peak resident size");
+            return;
+        }
+        const qint64 before = statusKiB("VmRSS");
+        const QString result = lookup(input, path, quiet, qzm::ResetPromptsHook());
+        benchmark::DoNotOptimize(result.constData());
+        peakKiB = std::max(peakKiB, statusKiB("VmHWM") - before);
+    }
+    state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+    state.counters["peak_per_table_MiB"] = double(peakKiB) / 1024.0 / mib;
+}
+
+void BM_TelegraphToChineseBigTable(benchmark::State &state)
+{
+    runBigTable(state, QStringLiteral("0022 2429"), qzm::TelegraphToChinese);
+}
+BENCHMARK(BM_TelegraphToChineseBigTable)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TelegraphToChineseBigTableOddCodes(benchmark::State &state)
+{
+    runBigTable(state, QStringLiteral("002 24299"), qzm::TelegraphToChinese);
+}
+BENCHMARK(BM_TelegraphToChineseBigTableOddCodes)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ChineseToTelegraphBigTable(benchmark::State &state)
+{
+    runBigTable(state, QStringLiteral("中文"), qzm::ChineseToTelegraph);
+}
+BENCHMARK(BM_ChineseToTelegraphBigTable)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "jjm.h"
 
+#include "memoryguard.h"
 #include "numbertext.h"
 
 #include <algorithm>
@@ -49,7 +50,9 @@ bool refuseEmptyShift(const QString &text, vantrel::Notifier &notifier)
 
 } // namespace
 
-QString ReverseText(QString text, vantrel::Notifier &notifier)
+namespace {
+
+QString reverseText(QString text, vantrel::Notifier &notifier)
 {
     if (text.isEmpty()) {
         notifier.notify(MessageIcon::Information, QStringLiteral("错误"),
@@ -62,7 +65,7 @@ QString ReverseText(QString text, vantrel::Notifier &notifier)
     return text;
 }
 
-QString ShiftEncrypt(QString text, QString count, vantrel::Notifier &notifier)
+QString shiftEncrypt(QString text, QString count, vantrel::Notifier &notifier)
 {
     if (refuseEmptyShift(text, notifier))
         return {};
@@ -77,7 +80,7 @@ QString ShiftEncrypt(QString text, QString count, vantrel::Notifier &notifier)
     return text.sliced(*n) + text.first(*n);
 }
 
-QString ShiftDecrypt(QString text, QString count, vantrel::Notifier &notifier)
+QString shiftDecrypt(QString text, QString count, vantrel::Notifier &notifier)
 {
     if (refuseEmptyShift(text, notifier))
         return {};
@@ -91,7 +94,7 @@ QString ShiftDecrypt(QString text, QString count, vantrel::Notifier &notifier)
     return text.last(*n) + text.first(length - *n);
 }
 
-QString RailEncrypt(QString text, vantrel::Notifier &notifier)
+QString railEncrypt(QString text, vantrel::Notifier &notifier)
 {
     if (text.isEmpty()) {
         notifier.notify(MessageIcon::Information, QStringLiteral("提示"), kPleaseEnter6);
@@ -109,7 +112,7 @@ QString RailEncrypt(QString text, vantrel::Notifier &notifier)
     return out;
 }
 
-QString RailDecrypt(QString text, vantrel::Notifier &)
+QString railDecrypt(QString text, vantrel::Notifier &)
 {
     const qsizetype length = text.size();
     QString out;
@@ -121,7 +124,7 @@ QString RailDecrypt(QString text, vantrel::Notifier &)
     return out;
 }
 
-QString VigenereEncrypt(QString plaintext, QString key, vantrel::Notifier &notifier)
+QString vigenereEncrypt(QString plaintext, QString key, vantrel::Notifier &notifier)
 {
     if (plaintext.isEmpty() || key.isEmpty()) {
         notifier.notify(MessageIcon::Information, QStringLiteral("提示"),
@@ -149,7 +152,7 @@ QString VigenereEncrypt(QString plaintext, QString key, vantrel::Notifier &notif
     return out;
 }
 
-QString VigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &notifier)
+QString vigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &notifier)
 {
     if (key.isEmpty() || ciphertext.isEmpty()) {
         notifier.notify(MessageIcon::Information, QStringLiteral("提示"), kPleaseEnter6);
@@ -170,6 +173,59 @@ QString VigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &noti
         out.append(letter(b >= a ? b - a + 1 : b - a + 27));
     }
     return out;
+}
+
+} // namespace
+
+// Each operation answers running out of memory like any other refusal.
+
+QString ReverseText(QString text, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return reverseText(std::move(text), notifier);
+    });
+}
+
+QString ShiftEncrypt(QString text, QString count, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return shiftEncrypt(std::move(text), std::move(count), notifier);
+    });
+}
+
+QString ShiftDecrypt(QString text, QString count, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return shiftDecrypt(std::move(text), std::move(count), notifier);
+    });
+}
+
+QString RailEncrypt(QString text, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return railEncrypt(std::move(text), notifier);
+    });
+}
+
+QString RailDecrypt(QString text, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return railDecrypt(std::move(text), notifier);
+    });
+}
+
+QString VigenereEncrypt(QString plaintext, QString key, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return vigenereEncrypt(std::move(plaintext), std::move(key), notifier);
+    });
+}
+
+QString VigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &notifier)
+{
+    return vantrel::withinMemory(notifier, [&] {
+        return vigenereDecrypt(std::move(key), std::move(ciphertext), notifier);
+    });
 }
 
 } // namespace jjm

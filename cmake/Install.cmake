@@ -11,7 +11,7 @@ set(VANTREL_INSTALL_PROGDIR "lib/vantrel" CACHE STRING
   "Program folder for the executables and their data, relative to the prefix")
 set(VANTREL_APP_ID "org.vantrel.Vantrel")
 
-install(TARGETS vantrel vantrel-cli
+install(TARGETS vantrel vantrel-cli vantrel-cli-sound
   RUNTIME DESTINATION ${VANTREL_INSTALL_PROGDIR})
 install(FILES ${VANTREL_DATA_FILES}
   DESTINATION ${VANTREL_INSTALL_PROGDIR})

@@ -7,6 +7,7 @@ namespace vantrel {
 
 // The folder of the running executable with symbolic links resolved, so an
 // installed program reached through a link in bin/ still finds its data.
+// Works with or without a QCoreApplication.
 QString executableDir();
 
 // executableDir() + "/" + name.
@@ -27,6 +28,18 @@ struct AnsiLines {
 // replacement characters; a multi-byte sequence cut off by the end of the
 // file is dropped.
 AnsiLines readAnsiLines(const QString &path);
+
+struct AnsiText {
+    bool ok = false; // false when the file could not be opened or read
+    QString error;   // why, for the user, when !ok
+    QString text;
+};
+
+// The lines of a GBK text file, read by the rule above, joined with nothing
+// between them. Costs the file and its decoded text, not a string per line:
+// a table file of a hundred megabytes with a short entry on each line would
+// otherwise take gigabytes.
+AnsiText readAnsiJoined(const QString &path);
 
 // Splits already-decoded text into lines by the rule above.
 QStringList splitAnsiLines(const QString &text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tonerange.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -17,10 +19,8 @@ struct KeyingTimes {
     qint16 WordGapMs = 0;   // the pause of a word break
 };
 
-// What the tone can be: below 37 Hz nothing is heard and the system tone call
-// refuses it; above 20 kHz nobody hears it and the output could not carry it.
-inline constexpr int LowestToneHz = 37;
-inline constexpr int HighestToneHz = 20000;
+inline constexpr int LowestToneHz = vantrel::kLowestToneHz;
+inline constexpr int HighestToneHz = vantrel::kHighestToneHz;
 
 // A typed frequency in whole hertz: the text read as a decimal number and
 // rounded half away from zero. Nothing when it does not read as a number or

@@ -3,6 +3,7 @@
 #include "datafile.h"
 #include "fyq.h"
 #include "keyer.h"
+#include "messages.h"
 #include "numbertext.h"
 
 #include <QStringList>
@@ -99,14 +100,14 @@ QString SendFromFile(KeyingTimes times, Practice &practice)
                                                          : practice.practiceFile;
     if (!vantrel::dataFileExists(path)) {
         practice.notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                                 QStringLiteral("软件所在文件夹不存在文件： 发报.txt ，请重新下载软件！"));
+                                 vantrel::missingDataFileMessage(practiceFileName()));
         return {};
     }
     setClock(practice, 1000);
     const vantrel::AnsiLines file = vantrel::readAnsiLines(path);
     if (!file.ok) {
         practice.notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                                 QStringLiteral("无法读取软件所在文件夹的文件： 发报.txt （%1）").arg(file.error));
+                                 vantrel::unreadableFileMessage(practiceFileName()));
         setClock(practice, 0);
         return {};
     }

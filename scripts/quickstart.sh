@@ -8,21 +8,27 @@
 #   scripts/quickstart.sh test --sanitize
 #                                      the same in a separate build with
 #                                      AddressSanitizer and UBSan
+#   scripts/quickstart.sh fuzz [SECONDS]
+#                                      build the libFuzzer targets with clang
+#                                      and run each for SECONDS (default 60)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-}
 shift || true
 sanitize=0
+fuzz_seconds=60
 for arg in "$@"; do
-  case "$arg" in
-    --sanitize) sanitize=1 ;;
+  case "$mode:$arg" in
+    run:--sanitize|test:--sanitize) sanitize=1 ;;
+    fuzz:*[!0-9]*|fuzz:) echo "fuzz takes a number of seconds, not: $arg" >&2; exit 2 ;;
+    fuzz:*) fuzz_seconds=$arg ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
 case "$mode" in
-  run|test) ;;
-  *) echo "usage: $0 run|test [--sanitize]" >&2; exit 2 ;;
+  run|test|fuzz) ;;
+  *) echo "usage: $0 run|test [--sanitize] | fuzz [SECONDS]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -32,6 +38,10 @@ packages=(
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
   libbenchmark-dev
 )
+if [ "$mode" = fuzz ]; then
+  # libFuzzer ships with clang's runtime libraries.
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -45,6 +55,32 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = fuzz ]; then
+  build="$here/build-fuzz"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_FUZZ=ON \
+      -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF
+  fi
+  cmake --build "$build" --target vantrel-fuzz
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  status=0
+  for target in fuzz_morse fuzz_ciphers fuzz_telegraph fuzz_datafile; do
+    # The corpus each run grows is kept in the build, so a later run goes on
+    # from where this one stopped; a finding is written beside it.
+    corpus="$build/fuzz-corpus/$target"
+    mkdir -p "$corpus" "$build/fuzz-findings"
+    echo "== $target, ${fuzz_seconds} s"
+    if ! "$build/bin/$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=30 \
+        -rss_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz-findings/$target-" "$corpus"; then
+      echo "== $target found a difference or a fault: see $build/fuzz-findings" >&2
+      status=1
+    fi
+  done
+  exit "$status"
 fi
 
 if ((sanitize)); then

@@ -9,6 +9,9 @@
 // code table file, which is read anew on every conversion.
 namespace qzm {
 
+// The name of the code table file, "千字码.txt".
+QString tableFileName();
+
 // The code table file beside the executable.
 QString defaultTablePath();
 

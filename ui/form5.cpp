@@ -2,6 +2,7 @@
 
 #include "datafile.h"
 #include "jcbutton.h"
+#include "messages.h"
 #include "qzm.h"
 #include "tag.h"
 #include "textbox.h"
@@ -105,7 +106,7 @@ void Form5::OpenTable()
 {
     if (!vantrel::dataFileExists(m_tablePath)) {
         m_notifier.notify(MessageIcon::Warning, kError,
-                          QStringLiteral("软件所在文件夹不存在文件： 千字码.txt ，请重新下载软件！"));
+                          vantrel::missingDataFileMessage(qzm::tableFileName()));
         return;
     }
     if (!m_openUrl || !m_openUrl(QUrl::fromLocalFile(m_tablePath)))

@@ -5,6 +5,7 @@
 #include "jcbutton.h"
 #include "keyer.h"
 #include "keying.h"
+#include "messages.h"
 #include "numbertext.h"
 #include "sender.h"
 #include "tag.h"
@@ -225,7 +226,7 @@ void Form7::startRun()
     const auto hz = B::readFrequencyHz(m_c2->currentText());
     if (!hz) {
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                          QStringLiteral("频率必须是 37 到 20000 之间的数字（单位：赫兹），请重新输入！"));
+                          vantrel::toneRangeMessage());
         return;
     }
     B::KeyingTimes times;

@@ -8,16 +8,222 @@
 #include "telegramcommands.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <variant>
+
+#include <sys/stat.h>
 
 namespace vantrel::cli {
 
 namespace {
 
+struct KeyOptions {
+    B::KeyingTimes times;
+    enum class Sink { Device, WavFile, WavStream } sink = Sink::Device;
+    QString wavPath;
+    QStringList words;
+};
+
 int keyUsageError(std::FILE *err, const QString &problem)
 {
-    return vantrel::cli::usageError(err, QStringLiteral("key: ") + problem);
+    return usageError(err, QStringLiteral("key: ") + problem);
 }
+
+void keyFailure(std::FILE *err, const QString &problem)
+{
+    writeText(err, QStringLiteral("vantrel-cli: key: ") + problem + u'\n');
+}
+
+// The options and words after "key", or the exit status of a usage error
+// already reported.
+std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE *err)
+{
+    KeyOptions options;
+    B::speedPreset(60, options.times);
+    options.times.FrequencyHz = 1200;
+    bool optionsEnded = false;
+    for (const QString &arg : args) {
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
+            options.words << arg;
+        } else if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (arg.startsWith(QLatin1String("--speed="))) {
+            const QString value = arg.sliced(8);
+            bool ok = false;
+            const int name = value.toInt(&ok);
+            if (!ok || !B::speedPreset(name, options.times))
+                return keyUsageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
+        } else if (arg.startsWith(QLatin1String("--frequency="))) {
+            const QString value = arg.sliced(12);
+            const auto hz = B::readFrequencyHz(value);
+            if (!hz)
+                return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                                                  .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
+            options.times.FrequencyHz = qint16(*hz);
+        } else if (arg.startsWith(QLatin1String("--wav="))) {
+            options.wavPath = arg.sliced(6);
+            if (options.wavPath.isEmpty())
+                return keyUsageError(err, QStringLiteral("--wav needs a file name, or - for standard output"));
+            options.sink = options.wavPath == QLatin1String("-") ? KeyOptions::Sink::WavStream
+                                                                 : KeyOptions::Sink::WavFile;
+        } else {
+            return keyUsageError(err, QStringLiteral("unknown option '%1'").arg(arg));
+        }
+    }
+    return options;
+}
+
+// The message to key: the words joined by spaces, or else all of `in` less
+// its final line break.
+std::optional<QString> readKeyMessage(const KeyOptions &options, std::FILE *in, std::FILE *err)
+{
+    if (!options.words.isEmpty())
+        return options.words.join(u' ');
+    std::optional<QString> message = readUtf8Input(in, err);
+    if (!message)
+        return std::nullopt;
+    if (message->endsWith(u'\n'))
+        message->chop(message->endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    return message;
+}
+
+// WAV on a stream that cannot seek back to its header: the header goes first
+// with the sizes a stream of unknown length carries (all bits set, as
+// streaming encoders write them), and the samples follow as they come.
+class WavStreamOutput : public B::SoundOutput {
+public:
+    explicit WavStreamOutput(std::FILE *out) : m_out(out)
+    {
+        QByteArray header = B::wavHeader(0);
+        qToLittleEndian<quint32>(0xFFFFFFFFu, header.data() + 4);
+        qToLittleEndian<quint32>(0xFFFFFFFFu, header.data() + 40);
+        put(header.constData(), header.size());
+    }
+
+    bool ok() const { return m_ok; }
+
+    QString begin() override { return {}; }
+    qint64 write(const qint16 *samples, qsizetype count) override
+    {
+        if (count > 0) {
+            QByteArray bytes(count * 2, Qt::Uninitialized);
+            qToLittleEndian<qint16>(samples, count, bytes.data());
+            put(bytes.constData(), bytes.size());
+            m_samples += count;
+        }
+        return m_samples;
+    }
+    qint64 played() override { return m_samples; }
+    void end() override { m_ok = m_ok && std::fflush(m_out) == 0; }
+
+private:
+    void put(const char *data, qsizetype size)
+    {
+        m_ok = m_ok && std::fwrite(data, 1, size_t(size), m_out) == size_t(size);
+    }
+
+    std::FILE *m_out;
+    qint64 m_samples = 0;
+    bool m_ok = true;
+};
+
+// A WAV file written beside its final name and renamed onto it only when
+// complete, so that a refusal or a failure never leaves a partial file or
+// destroys the one already there.
+class WavFileTarget {
+public:
+    // Nothing (after a message) when `path` cannot take a WAV file.
+    static std::unique_ptr<WavFileTarget> open(const QString &path, std::FILE *err)
+    {
+        // Renaming onto a device or a descriptor link (/dev/null,
+        // /dev/stdout) would replace the link itself, and writing into one
+        // cannot go back to fill in the header: only regular files, and
+        // standard output through "-".
+        const QFileInfo given(path);
+        const QString target = given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
+        struct stat st {};
+        const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        if ((exists && !S_ISREG(st.st_mode)) || target.startsWith(QLatin1String("/proc/"))
+            || target.startsWith(QLatin1String("/dev/"))) {
+            keyFailure(err, QStringLiteral("cannot write %1: not a regular file (use --wav=- for standard output)")
+                                    .arg(path));
+            return nullptr;
+        }
+        auto made = std::unique_ptr<WavFileTarget>(new WavFileTarget(path, target));
+        if (!made->m_temporary.open()) {
+            keyFailure(err, QStringLiteral("cannot write %1: %2").arg(path, made->m_temporary.errorString()));
+            return nullptr;
+        }
+        made->m_temporary.close();
+        made->m_output = std::make_unique<B::WavFileOutput>(made->m_temporary.fileName());
+        if (!made->m_output->ok()) {
+            keyFailure(err, QStringLiteral("cannot write %1: %2").arg(path, made->m_output->errorString()));
+            return nullptr;
+        }
+        return made;
+    }
+
+    B::SoundOutput &output() { return *m_output; }
+
+    // Completes the file and puts it in place; false after a message.
+    bool commit(std::FILE *err)
+    {
+        m_output->end();
+        if (!m_output->ok()) {
+            keyFailure(err, QStringLiteral("cannot write %1: %2").arg(m_path, m_output->errorString()));
+            return false;
+        }
+        m_output.reset();
+        // Permissions as for a new file (the temporary one is private), or
+        // those of the file it replaces.
+        QFile::setPermissions(m_temporary.fileName(), QFileInfo::exists(m_target)
+                                                              ? QFile::permissions(m_target)
+                                                              : newFilePermissions());
+        if (std::rename(QFile::encodeName(m_temporary.fileName()).constData(),
+                        QFile::encodeName(m_target).constData())
+            != 0) {
+            keyFailure(err, QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+        m_temporary.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    WavFileTarget(const QString &path, const QString &target)
+        : m_path(path), m_target(target),
+          m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.vantrel-XXXXXX.wav"))
+    {
+    }
+
+    static QFile::Permissions newFilePermissions()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        const mode_t mode = 0666 & ~mask;
+        QFile::Permissions p;
+        if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
+        if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
+        if (mode & S_IRGRP) p |= QFile::ReadGroup;
+        if (mode & S_IWGRP) p |= QFile::WriteGroup;
+        if (mode & S_IROTH) p |= QFile::ReadOther;
+        if (mode & S_IWOTH) p |= QFile::WriteOther;
+        return p;
+    }
+
+    QString m_path;   // as the user gave it, for messages
+    QString m_target; // where the file ends up, links resolved
+    QTemporaryFile m_temporary;
+    std::unique_ptr<B::WavFileOutput> m_output;
+};
 
 } // namespace
 
@@ -26,115 +232,62 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     const qsizetype telegraph = args.indexOf(QLatin1String("--telegraph"));
     if (telegraph >= 0 && !args.first(telegraph).contains(QLatin1String("--")))
         return runTelegraphKeyCommand(args, in, out, err);
-    B::KeyingTimes times;
-    B::speedPreset(60, times);
-    times.FrequencyHz = 1200;
-    QString wavPath;
-    bool toWav = false;
-    QStringList words;
-    bool optionsEnded = false;
-    for (const QString &arg : args) {
-        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
-            words << arg;
-        } else if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (arg.startsWith(QLatin1String("--speed="))) {
-            const QString value = arg.sliced(8);
-            bool ok = false;
-            const int name = value.toInt(&ok);
-            if (!ok || !B::speedPreset(name, times))
-                return keyUsageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
-        } else if (arg.startsWith(QLatin1String("--frequency="))) {
-            const QString value = arg.sliced(12);
-            const auto hz = B::readFrequencyHz(value);
-            if (!hz)
-                return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                               .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
-            times.FrequencyHz = qint16(*hz);
-        } else if (arg.startsWith(QLatin1String("--wav="))) {
-            wavPath = arg.sliced(6);
-            toWav = true;
-            if (wavPath.isEmpty())
-                return keyUsageError(err, QStringLiteral("--wav needs a file name"));
-        } else {
-            return keyUsageError(err, QStringLiteral("unknown option '%1'").arg(arg));
-        }
-    }
+    auto parsed = parseKeyOptions(args, err);
+    if (const int *status = std::get_if<int>(&parsed))
+        return *status;
+    const KeyOptions &options = std::get<KeyOptions>(parsed);
 
-    QString message;
-    if (!words.isEmpty()) {
-        message = words.join(u' ');
-    } else {
-        const std::optional<QByteArray> input = readAllBytes(in);
-        if (!input) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
+    const std::optional<QString> message = readKeyMessage(options, in, err);
+    if (!message)
+        return kExitFailed;
+
+    std::unique_ptr<B::SoundOutput> device;
+    std::unique_ptr<WavStreamOutput> stream;
+    std::unique_ptr<WavFileTarget> file;
+    B::SoundOutput *output = nullptr;
+    switch (options.sink) {
+    case KeyOptions::Sink::Device:
+        device = std::make_unique<B::DeviceOutput>();
+        output = device.get();
+        break;
+    case KeyOptions::Sink::WavStream:
+        stream = std::make_unique<WavStreamOutput>(out);
+        output = stream.get();
+        break;
+    case KeyOptions::Sink::WavFile:
+        file = WavFileTarget::open(options.wavPath, err);
+        if (!file)
             return kExitFailed;
-        }
-        message = QString::fromUtf8(*input);
-        // The line break that ends the input is not part of the message.
-        if (message.endsWith(u'\n'))
-            message.chop(message.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+        output = &file->output();
+        break;
     }
 
-    // The sound device and the waits between symbols need an application
-    // object; the program's main() has one, a test calling in may not.
-    std::unique_ptr<QCoreApplication> ownApp;
-    static int argc = 1;
-    static char name[] = "vantrel-cli";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        ownApp = std::make_unique<QCoreApplication>(argc, argv);
-
-    std::unique_ptr<B::SoundOutput> output;
-    B::WavFileOutput *wav = nullptr;
-    if (toWav) {
-        auto file = std::make_unique<B::WavFileOutput>(wavPath);
-        if (!file->ok()) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, file->errorString()));
-            return kExitFailed;
-        }
-        wav = file.get();
-        output = std::move(file);
-    } else {
-        output = std::make_unique<B::DeviceOutput>();
-    }
-
+    // The symbols go to standard output as they sound, unless the sound
+    // itself does.
+    OutputStream symbols(out);
     LineNotifier notifier(err);
     B::SenderHooks hooks;
-    hooks.appendToT2 = [out](const QString &symbol) { writeText(out, symbol); };
+    if (!stream)
+        hooks.appendToT2 = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
     B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
-    const QString code = B::KeyMessage(message, times, practice);
-    if (!code.isEmpty())
-        writeText(out, QStringLiteral("\n"));
-    if (wav) {
-        wav->end();
-        if (!wav->ok()) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, wav->errorString()));
-            return kExitFailed;
-        }
-    }
-    return notifier.count > 0 ? kExitFailed : kExitOk;
-}
+    const QString code = B::KeyMessage(*message, options.times, practice);
+    if (!code.isEmpty() && !stream)
+        symbols.write(QStringLiteral("\n"));
 
-const char *keyCommandUsage()
-{
-    return "vantrel-cli key [--speed=30|60|75] [--frequency=HZ] [--wav=FILE] [TEXT...]\n"
-           "  Keys TEXT (its words joined by single spaces), or else all of standard\n"
-           "  input less its final line break, as Morse tones, exactly as the practice\n"
-           "  window keys one message: lower-case letters and digits (five-mark digit\n"
-           "  codes), one dot of silence inside a character, a dash of silence after\n"
-           "  it, the word gap at a space; other characters are shown as no-code\n"
-           "  markers without sound. The keyed symbols (\xC2\xB7 \xE2\x80\x94 /) are written to\n"
-           "  standard output as they sound, then a line break.\n"
-           "  --speed=30|60|75  dot, dash and word gap of 200/600/1000 ms, 100/300/500 ms\n"
-           "                    (the default) or 80/200/300 ms\n"
-           "  --frequency=HZ    tone pitch from 37 to 20000 Hz, default 1200 (a decimal\n"
-           "                    number, rounded to the nearest whole hertz)\n"
-           "  --wav=FILE        write the sound to a WAV file (48 kHz, 16-bit, mono)\n"
-           "                    at once instead of playing it on the sound device\n"
-           "  Exit status: 0 done; 1 nothing to key, no sound device, or the WAV file\n"
-           "  could not be written; 2 usage error.\n";
+    if (stream) {
+        stream->end();
+        if (!stream->ok())
+            return outputFailed(err);
+    } else if (!symbols.ok()) {
+        return outputFailed(err);
+    }
+    // Nothing keyed: no file either.
+    if (code.isEmpty())
+        return kExitFailed;
+    if (file && !file->commit(err))
+        return kExitFailed;
+    return notifier.count > 0 ? kExitFailed : kExitOk;
 }
 
 } // namespace vantrel::cli

@@ -5,10 +5,12 @@
 
 namespace vantrel::cli {
 
-// `vantrel-cli key [--speed=30|60|75] [--frequency=HZ] [--wav=FILE] [TEXT]`.
-// `args` are the words after "key". Returns the exit status.
+// `vantrel-cli key [--speed=30|60|75] [--frequency=HZ] [--wav=FILE|-] [TEXT]`.
+// `args` are the words after "key". Needs a QCoreApplication (the sound
+// device and the waits between symbols run on its event loop). Returns the
+// exit status.
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err);
 // The usage lines of the key command for --help.
-const char *keyCommandUsage();
+QString keyCommandUsage();
 
 } // namespace vantrel::cli

@@ -2,25 +2,33 @@
 // Standard input is the operation's text, byte for byte; standard output is
 // its result, nothing added; every message the operation would show in a box
 // becomes one line on standard error.
+//
+// A script may call this once per line, so a text command must start fast:
+// this program links neither the sound engine nor anything else it does not
+// need, and makes no QCoreApplication (its start-up and plugins cost more than
+// most calls). Commands that play sound or need an event loop run in
+// vantrel-cli-sound beside it, which this program turns into (execv), so that
+// the caller sees one process with one exit status.
 
 #include "cliio.h"
+#include "datafile.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
+#include "messages.h"
 #include "notifier.h"
 #include "qzm.h"
 #include "telegramcommands.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include <unistd.h>
 
 namespace {
 
@@ -73,43 +81,41 @@ const char kUsage[] =
         "telegraph decode  four-digit telegraph codes to Chinese characters\n"
         "  --table=FILE    code table file (GBK); default: 千字码.txt beside this program\n"
         "\n"
-        "Exit status: 0 done; 1 the operation refused its input (an empty result\n"
-        "after a message); 2 usage error.\n";
+        "Standard input that is not all UTF-8 is read with U+FFFD in place of each\n"
+        "byte that is not, and a line on standard error says how many there were.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  done (messages about single items may still have been written)\n"
+        "  1  the operation refused its input (an empty result after a message),\n"
+        "     the table file is missing or unreadable, standard input could not\n"
+        "     be read, or standard output could not be written\n"
+        "  2  usage error\n";
 
 int usageError(const QString &problem)
 {
     return vantrel::cli::usageError(stderr, problem);
 }
 
-void printHelp()
+int printHelp()
 {
-    std::fputs(kUsage, stdout);
-    const char *keyUsage = vantrel::cli::keyCommandUsage();
-    if (keyUsage && *keyUsage) {
-        std::fputs("\n", stdout);
-        std::fputs(keyUsage, stdout);
-    }
-    std::fputs("\n", stdout);
-    std::fputs(vantrel::cli::telegramCommandsUsage(), stdout);
+    const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
+            + vantrel::cli::telegramCommandsUsage();
+    if (!vantrel::cli::writeText(stdout, help))
+        return vantrel::cli::outputFailed(stderr);
+    return kExitOk;
 }
 
 // Runs one text operation on standard input and writes its result.
 template <typename Operation>
 int runOnInput(Operation operation)
 {
-    const std::optional<QByteArray> input = vantrel::cli::readAllBytes(stdin);
-    if (!input) {
-        std::fputs("vantrel-cli: cannot read standard input\n", stderr);
+    std::optional<QString> input = vantrel::cli::readUtf8Input(stdin, stderr);
+    if (!input)
         return kExitRefused;
-    }
     vantrel::cli::LineNotifier notifier(stderr);
-    const QString result = operation(QString::fromUtf8(*input), notifier);
-    const QByteArray output = result.toUtf8();
-    if (std::fwrite(output.constData(), 1, size_t(output.size()), stdout) != size_t(output.size())
-        || std::fflush(stdout) != 0) {
-        std::fputs("vantrel-cli: cannot write standard output\n", stderr);
-        return kExitRefused;
-    }
+    const QString result = operation(std::move(*input), notifier);
+    if (!vantrel::cli::writeText(stdout, result))
+        return vantrel::cli::outputFailed(stderr);
     return result.isEmpty() && notifier.count > 0 ? kExitRefused : kExitOk;
 }
 
@@ -199,6 +205,21 @@ int runTelegraph(const QString &op, const QStringList &options)
         else
             return usageError(QStringLiteral("unknown telegraph option '%1'").arg(option));
     }
+    // The operations' message for a missing table is about the file that
+    // belongs beside the program; a file the user named gets one naming it.
+    if (table != qzm::defaultTablePath()) {
+        vantrel::cli::LineNotifier notifier(stderr);
+        if (!vantrel::dataFileExists(table)) {
+            notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                            vantrel::missingFileMessage(table));
+            return kExitRefused;
+        }
+        if (QFile file(table); !file.open(QIODevice::ReadOnly)) {
+            notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                            vantrel::unreadableFileMessage(table));
+            return kExitRefused;
+        }
+    }
     if (op == QLatin1String("encode")) {
         return runOnInput([&](QString text, vantrel::Notifier &n) {
             return qzm::ChineseToTelegraph(text, table, n);
@@ -209,29 +230,34 @@ int runTelegraph(const QString &op, const QStringList &options)
     });
 }
 
+// Hands the command to vantrel-cli-sound with the same arguments; returns
+// only when that program could not be started.
+int runInSoundProgram(char **argv)
+{
+    const QString program = vantrel::executableDir() + QStringLiteral("/vantrel-cli-sound");
+    const QByteArray path = QFile::encodeName(program);
+    ::execv(path.constData(), argv);
+    vantrel::cli::writeText(stderr, QStringLiteral("vantrel-cli: cannot start %1: %2\n")
+                                            .arg(program, QString::fromLocal8Bit(std::strerror(errno))));
+    return kExitRefused;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    // Gives applicationDirPath(), where the code table file lives.
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
 
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const QString group = args.takeFirst();
     if (group == QLatin1String("--help") || group == QLatin1String("-h")
-        || group == QLatin1String("help")) {
-        printHelp();
-        return kExitOk;
-    }
+        || group == QLatin1String("help"))
+        return printHelp();
     if (group == QLatin1String("key"))
-        return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+        return runInSoundProgram(argv);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));
@@ -240,10 +266,8 @@ int main(int argc, char **argv)
     const QString op = args.takeFirst();
     // A cipher's KEY or COUNT may be any text, "--help" included.
     if (op == QLatin1String("--help") || op == QLatin1String("-h")
-        || (group != QLatin1String("cipher") && args.contains(QLatin1String("--help")))) {
-        printHelp();
-        return kExitOk;
-    }
+        || (group != QLatin1String("cipher") && args.contains(QLatin1String("--help"))))
+        return printHelp();
     if (group == QLatin1String("telegraph") && op == QLatin1String("cards"))
         return vantrel::cli::runTelegraphCardsCommand(args, stdout, stderr);
     if (group == QLatin1String("morse"))

@@ -1,5 +1,7 @@
 #include "jjm.h"
 
+#include "memoryguard.h"
+
 #include <QTest>
 
 #include <functional>
@@ -37,6 +39,8 @@ private slots:
     void railDecryptOfEmptyIsSilent();
     void roundTrips();
     void longTexts();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestCiphers::reverse_data()
@@ -287,6 +291,30 @@ void TestCiphers::longTexts()
     QCOMPARE(jjm::RailDecrypt(interleaved, quiet), as + bs);
     QCOMPARE(jjm::VigenereEncrypt(as + as, bs + bs, quiet), bs + bs);
     QCOMPARE(jjm::VigenereDecrypt(bs + bs, bs + bs, quiet), as + as);
+}
+
+void TestCiphers::outOfMemory_data()
+{
+    using N = vantrel::Notifier;
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("reverse") << Operation([](N &n) { return jjm::ReverseText("ab", n); });
+    QTest::newRow("shift-encrypt") << Operation([](N &n) { return jjm::ShiftEncrypt("ab", "1", n); });
+    QTest::newRow("shift-decrypt") << Operation([](N &n) { return jjm::ShiftDecrypt("ab", "1", n); });
+    QTest::newRow("rail-encrypt") << Operation([](N &n) { return jjm::RailEncrypt("ab", n); });
+    QTest::newRow("rail-decrypt") << Operation([](N &n) { return jjm::RailDecrypt("ab", n); });
+    QTest::newRow("vigenere-encrypt") << Operation([](N &n) { return jjm::VigenereEncrypt("ab", "cd", n); });
+    QTest::newRow("vigenere-decrypt") << Operation([](N &n) { return jjm::VigenereDecrypt("cd", "ab", n); });
+}
+
+// Running out of memory is a refusal with its own message, never an abort.
+void TestCiphers::outOfMemory()
+{
+    QFETCH(Operation, operation);
+    RecordingNotifier notifier;
+    vantrel::InjectedAllocationFailure failure;
+    QCOMPARE(operation(notifier), QString());
+    QCOMPARE(notifier.messages,
+             (QList<Message>{Message{MessageIcon::Warning, "错误", vantrel::outOfMemoryMessage()}}));
 }
 
 QTEST_GUILESS_MAIN(TestCiphers)

@@ -1,4 +1,5 @@
 #include "datafile.h"
+#include "memoryguard.h"
 #include "numbertext.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ private slots:
     void splitAnsiLines_data();
     void splitAnsiLines();
     void readAnsiLines();
+    void readAnsiJoined_data();
+    void readAnsiJoined();
     void dataFiles();
+    void outOfMemory();
 };
 
 void TestCommon::parseDecimal_data()
@@ -167,6 +171,40 @@ void TestCommon::readAnsiLines()
     }
 }
 
+void TestCommon::readAnsiJoined_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    // The file is read a megabyte at a time: breaks and characters that
+    // straddle a piece's end must come out as if read whole.
+    const qsizetype piece = qsizetype(1) << 20;
+    const QByteArray filler(piece - 1, 'x');
+    QTest::newRow("line breaks") << QByteArray("\xD6\xD0\xCE\xC4\r\nab\ncd\rx\r\r\n\n");
+    QTest::newRow("CR LF across pieces") << filler + "\r\n" + "y";
+    QTest::newRow("lone CR at a piece's end, LF later") << filler + "\r" + "y\n";
+    QTest::newRow("character across pieces") << filler + "\xD6\xD0" + "\r\n";
+    QTest::newRow("invalid and cut-off bytes") << QByteArray("\xFF\xD6\r\nok\xD6");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The lines of a file joined with nothing between them, without a string
+// per line: exactly the lines that readAnsiLines gives, joined.
+void TestCommon::readAnsiJoined()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("table.txt");
+    QVERIFY(writeFile(path, bytes));
+
+    const vantrel::AnsiText joined = vantrel::readAnsiJoined(path);
+    QVERIFY(joined.ok);
+    QCOMPARE(joined.text, vantrel::readAnsiLines(path).lines.join(QString()));
+
+    QVERIFY(!vantrel::readAnsiJoined(dir.path()).ok);
+    QVERIFY(!vantrel::readAnsiJoined(dir.filePath("missing.txt")).ok);
+}
+
 void TestCommon::dataFiles()
 {
     QTemporaryDir dir;
@@ -185,6 +223,39 @@ void TestCommon::dataFiles()
 
     QCOMPARE(vantrel::dataFilePath("a.txt"),
              QDir(QCoreApplication::applicationDirPath()).canonicalPath() + "/a.txt");
+}
+
+// The guard turns running out of memory into a message and an empty result,
+// and lets every other exception through.
+void TestCommon::outOfMemory()
+{
+    vantrel::RecordingNotifier notifier;
+    int runs = 0;
+    const auto work = [&] {
+        ++runs;
+        return QStringLiteral("done");
+    };
+    {
+        vantrel::InjectedAllocationFailure failure;
+        QCOMPARE(vantrel::withinMemory(notifier, work), QString());
+        QCOMPARE(runs, 0);
+        QCOMPARE(vantrel::withinMemory(notifier, work), QStringLiteral("done"));
+    }
+    QCOMPARE(notifier.messages, (QList<vantrel::Message>{
+                                        {vantrel::MessageIcon::Warning, "错误", vantrel::outOfMemoryMessage()}}));
+
+    // A failure deep inside the work, after it has allocated.
+    notifier.messages.clear();
+    const QString result = vantrel::withinMemory(notifier, [] {
+        QString partial(1000, QLatin1Char('x'));
+        throw std::bad_alloc();
+        return partial;
+    });
+    QVERIFY(result.isEmpty());
+    QCOMPARE(notifier.messages.size(), 1);
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             vantrel::withinMemory(notifier, []() -> QString { throw std::runtime_error("x"); }));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

@@ -1,5 +1,9 @@
 #include "fyq.h"
 
+#include "memoryguard.h"
+
+#include <sys/resource.h>
+
 #include <QTest>
 
 using vantrel::Message;
@@ -35,6 +39,9 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void longTexts();
+    void longSymbols_data();
+    void longSymbols();
+    void outOfMemory();
 };
 
 void TestMorse::textToMorse_data()
@@ -126,6 +133,7 @@ void TestMorse::morseToText_data()
     QTest::newRow("other separator does not split at slash") << ".-/-... " << d << h << "|" << 0
                                                              << "[错误电码: .-/-...]";
     QTest::newRow("space separator closes every word") << "... --- ..." << d << h << " " << 0 << "s o s ";
+    QTest::newRow("space separator, trailing space read once") << "... " << d << h << " " << 0 << "s ";
     QTest::newRow("line break joins tokens") << ".-\n-..." << d << h << s << 0 << "[错误电码: .-\n-...]";
     QTest::newRow("one symbol anywhere is enough") << "x.x" << d << h << s << 0 << "[错误电码: x.x]";
     QTest::newRow("equal symbols long") << "." << d << d << s << 0 << "e";
@@ -267,6 +275,81 @@ void TestMorse::longTexts()
     QCOMPARE(fyq::MorseToText(huge, ".", "-", "/", 0, notifier),
              QStringLiteral("[错误电码: ") + huge + QLatin1Char(']'));
     QVERIFY(notifier.messages.isEmpty());
+}
+
+namespace {
+qint64 peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+} // namespace
+
+// Symbols of ten million code units: what a call costs must follow from the
+// codes it writes or reads, not from all 36 codes spelled out (gigabytes).
+void TestMorse::longSymbols_data()
+{
+    QTest::addColumn<bool>("toText");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("dash");
+    QTest::addColumn<int>("shortDigits");
+    QTest::addColumn<QString>("expected");
+
+    const QString x = QString(10'000'000, QLatin1Char('x'));
+    const QString y = QString(10'000'000, QLatin1Char('y'));
+    QTest::newRow("encode") << false << "et e" << x << y << 0 << x + " " + y + "/" + x + " ";
+    QTest::newRow("decode") << true << x + " " + y + "/" + x << x << y << 0 << "et e";
+    const QString almostX = x.first(9'999'999) + "z";
+    QTest::newRow("decode a bad token of a code's length") << true << x + " " + almostX << x << y << 0
+                                                           << "e[错误电码: " + almostX + "]";
+    QTest::newRow("equal symbols, long scheme") << true << x << x << x << 0 << "e";
+    QTest::newRow("equal symbols, short scheme") << true << x << x << x << 1 << "0";
+    QTest::newRow("short digit") << false << "9" << x << y << 1 << y + x + " ";
+}
+
+void TestMorse::longSymbols()
+{
+    QFETCH(bool, toText);
+    QFETCH(QString, input);
+    QFETCH(QString, dot);
+    QFETCH(QString, dash);
+    QFETCH(int, shortDigits);
+    QFETCH(QString, expected);
+
+    const qint64 before = peakResidentKiB();
+    RecordingNotifier notifier;
+    const QString result = toText ? fyq::MorseToText(input, dot, dash, "/", qint16(shortDigits), notifier)
+                                  : fyq::TextToMorse(input, dot, dash, "/", qint16(shortDigits), notifier);
+    const qint64 grownMiB = (peakResidentKiB() - before) / 1024;
+    QCOMPARE(result, expected);
+    QVERIFY(notifier.messages.isEmpty());
+    // The result and the inputs are tens of megabytes; spelling every code
+    // would be gigabytes.
+    QVERIFY2(grownMiB < 1024, qPrintable(QString::number(grownMiB) + " MiB"));
+}
+
+// Running out of memory is a refusal like any other, in both directions.
+void TestMorse::outOfMemory()
+{
+    const Message message{MessageIcon::Warning, "错误", vantrel::outOfMemoryMessage()};
+    {
+        RecordingNotifier notifier;
+        QString text = "sos";
+        vantrel::InjectedAllocationFailure failure;
+        QCOMPARE(fyq::TextToMorse(text, ".", "-", "/", 0, notifier), QString());
+        QVERIFY(text.isEmpty());
+        QCOMPARE(notifier.messages, QList<Message>{message});
+    }
+    {
+        RecordingNotifier notifier;
+        vantrel::InjectedAllocationFailure failure;
+        QCOMPARE(fyq::MorseToText("...", ".", "-", "/", 0, notifier), QString());
+        QCOMPARE(notifier.messages, QList<Message>{message});
+        // Only the one injected failure: the next call works.
+        QCOMPARE(fyq::MorseToText("...", ".", "-", "/", 0, notifier), "s");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMorse)

@@ -1,6 +1,7 @@
 #include "qzm.h"
 
 #include "datafile.h"
+#include "memoryguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,7 @@ private slots:
     void invalidGbkBytes();
     void sameAsPlainSearch();
     void longInputs();
+    void outOfMemory();
     void shippedTable();
     void shippedPracticeFile();
 
@@ -437,6 +439,22 @@ void TestTelegraph::longInputs()
         expected += codeMarker(QStringView(run).sliced(p));
     QCOMPARE(qzm::TelegraphToChinese(run, path, notifier), expected);
     QCOMPARE(notifier.messages.size(), 20000);
+}
+
+// Running out of memory is a refusal with its own message: nothing is reset
+// and no item is reported.
+void TestTelegraph::outOfMemory()
+{
+    const QString path = writeTable(standardTable());
+    QVERIFY(!path.isEmpty());
+    RecordingNotifier notifier;
+    int resets = 0;
+    const auto reset = [&] { ++resets; };
+    vantrel::InjectedAllocationFailure failure(2);
+    QVERIFY(qzm::ChineseToTelegraph(QStringLiteral("中X"), path, notifier, reset).isEmpty());
+    QVERIFY(qzm::TelegraphToChinese(QStringLiteral("0022 9999"), path, notifier, reset).isEmpty());
+    QCOMPARE(notifier.messages, warnings(2, vantrel::outOfMemoryMessage()));
+    QCOMPARE(resets, 0);
 }
 
 void TestTelegraph::shippedTable()

@@ -13,10 +13,13 @@ struct Run {
 };
 
 // Runs the built vantrel-cli (its path is compiled into each test) with
-// `args`, feeding `input` to its standard input.
-inline Run runCli(const QStringList &args, const QByteArray &input)
+// `args`, feeding `input` to its standard input; its standard output goes to
+// `outputFile` when one is given.
+inline Run runCli(const QStringList &args, const QByteArray &input, const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(VANTREL_CLI_PATH), args);
     Run run;
     if (!process.waitForStarted())

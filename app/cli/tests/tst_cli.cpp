@@ -1,6 +1,8 @@
 #include "clitestsupport.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QTest>
 
 namespace {
@@ -22,6 +24,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void help();
+    void failedOutput_data();
+    void failedOutput();
 
 private:
     QTemporaryDir m_dir;
@@ -107,10 +111,27 @@ void TestCli::operations_data()
                                                 << utf8("错误: 不支持的字符！！\n") << 0;
     QTest::newRow("telegraph decode too short") << QStringList{"telegraph", "decode", table}
                                                 << utf8("12") << QByteArray() << QByteArray() << 0;
-    QTest::newRow("telegraph missing table")
-            << QStringList{"telegraph", "decode", "--table=" + m_dir.filePath("missing.txt")}
-            << utf8("0022") << QByteArray()
-            << utf8("错误: 软件所在文件夹不存在文件： 千字码.txt ，请重新下载软件！\n") << 1;
+    // A table the user named is named in the message; downloading the
+    // program again would not bring it back.
+    for (const QString &table : {m_dir.filePath("missing.txt"), m_dir.path(), QStringLiteral("/dev/null")}) {
+        QTest::addRow("telegraph table %s", qPrintable(table))
+                << QStringList{"telegraph", "decode", "--table=" + table} << utf8("0022") << QByteArray()
+                << QByteArray("错误: 找不到文件： " + table.toUtf8() + " （不存在，或不是普通文件），请检查文件名！\n")
+                << 1;
+    }
+
+    // Bytes that are not UTF-8 are replaced and counted, and the operation
+    // still runs: an overlong form, a stray continuation byte, a surrogate, a
+    // sequence cut short and one past U+10FFFF.
+    const QByteArray invalid("a\xC0\xAF" "b\x80" "\xED\xA0\x80" "\xE4\xB8" "\xF4\x90\x80\x80" "\xE4\xB8\xAD");
+    QString reversed = QString::fromUtf8(invalid);
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("invalid UTF-8") << QStringList{"cipher", "reverse"} << invalid << reversed.toUtf8()
+                                   << utf8("vantrel-cli: standard input is not all UTF-8: 12 byte(s) replaced by U+FFFD\n")
+                                   << 0;
+    QTest::newRow("valid UTF-8 of every length") << QStringList{"cipher", "shift-encrypt", "0"}
+                                                 << utf8("a\u00e9\u4e2d\U0001F600") << utf8("a\u00e9\u4e2d\U0001F600")
+                                                 << QByteArray() << 0;
 }
 
 void TestCli::operations()
@@ -161,8 +182,29 @@ void TestCli::help()
     for (const char *part : {"morse encode|decode", "--dot=T", "--dash=T", "--separator=T",
                              "--short-digits", "cipher reverse|rail-encrypt|rail-decrypt",
                              "shift-encrypt|shift-decrypt COUNT", "vigenere-encrypt|vigenere-decrypt KEY",
-                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "Exit status"})
+                             "telegraph encode|decode [--table=FILE]", "vantrel-cli key", "--wav=-",
+                             "Exit status:\n  0  done", "\n  1  ", "\n  2  usage error"})
         QVERIFY2(run.out.contains(part), part);
+}
+
+void TestCli::failedOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("text command") << QStringList{"morse", "encode"};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("key, symbols") << QStringList{"key", "--wav=" + m_dir.filePath("full.wav"), "e"};
+    QTest::newRow("key, WAV stream") << QStringList{"key", "--wav=-", "e"};
+}
+
+// A full disk behind standard output is a failure, said on standard error.
+void TestCli::failedOutput()
+{
+    QFETCH(QStringList, args);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    const Run run = runCli(args, "sos", QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.endsWith("vantrel-cli: cannot write standard output\n"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

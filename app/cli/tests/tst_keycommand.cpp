@@ -1,6 +1,8 @@
 #include "clitestsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -16,6 +18,8 @@ private slots:
     void keysIntoWav();
     void refusals_data();
     void refusals();
+    void wavOnStandardOutput();
+    void noFileUnlessComplete();
 
 private:
     QTemporaryDir m_dir;
@@ -78,6 +82,13 @@ void TestKeyCommand::refusals_data()
     QTest::newRow("nothing to key") << QStringList{""} << 1 << QByteArray("提示: 请输入！         \n");
     QTest::newRow("unwritable file") << QStringList{"--wav=/nonexistent/dir/x.wav", "e"} << 1
                                      << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
+    // Targets that cannot seek back to the header, or that a rename would
+    // replace: refused before anything is written.
+    for (const char *target : {"/dev/null", "/dev/stdout"}) {
+        QTest::addRow("%s", target) << QStringList{QStringLiteral("--wav=") + target, "e"} << 1
+                                    << QByteArray("vantrel-cli: key: cannot write ") + target
+                                               + ": not a regular file (use --wav=- for standard output)\n";
+    }
 }
 
 void TestKeyCommand::refusals()
@@ -92,6 +103,59 @@ void TestKeyCommand::refusals()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.startsWith(errorStart), run.err.constData());
     QCOMPARE(run.out, QByteArray());
+}
+
+// "-" streams the WAV to standard output, with the sizes of a stream of
+// unknown length, and then the symbols are not written.
+void TestKeyCommand::wavOnStandardOutput()
+{
+    const Run run = runCli({"key", "--wav=-", "sos"}, QByteArray());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const qint64 samples = qint64(3000) * 48;
+    QCOMPARE(qint64(run.out.size()), 44 + 2 * samples);
+    QVERIFY(run.out.startsWith("RIFF"));
+    QCOMPARE(run.out.sliced(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(run.out.constData() + 4), 0xFFFFFFFFu);
+    QCOMPARE(run.out.sliced(36, 4), QByteArray("data"));
+    QCOMPARE(qFromLittleEndian<quint32>(run.out.constData() + 40), 0xFFFFFFFFu);
+    // The first dot starts at once: its samples are not all silence.
+    bool sounding = false;
+    for (int i = 0; i < 480 && !sounding; ++i)
+        sounding = qFromLittleEndian<qint16>(run.out.constData() + 44 + 2 * i) != 0;
+    QVERIFY(sounding);
+}
+
+// A refused run leaves no file, and leaves a file already there as it was;
+// a successful one replaces it whole.
+void TestKeyCommand::noFileUnlessComplete()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fresh = dir.filePath(QStringLiteral("fresh.wav"));
+    Run run = runCli({"key", "--wav=" + fresh, ""}, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(fresh));
+
+    const QString kept = dir.filePath(QStringLiteral("kept.wav"));
+    {
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    run = runCli({"key", "--wav=" + kept}, QByteArray("\n"));
+    QCOMPARE(run.exitCode, 1);
+    QFile f(kept);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("earlier"));
+    f.close();
+
+    run = runCli({"key", "--wav=" + kept, "e"}, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QFileInfo(kept).size(), 44 + 2 * (100 + 300) * 48); // a dot and its pause
+    // Nothing else is left in the folder: no temporary file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("kept.wav")});
 }
 
 QTEST_GUILESS_MAIN(TestKeyCommand)

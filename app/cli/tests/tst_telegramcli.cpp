@@ -152,6 +152,7 @@ void TestTelegramCli::refusals_data()
     QTest::newRow("unknown option") << key + QStringList{"--loud", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: unknown option");
     QTest::newRow("nothing in the table") << key + QStringList{"--wav=/dev/null", "abc"} << 1 << QByteArray("vantrel-cli: key: 电码表中没有这些字，已跳过：a b c\nvantrel-cli: key: 没有可以拍发的字\n");
     QTest::newRow("unwritable file") << key + QStringList{"--wav=/nonexistent/dir/x.wav", "中"} << 1 << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
+    QTest::newRow("a device is not a WAV file") << key + QStringList{"--wav=/dev/null", "中"} << 1 << QByteArray("vantrel-cli: key: cannot write /dev/null: not a regular file");
     QTest::newRow("cards: top not a number") << QStringList{"telegraph", "cards", "--top=many"} << 2 << QByteArray("vantrel-cli: telegraph cards: --top");
     QTest::newRow("cards: top zero") << QStringList{"telegraph", "cards", "--top=0"} << 2 << QByteArray("vantrel-cli: telegraph cards: --top");
 }

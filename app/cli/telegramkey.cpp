@@ -2,15 +2,17 @@
 
 #include "cliio.h"
 #include "codetable.h"
-#include "commonness.h"
 #include "deviceoutput.h"
 #include "keying.h"
 #include "soundoutput.h"
 #include "telegram.h"
 #include "telegramsound.h"
+#include "tonerange.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
 #include <QThread>
 
 #include <cmath>
@@ -38,17 +40,23 @@ std::optional<double> readNumber(const QString &text, double low, double high)
     return value;
 }
 
+// Writes the whole file at once; a file that could not be completed is
+// removed rather than left half written. Devices and other special files
+// are refused: their header could not be filled in, and a rename onto them
+// would replace the device itself.
 bool writeWav(const QString &path, const std::vector<qint16> &samples, QString *error)
 {
-    QFile file(path);
-    QByteArray bytes = B::wavHeader(qint64(samples.size()));
-    bytes.reserve(bytes.size() + qsizetype(samples.size() * 2));
-    for (qint16 s : samples) {
-        bytes.append(char(quint16(s) & 0xff));
-        bytes.append(char(quint16(s) >> 8));
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        *error = QStringLiteral("not a regular file");
+        return false;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush()) {
+    QByteArray bytes = B::wavHeader(qint64(samples.size()));
+    const qsizetype header = bytes.size();
+    bytes.resize(header + qsizetype(samples.size()) * 2);
+    qToLittleEndian<qint16>(samples.data(), qsizetype(samples.size()), bytes.data() + header);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }
@@ -126,8 +134,8 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             const auto hz = B::readFrequencyHz(arg.sliced(12));
             if (!hz)
                 return usage(err, command, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                   .arg(B::LowestToneHz)
-                                                   .arg(B::HighestToneHz)
+                                                   .arg(kLowestToneHz)
+                                                   .arg(kHighestToneHz)
                                                    .arg(arg.sliced(12)));
             frequencyHz = *hz;
         } else if (arg.startsWith(QLatin1String("--wav="))) {
@@ -150,12 +158,10 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     if (!words.isEmpty()) {
         text = words.join(u' ');
     } else {
-        const std::optional<QByteArray> input = readAllBytes(in);
-        if (!input) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
+        const std::optional<QString> input = readUtf8Input(in, err);
+        if (!input)
             return kExitFailed;
-        }
-        text = QString::fromUtf8(*input);
+        text = *input;
     }
 
     const telegram::CodeTable table = telegram::CodeTable::load();
@@ -175,7 +181,8 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
         writeText(err, QStringLiteral("vantrel-cli: key: 没有可以拍发的字\n"));
         return kExitFailed;
     }
-    writeText(out, telegram::groupsText(groups) + u'\n');
+    if (!writeText(out, telegram::groupsText(groups) + u'\n'))
+        return outputFailed(err);
 
     const std::vector<qint16> samples = telegram::renderPlan(telegram::planTelegram(groups, keying), frequencyHz);
     if (toWav) {
@@ -188,63 +195,6 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     }
     playSamples(samples, err);
     return kExitOk;
-}
-
-int runTelegraphCardsCommand(const QStringList &args, std::FILE *out, std::FILE *err)
-{
-    const QString command = QStringLiteral("telegraph cards");
-    qsizetype top = 500;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--top="))) {
-            bool ok = false;
-            top = arg.sliced(6).toLongLong(&ok);
-            if (!ok || top < 1)
-                return usage(err, command, QStringLiteral("--top needs a whole number of at least 1, not '%1'")
-                                                   .arg(arg.sliced(6)));
-        } else {
-            return usage(err, command, QStringLiteral("unknown option '%1'").arg(arg));
-        }
-    }
-    const telegram::CodeTable table = telegram::CodeTable::load();
-    const telegram::Commonness commonness = telegram::Commonness::load();
-    for (const QString &problem : {table.error(), commonness.error()}) {
-        if (!problem.isEmpty()) {
-            writeText(err, QStringLiteral("vantrel-cli: telegraph cards: %1\n").arg(problem));
-            return kExitFailed;
-        }
-    }
-    QString text;
-    for (const telegram::CommonCharacter &c : commonness.mostCommonCoded(table, top))
-        text += c.character + u' ' + table.codeOf(c.character) + u'\n';
-    writeText(out, text);
-    return kExitOk;
-}
-
-const char *telegramCommandsUsage()
-{
-    return "vantrel-cli key --telegraph [--long-digits] [--group-gap-dots=N] [--wpm=C]\n"
-           "                [--effective-wpm=S] [--frequency=HZ] [--wav=FILE] [TEXT...]\n"
-           "  Keys Chinese TEXT (or all of standard input) as a telegram: one\n"
-           "  four-digit group per character from the code table, in order; white\n"
-           "  space is dropped, and characters the table lacks are skipped and named\n"
-           "  on standard error. The groups are written to standard output, a skipped\n"
-           "  character shown as \xE3\x80\x90X\xE3\x80\x91.\n"
-           "  Digits in the short telegraph codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.);\n"
-           "  one dot between elements, three between digits, N between groups.\n"
-           "  --long-digits       the five-element digit codes instead\n"
-           "  --group-gap-dots=N  gap between groups, 3 to 7 dots (default 5)\n"
-           "  --wpm=C             character speed, 5 to 60 WPM (default 20)\n"
-           "  --effective-wpm=S   Farnsworth speed, 2 WPM up to C (default C): the\n"
-           "                      gaps between digits and groups are stretched alike\n"
-           "  --frequency=HZ      tone pitch (default 600)\n"
-           "  --wav=FILE          write the sound to a WAV file (48 kHz, 16-bit, mono)\n"
-           "                      instead of playing it\n"
-           "  Exit status: 0 done; 1 nothing to key, no code table, or the WAV file\n"
-           "  could not be written; 2 usage error.\n"
-           "\n"
-           "vantrel-cli telegraph cards [--top=N]\n"
-           "  The N most common characters (default 500) that have a telegraph code,\n"
-           "  most common first, one \"character code\" pair a line.\n";
 }
 
 } // namespace vantrel::cli
