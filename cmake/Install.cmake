@@ -70,13 +70,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared libraries come from dpkg-shlibdeps. What it cannot see is loaded at
 # run time: the Chinese faces the windows name, Qt's own Chinese texts (the
-# standard dialog buttons), and, as recommendations, the Wayland platform
+# standard dialog buttons), the SQLite driver that keeps the training
+# progress, and, as recommendations, the Wayland platform
 # plugin, a PulseAudio-compatible sound server for the practice tones (Qt
 # Multimedia plays through it), the GStreamer elements its media plugin loads
 # and the Latin face that stands in for Tahoma.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n")
+  "fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-wqy-microhei, fonts-dejavu-core, qt6-wayland, pulseaudio | pipewire-pulse, gstreamer1.0-plugins-base")
 

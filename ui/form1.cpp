@@ -8,6 +8,7 @@
 #include "form6.h"
 #include "form7.h"
 #include "jcbutton.h"
+#include "trainingwindow.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -72,6 +73,12 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
         connect(b, &JcButton::clicked, this, [this, n] { showForm(n); });
     }
 
+    // The training center sits in the sky right of the sun, clear of every
+    // control of the menu and right-aligned with the last menu button.
+    auto *training = createActionButton(this, QStringLiteral("trainingButton"), QStringLiteral("训练中心"),
+                                        twipsRect(7680, 1050, 1935, 375), 12);
+    connect(training, &JcButton::clicked, this, [this] { showTrainingWindow(); });
+
     auto *author = new JcButton(QStringLiteral("作者"), this);
     author->setObjectName(QStringLiteral("jcbutton7"));
     author->setGeometry(twipsRect(9360, 2910, 495, 225));
@@ -95,6 +102,23 @@ Form1::~Form1()
     // its own on the task bar; the menu owns them all the same.
     for (const QPointer<QWidget> &w : m_forms)
         delete w.data();
+    delete m_training.data();
+}
+
+TrainingWindow *Form1::showTrainingWindow()
+{
+    if (!m_training) {
+        m_training = new TrainingWindow(m_notifier);
+        m_training->setScreen(screen());
+        m_training->centreOnScreen();
+    }
+    m_training->showAndRaise();
+    return trainingWindow();
+}
+
+TrainingWindow *Form1::trainingWindow() const
+{
+    return static_cast<TrainingWindow *>(m_training.data());
 }
 
 QWidget *Form1::showForm(int n)

@@ -11,6 +11,8 @@ class QLabel;
 
 namespace vantrel::ui {
 
+class TrainingWindow;
+
 // The main menu. Each menu button shows one window, created on first use and
 // shown again as it was left; the exit button ends the process at once.
 class Form1 : public FramelessWindow {
@@ -25,6 +27,10 @@ public:
     // The window if it has been created, else nullptr.
     QWidget *form(int n) const;
 
+    // Shows the training center, creating it the first time.
+    TrainingWindow *showTrainingWindow();
+    TrainingWindow *trainingWindow() const;
+
     // The small "X" drawn on the exit button, 29×22 pixels.
     static QPixmap exitGlyph(qreal devicePixelRatio = 1.0);
 
@@ -36,6 +42,7 @@ protected:
 private:
     vantrel::Notifier &m_notifier;
     std::array<QPointer<QWidget>, 8> m_forms{};
+    QPointer<FramelessWindow> m_training;
 };
 
 } // namespace vantrel::ui

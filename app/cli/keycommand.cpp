@@ -6,6 +6,7 @@
 #include "sender.h"
 #include "soundoutput.h"
 #include "telegramcommands.h"
+#include "trainingcommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,6 +233,8 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     const qsizetype telegraph = args.indexOf(QLatin1String("--telegraph"));
     if (telegraph >= 0 && !args.first(telegraph).contains(QLatin1String("--")))
         return runTelegraphKeyCommand(args, in, out, err);
+    if (isWpmKeyCommand(args))
+        return runWpmKeyCommand(args, in, out, err);
     auto parsed = parseKeyOptions(args, err);
     if (const int *status = std::get_if<int>(&parsed))
         return *status;

@@ -19,6 +19,7 @@
 #include "notifier.h"
 #include "qzm.h"
 #include "telegramcommands.h"
+#include "trainingcommands.h"
 
 #include <QFile>
 #include <QStringList>
@@ -99,6 +100,7 @@ int usageError(const QString &problem)
 int printHelp()
 {
     const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
+            + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
             + vantrel::cli::telegramCommandsUsage();
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
@@ -258,6 +260,15 @@ int main(int argc, char **argv)
         return printHelp();
     if (group == QLatin1String("key"))
         return runInSoundProgram(argv);
+    if (group == QLatin1String("score"))
+        return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
+    if ((group == QLatin1String("koch") || group == QLatin1String("drill"))
+        && args.contains(QLatin1String("--help")))
+        return printHelp();
+    if (group == QLatin1String("koch"))
+        return vantrel::cli::runKochCommand(args, stdout, stderr);
+    if (group == QLatin1String("drill"))
+        return vantrel::cli::runDrillCommand(args, stdout, stderr);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));

@@ -1,11 +1,14 @@
 #include "codecards.h"
-#include "sqlcardstore.h"
+#include "progresscardstore.h"
+#include "progressdatabase.h"
+#include "schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vantrel;
 using namespace vantrel::telegram;
 
 namespace {
@@ -162,38 +165,44 @@ private slots:
         QCOMPARE(learnedOverTime({reviews[4], reviews[0], reviews[1]}), expected);
     }
 
-    void sqlStoreKeepsCardsAcrossConnections()
+    // The cards' tables come with the progress file's schema steps, so a
+    // file from before them is brought up to date when it is opened.
+    void progressFileKeepsCardsAndReviews()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("progress.sqlite"));
-        FakeClock clock;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cards1"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QString error;
-            QVERIFY2(createCardTables(db, &error), qPrintable(error));
-            SqlCardStore store(db);
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QCOMPARE(training::migrateSchema(old, 2), QString());
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+        FakeClock clock;
+        RecordingNotifier notifier;
+        {
+            training::ProgressDatabase db(notifier);
+            QVERIFY(db.open(path));
+            ProgressCardStore store(db);
             CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 2, 4);
+            QString error;
             QCOMPARE(session.answer(QStringLiteral("0022"), &error), std::optional<bool>(true));
             QCOMPARE(session.answer(QStringLiteral("X"), &error), std::optional<bool>(false));
 
             // A review that cannot be written leaves the card as it was.
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE telegraph_card_reviews"));
+            QVERIFY(db.write([](QSqlQuery &q) { return q.exec(QStringLiteral("DROP TABLE telegraph_card_review")); }));
             QCOMPARE(session.question(), QStringLiteral("文"));
             QCOMPARE(session.answer(QStringLiteral("2429"), &error), std::nullopt);
-            QVERIFY(!error.isEmpty());
+            QCOMPARE(notifier.messages.size(), 1); // told by the database
             QCOMPARE(store.cards().size(), 2);
-            QVERIFY(createCardTables(db, &error));
-            db.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("cards1"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cards2"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            SqlCardStore store(db);
+            training::ProgressDatabase db(notifier);
+            QVERIFY(db.open(path));
+            ProgressCardStore store(db);
             QList<Card> cards = store.cards();
             std::sort(cards.begin(), cards.end(),
                       [](const Card &a, const Card &b) { return a.direction < b.direction; });
@@ -203,10 +212,22 @@ private slots:
             QCOMPARE(cards[0].due, clock.now.addDays(1));
             QCOMPARE(cards[1].direction, CardDirection::CodeToCharacter);
             QCOMPARE(cards[1].due, clock.now.addSecs(kRetryMinutes * 60));
-            QCOMPARE(store.reviews().size(), 0); // the table was dropped above
-            db.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("cards2"));
+        {
+            // A fresh file has both tables; reviews come back oldest first.
+            training::ProgressDatabase db(notifier);
+            QVERIFY(db.open(dir.filePath(QStringLiteral("fresh.sqlite"))));
+            ProgressCardStore store(db);
+            CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 1, 2);
+            session.answer(QStringLiteral("0022"), nullptr);
+            clock.now = clock.now.addSecs(5);
+            session.answer(QStringLiteral("中"), nullptr);
+            const QList<CardReview> reviews = store.reviews();
+            QCOMPARE(reviews.size(), 2);
+            QCOMPARE(reviews[0].direction, CardDirection::CharacterToCode);
+            QCOMPARE(reviews[1].at, clock.now);
+            QVERIFY(reviews[1].correct);
+        }
     }
 };
 

@@ -196,14 +196,16 @@ void CodeCardsPage::submit()
     QString error;
     const std::optional<bool> right = m_session->answer(m_answer->text(), &error);
     if (!right) {
-        m_notifier.notify(MessageIcon::Warning, QStringLiteral("错误"),
-                          QStringLiteral("复习记录没有保存：%1").arg(error));
+        // A store that tells the user itself leaves the error empty.
+        if (!error.isEmpty())
+            m_notifier.notify(MessageIcon::Warning, QStringLiteral("错误"),
+                              QStringLiteral("复习记录没有保存：%1").arg(error));
         return;
     }
     m_stage = Stage::Answered;
-    m_feedback->setText(*right ? QStringLiteral("<span style=\"color:%1\">✓ 正确</span>").arg(kMeadow.name())
+    m_feedback->setText(*right ? QStringLiteral("<span style=\"color:%1\">✓ 正确</span>").arg(good().name())
                                : QStringLiteral("<span style=\"color:%1\">✗ 正确答案：%2</span>")
-                                         .arg(kWrong.name(), expected.toHtmlEscaped()));
+                                         .arg(wrong().name(), expected.toHtmlEscaped()));
     m_answer->setReadOnly(true);
     m_submitButton->setText(QStringLiteral("下一张（Enter）"));
     showProgress();

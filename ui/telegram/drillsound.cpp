@@ -1,65 +1,36 @@
 #include "drillsound.h"
 
-#include "deviceoutput.h"
-#include "telegramsound.h"
+#include "trainingcontext.h"
+#include "trainingsound.h"
 
 namespace vantrel::ui {
 
-DeviceDrillSound::DeviceDrillSound(QObject *parent) : DrillSound(parent)
+TrainingDrillSound::TrainingDrillSound(TrainingContext &context, QObject *parent)
+    : DrillSound(parent), m_context(context), m_sound(new TrainingSound(this))
 {
-    m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &DeviceDrillSound::service);
+    connect(m_sound, &TrainingSound::finished, this, &DrillSound::finished);
+    connect(m_sound, &TrainingSound::problem, this, &DrillSound::problem);
 }
 
-DeviceDrillSound::~DeviceDrillSound()
+void TrainingDrillSound::play(const morse::KeyingPlan &plan)
 {
-    if (m_output)
-        m_output->silence();
+    const training::TrainingSettings &s = m_context.settings();
+    m_sound->play(plan, TrainingTone{s.frequencyHz, s.volume}, qint64(s.startDelaySeconds * 1000));
 }
 
-void DeviceDrillSound::play(const morse::KeyingPlan &plan, int toneHz)
+void TrainingDrillSound::stop()
 {
-    stop();
-    m_output = std::make_unique<B::DeviceOutput>();
-    const QString problem = m_output->begin();
-    if (!problem.isEmpty())
-        emit this->problem(problem);
-    m_start = m_output->played();
-    const std::vector<qint16> samples = telegram::renderPlan(plan, toneHz);
-    m_end = m_output->write(samples.data(), qsizetype(samples.size()));
-    m_output->flush();
-    m_timer.start();
+    m_sound->stop();
 }
 
-void DeviceDrillSound::stop()
+bool TrainingDrillSound::isPlaying() const
 {
-    m_timer.stop();
-    if (!m_output)
-        return;
-    m_output->silence();
-    m_output->end();
-    m_output.reset();
+    return m_sound->isPlaying();
 }
 
-qint64 DeviceDrillSound::playedSamples() const
+qint64 TrainingDrillSound::playedSamples() const
 {
-    return m_output ? m_output->played() - m_start : 0;
-}
-
-void DeviceDrillSound::service()
-{
-    if (!m_output)
-        return;
-    m_output->service();
-    const QString problem = m_output->takeProblem();
-    if (!problem.isEmpty())
-        emit this->problem(problem);
-    if (m_output->played() >= m_end) {
-        m_timer.stop();
-        m_output->end();
-        m_output.reset();
-        emit finished();
-    }
+    return m_sound->playedSamples();
 }
 
 } // namespace vantrel::ui

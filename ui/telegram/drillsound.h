@@ -3,26 +3,21 @@
 #include "timing.h"
 
 #include <QObject>
-#include <QTimer>
-
-#include <memory>
-
-namespace B {
-class DeviceOutput;
-}
 
 namespace vantrel::ui {
 
-// How the telegram pages sound a keyed plan. The pages only see this, so the
-// output behind it can change without touching them, and tests can finish a
-// drill at once.
+class TrainingContext;
+class TrainingSound;
+
+// How the telegram pages sound a keyed plan. The pages only see this, so
+// tests can finish a drill at once.
 class DrillSound : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Starts playing at once and returns; finished() follows when the last
-    // tone has been heard. A plan already playing is stopped first.
-    virtual void play(const morse::KeyingPlan &plan, int toneHz) = 0;
+    // Starts at once and returns; finished() follows when the last tone has
+    // been heard. A plan already playing is stopped first.
+    virtual void play(const morse::KeyingPlan &plan) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
     // How far the listener has heard into the plan, in samples.
@@ -35,23 +30,19 @@ signals:
     void problem(const QString &message);
 };
 
-// The sound device.
-class DeviceDrillSound : public DrillSound {
+// The training window's sound, with its tone, volume and start delay.
+class TrainingDrillSound : public DrillSound {
     Q_OBJECT
 public:
-    explicit DeviceDrillSound(QObject *parent = nullptr);
-    ~DeviceDrillSound() override;
-    void play(const morse::KeyingPlan &plan, int toneHz) override;
+    explicit TrainingDrillSound(TrainingContext &context, QObject *parent = nullptr);
+    void play(const morse::KeyingPlan &plan) override;
     void stop() override;
-    bool isPlaying() const override { return m_output != nullptr; }
+    bool isPlaying() const override;
     qint64 playedSamples() const override;
 
 private:
-    void service();
-    std::unique_ptr<B::DeviceOutput> m_output;
-    qint64 m_start = 0; // stream position where the plan begins
-    qint64 m_end = 0;
-    QTimer m_timer;
+    TrainingContext &m_context;
+    TrainingSound *m_sound;
 };
 
 } // namespace vantrel::ui

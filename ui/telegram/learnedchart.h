@@ -2,18 +2,25 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointF>
 
 #include <utility>
 
-class QChartView;
-class QWidget;
+class QChart;
+
+namespace vantrel::training {
+class ProgressDatabase;
+}
 
 namespace vantrel::ui {
 
-// "How many codes do I know?": the cards learned up to each day (from
-// telegram::learnedOverTime), as a rising line with days along the bottom.
-QChartView *createLearnedCardsChart(const QList<std::pair<QDate, int>> &learned, QWidget *parent = nullptr);
-// Replaces the chart's data.
-void setLearnedCardsData(QChartView *view, const QList<std::pair<QDate, int>> &learned);
+// "How many codes do I know?": the telegraph code cards learned up to each
+// day, a rising step line on the progress page.
+QChart *learnedCardsChart(training::ProgressDatabase &db);
+
+// The step line's points for telegram::learnedOverTime() figures: x in
+// milliseconds since the epoch at the start of each local day, the count
+// held until the next day that adds to it and on to `today`.
+QList<QPointF> learnedCardsPoints(const QList<std::pair<QDate, int>> &learned, const QDate &today);
 
 } // namespace vantrel::ui

@@ -55,7 +55,7 @@ QString telegramComparisonHtml(const QList<telegram::TelegramGroup> &groups, con
     const telegram::TranslationScore translation = telegram::scoreTranslation(groups, translated);
 
     const QString cell = QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap\" align=\"center\">%1</td>");
-    const QString head = QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap; color:%1\">%2</td>").arg(kNavy.name());
+    const QString head = QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap; color:%1\">%2</td>").arg(ink().name());
     QString html = QStringLiteral("<div style=\"font-family:'DejaVu Sans Mono','AR PL UMing CN'; font-size:16px\">");
     for (qsizetype first = 0; first < keyed.size(); first += 10) {
         QString codes, copies, characters, translations;
@@ -65,14 +65,14 @@ QString telegramComparisonHtml(const QList<telegram::TelegramGroup> &groups, con
             for (qsizetype d = 0; d < 4; ++d) {
                 const QString sent = keyed.at(g).code.at(d);
                 const QString got = copy.copiedAt.value(g * 4 + d);
-                copiedGroup += got.isEmpty() ? coloured(QStringLiteral("·"), kMissed)
-                                             : got == sent ? escaped(got) : coloured(got, kWrong);
+                copiedGroup += got.isEmpty() ? coloured(QStringLiteral("·"), missed())
+                                             : got == sent ? escaped(got) : coloured(got, wrong());
             }
             copies += cell.arg(copiedGroup);
             characters += cell.arg(escaped(keyed.at(g).character));
             const QString got = translation.translatedAt.value(g);
-            translations += cell.arg(got.isEmpty() ? coloured(QStringLiteral("□"), kMissed)
-                                     : got == keyed.at(g).character ? escaped(got) : coloured(got, kWrong));
+            translations += cell.arg(got.isEmpty() ? coloured(QStringLiteral("□"), missed())
+                                     : got == keyed.at(g).character ? escaped(got) : coloured(got, wrong()));
         }
         html += QStringLiteral("<table cellspacing=\"0\" style=\"margin-bottom:8px\">"
                                "<tr>%1%2</tr><tr>%3%4</tr><tr>%5%6</tr><tr>%7%8</tr></table>")
@@ -304,7 +304,7 @@ telegram::TelegramKeying TelegramPage::keying() const
 void TelegramPage::updateSummary()
 {
     if (!m_table.ok()) {
-        m_summary->setText(coloured(m_table.error(), kWrong));
+        m_summary->setText(coloured(m_table.error(), wrong()));
         return;
     }
     const auto material = Material(m_material->currentIndex());
@@ -419,7 +419,7 @@ void TelegramPage::start()
     updateHeard();
     m_copy->setFocus();
     m_heardTimer.start();
-    m_sound.play(m_plan, m_toneHz);
+    m_sound.play(m_plan);
 }
 
 QString TelegramPage::skippedNote() const
@@ -434,7 +434,7 @@ QString TelegramPage::skippedNote() const
     QStringList marks;
     for (const QString &c : skipped)
         marks << telegram::skippedMark(c);
-    return QStringLiteral("<p>电码表中没有、未拍发的字：%1</p>").arg(coloured(marks.join(u' '), kExtra));
+    return QStringLiteral("<p>电码表中没有、未拍发的字：%1</p>").arg(coloured(marks.join(u' '), extra()));
 }
 
 void TelegramPage::stop()
@@ -508,10 +508,10 @@ void TelegramPage::showResults(const telegram::CopyScore &copy, const telegram::
     m_missed->setText(translation.missed.isEmpty()
                               ? QStringLiteral("全部译对")
                               : QStringLiteral("译错或漏译的字：%1")
-                                        .arg(coloured(translation.missed.join(u' '), kWrong)));
+                                        .arg(coloured(translation.missed.join(u' '), wrong())));
     QString html = telegramComparisonHtml(m_groups, m_copy->toPlainText(), m_translation->toPlainText());
     html += skippedNote();
-    html += QStringLiteral("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>").arg(kMissed.name());
+    html += QStringLiteral("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>").arg(missed().name());
     m_comparison->setHtml(html);
 }
 

@@ -37,10 +37,9 @@ public:
     // The sound and the notifier must outlive the page.
     TelegramPage(DrillSound &sound, Notifier &notifier, QWidget *parent = nullptr);
 
-    // Speed and tone come from the training window's shared settings.
+    // The speeds the drill starts with (the learner may change them here).
     void setSpeed(const morse::Speed &speed);
     morse::Speed speed() const;
-    void setToneHz(int hz) { m_toneHz = hz; }
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
 
     Stage stage() const { return m_stage; }
@@ -80,7 +79,6 @@ private:
     telegram::CodeTable m_table;
     telegram::Commonness m_commonness;
     QRandomGenerator m_random;
-    int m_toneHz = 600;
 
     Stage m_stage = Stage::Ready;
     QList<telegram::TelegramGroup> m_groups;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trainingstyle.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -8,25 +10,22 @@ class QFrame;
 class QLabel;
 class QWidget;
 
-// The look the telegram pages share with the banner: its sky blue, navy and
-// meadow green, Song and Kai faces for Chinese, a Latin monospace that tells
-// 0 from O for codes.
+// What the telegram pages add to the training window's look: large Kai
+// characters, framed zones, big percentages.
 namespace vantrel::ui::telegramstyle {
 
-inline const QColor kNavy(0x1d, 0x3a, 0x5a);
-inline const QColor kSky(0x7f, 0xb6, 0xe3);
-inline const QColor kMeadow(0x5f, 0x8a, 0x4b);
-inline const QColor kWrong(0xb3, 0x41, 0x2c);
-inline const QColor kMissed(0x9a, 0x9a, 0x9a);
-inline const QColor kExtra(0xd0, 0x7a, 0x10);
+inline QColor ink() { return trainingColor(TrainingColor::Ink); }
+inline QColor good() { return trainingColor(TrainingColor::MeadowDark); }
+inline QColor wrong() { return trainingColor(TrainingColor::Wrong); }
+inline QColor missed() { return trainingColor(TrainingColor::Muted); }
+inline QColor extra() { return trainingColor(TrainingColor::Extra); }
 
-// Codes and what the learner types: DejaVu Sans Mono, then a Song face for
-// Chinese.
-QFont codeFont(int pixelSize);
+// Codes and what the learner types.
+inline QFont codeFont(int pixelSize) { return copyFont(pixelSize); }
 // Chinese characters shown large: a Kai face.
 QFont characterFont(int pixelSize);
 // Labels and captions.
-QFont labelFont(qreal pointSize = 10.5, bool bold = false);
+inline QFont labelFont(qreal pointSize = 10.5, bool bold = false) { return chineseFont(pointSize, bold); }
 
 // One of a page's zones (settings, work, results): a framed panel.
 QFrame *zone(QWidget *parent);

@@ -5,9 +5,7 @@
 
 #include "notifier.h"
 
-#include <QChartView>
 #include <QComboBox>
-#include <QLineSeries>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +25,9 @@ namespace {
 // Plays nothing; the test says when the sound has been heard.
 class FakeSound : public ui::DrillSound {
 public:
-    void play(const morse::KeyingPlan &plan, int toneHz) override
+    void play(const morse::KeyingPlan &plan) override
     {
         lastPlan = plan;
-        lastToneHz = toneHz;
         playing = true;
         ++plays;
     }
@@ -44,7 +41,6 @@ public:
     }
 
     morse::KeyingPlan lastPlan;
-    int lastToneHz = 0;
     bool playing = false;
     int plays = 0;
     qint64 heard = 0;
@@ -88,7 +84,6 @@ private slots:
         FakeSound sound;
         RecordingNotifier notifier;
         TelegramPage page(sound, notifier);
-        page.setToneHz(700);
         page.show();
         useOwnText(page, QStringLiteral("中文A电码"));
         QSignalSpy scored(&page, &TelegramPage::drillScored);
@@ -96,7 +91,6 @@ private slots:
         pressEnter(&page);
         QCOMPARE(page.stage(), TelegramPage::Stage::Copying);
         QCOMPARE(sound.plays, 1);
-        QCOMPARE(sound.lastToneHz, 700);
         QCOMPARE(sound.lastPlan.itemEnds.size(), size_t(16)); // four keyed groups
         auto *copy = child<QPlainTextEdit>(&page, "telegramCopy");
         QCOMPARE(page.focusWidget(), copy);
@@ -273,16 +267,13 @@ private slots:
 
     void learnedChartStepsUpToToday()
     {
-        const QDate today = QDate::currentDate();
-        const QList<std::pair<QDate, int>> learned = {{today.addDays(-5), 2}, {today.addDays(-2), 3}};
-        std::unique_ptr<QChartView> view(ui::createLearnedCardsChart(learned));
-        const auto *series = static_cast<QLineSeries *>(view->chart()->series().constFirst());
+        const QDate today(2026, 3, 10);
         const auto at = [](const QDate &d, int y) { return QPointF(qreal(d.startOfDay().toMSecsSinceEpoch()), y); };
         const QList<QPointF> expected = {at(today.addDays(-5), 2), at(today.addDays(-2), 2),
                                          at(today.addDays(-2), 3), at(today, 3)};
-        QCOMPARE(series->points(), expected);
-        ui::setLearnedCardsData(view.get(), {});
-        QVERIFY(series->points().isEmpty());
+        QCOMPARE(ui::learnedCardsPoints({{today.addDays(-5), 2}, {today.addDays(-2), 3}}, today), expected);
+        QCOMPARE(ui::learnedCardsPoints({{today, 4}}, today), QList<QPointF>{at(today, 4)});
+        QVERIFY(ui::learnedCardsPoints({}, today).isEmpty());
     }
 };
 

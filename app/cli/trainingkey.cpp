@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "trainingcommands.h"
+
+#include "alphabet.h"
+#include "cliio.h"
+#include "commandoptions.h"
+#include "deviceoutput.h"
+#include "keying.h"
+#include "numbertext.h"
+#include "soundoutput.h"
+#include "timing.h"
+#include "tonegenerator.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+namespace vantrel::cli {
+
+bool isWpmKeyCommand(const QStringList &args)
+{
+    for (const QString &a : args) {
+        if (a == QLatin1String("--"))
+            break;
+        if (a.startsWith(QLatin1String("--wpm=")) || a.startsWith(QLatin1String("--effective-wpm=")))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The samples of a keying plan at one pitch: every tone shaped by the
+// generator's raised-cosine edges, exactly where the plan puts it.
+std::vector<qint16> renderPlan(const morse::KeyingPlan &plan, int frequencyHz)
+{
+    std::vector<qint16> samples;
+    samples.reserve(size_t(plan.length));
+    B::ToneGenerator generator;
+    qint64 at = 0;
+    for (const morse::PlannedTone &t : plan.tones) {
+        B::ToneGenerator::silence(t.start - at, samples);
+        generator.tone(frequencyHz, t.end - t.start, samples);
+        at = t.end;
+    }
+    return samples;
+}
+
+// Plays or writes samples through an output and waits until they are heard.
+QString playSamples(const std::vector<qint16> &samples, B::SoundOutput &output)
+{
+    const QString problem = output.begin();
+    const qint64 end = output.write(samples.data(), qsizetype(samples.size()));
+    output.flush();
+    while (output.played() < end) {
+        output.service();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    output.end();
+    return problem.isEmpty() ? output.takeProblem() : problem;
+}
+
+} // namespace
+
+int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
+{
+    const Options o(args, {QStringLiteral("wpm"), QStringLiteral("effective-wpm"), QStringLiteral("frequency"),
+                           QStringLiteral("wav")});
+    if (!o.unknown.isEmpty())
+        return commandUsageError(err, "key", QStringLiteral("unknown option '%1' with --wpm").arg(o.unknown));
+    if (!o.has("wpm"))
+        return commandUsageError(err, "key", QStringLiteral("--effective-wpm needs --wpm"));
+    morse::Speed speed;
+    const auto wpm = parseDecimal(o.value("wpm"));
+    if (!wpm || *wpm < morse::kMinCharacterWpm || *wpm > morse::kMaxCharacterWpm)
+        return commandUsageError(err, "key", QStringLiteral("character speed must be from %1 to %2 WPM, not '%3'")
+                                                     .arg(morse::kMinCharacterWpm)
+                                                     .arg(morse::kMaxCharacterWpm)
+                                                     .arg(o.value("wpm")));
+    speed.characterWpm = speed.effectiveWpm = *wpm;
+    if (o.has("effective-wpm")) {
+        const auto effective = parseDecimal(o.value("effective-wpm"));
+        if (!effective || *effective < morse::kMinEffectiveWpm || *effective > *wpm)
+            return commandUsageError(err, "key", QStringLiteral("effective speed must be from %1 WPM to the character speed, not '%2'")
+                                                         .arg(morse::kMinEffectiveWpm)
+                                                         .arg(o.value("effective-wpm")));
+        speed.effectiveWpm = *effective;
+    }
+    int frequency = 600;
+    if (o.has("frequency")) {
+        const auto hz = B::readFrequencyHz(o.value("frequency"));
+        if (!hz)
+            return commandUsageError(err, "key", QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                                                         .arg(B::LowestToneHz)
+                                                         .arg(B::HighestToneHz)
+                                                         .arg(o.value("frequency")));
+        frequency = *hz;
+    }
+    if (o.has("wav") && o.value("wav").isEmpty())
+        return commandUsageError(err, "key", QStringLiteral("--wav needs a file name"));
+
+    QString text;
+    if (!o.words.isEmpty()) {
+        text = o.words.join(u' ');
+    } else {
+        const std::optional<QByteArray> input = readAllBytes(in);
+        if (!input) {
+            writeText(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
+            return kExitFailed;
+        }
+        text = QString::fromUtf8(*input);
+    }
+
+    const QList<morse::Token> tokens = morse::tokenize(text);
+    QStringList codes;
+    QStringList unknown;
+    for (const morse::Token &t : tokens) {
+        if (t.wordBreak)
+            codes << QStringLiteral("/");
+        else if (t.code.isEmpty())
+            unknown << t.sign;
+        else
+            codes << t.code;
+    }
+    LineNotifier notifier(err);
+    if (!unknown.isEmpty())
+        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"),
+                        QStringLiteral("没有电码的字符未发送：%1").arg(unknown.join(u' ')));
+    const morse::KeyingPlan plan = morse::planTokens(tokens, speed);
+    if (plan.tones.empty()) {
+        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), QStringLiteral("没有可以发送的字符。"));
+        return kExitFailed;
+    }
+
+    std::unique_ptr<QCoreApplication> ownApp;
+    static int argc = 1;
+    static char name[] = "vantrel-cli";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        ownApp = std::make_unique<QCoreApplication>(argc, argv);
+
+    std::unique_ptr<B::SoundOutput> output;
+    if (o.has("wav")) {
+        auto file = std::make_unique<B::WavFileOutput>(o.value("wav"));
+        if (!file->ok()) {
+            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), file->errorString()));
+            return kExitFailed;
+        }
+        output = std::move(file);
+    } else {
+        output = std::make_unique<B::DeviceOutput>();
+    }
+    const QString problem = playSamples(renderPlan(plan, frequency), *output);
+    if (auto *wav = dynamic_cast<B::WavFileOutput *>(output.get()); wav && !wav->ok()) {
+        writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), wav->errorString()));
+        return kExitFailed;
+    }
+    if (!problem.isEmpty())
+        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), problem);
+    writeText(out, codes.join(u' ') + u'\n');
+    return kExitOk;
+}
+
+} // namespace vantrel::cli

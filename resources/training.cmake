@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Navigation icons of the training window (":/pictures/training/...").
+qt_add_resources(vantrel_ui "training"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}/resources
+  FILES
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/copy.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/sending.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/telegram.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/progress.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/settings.svg)

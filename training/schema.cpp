@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vantrel::training {
+
+const std::vector<SchemaStep> &schemaSteps()
+{
+    static const std::vector<SchemaStep> steps{
+        {QStringLiteral("exercises and their per-sign counts"),
+         {QStringLiteral(
+                  "CREATE TABLE exercise ("
+                  " id INTEGER PRIMARY KEY,"
+                  " kind TEXT NOT NULL,"            // copy, and the other practice pages' own kinds
+                  " started_at TEXT NOT NULL,"      // ISO 8601, UTC
+                  " duration_ms INTEGER NOT NULL,"
+                  " material TEXT NOT NULL,"
+                  " lesson INTEGER,"                // Koch lesson, NULL for other material
+                  " character_wpm REAL NOT NULL,"
+                  " effective_wpm REAL NOT NULL,"
+                  " frequency_hz INTEGER NOT NULL,"
+                  " sent_text TEXT NOT NULL,"
+                  " copied_text TEXT NOT NULL,"
+                  " sent_count INTEGER NOT NULL,"
+                  " distance INTEGER NOT NULL,"
+                  " accuracy REAL NOT NULL)"),
+          QStringLiteral("CREATE INDEX exercise_by_kind_and_time ON exercise(kind, started_at)"),
+          QStringLiteral("CREATE TABLE exercise_sign ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " sign TEXT NOT NULL,"
+                         " sent INTEGER NOT NULL,"
+                         " errors INTEGER NOT NULL,"
+                         " PRIMARY KEY (exercise_id, sign))")}},
+        {QStringLiteral("signs heard as other signs"),
+         {QStringLiteral("CREATE TABLE exercise_confusion ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " sent TEXT NOT NULL,"
+                         " copied TEXT NOT NULL,"
+                         " count INTEGER NOT NULL,"
+                         " PRIMARY KEY (exercise_id, sent, copied))")}},
+        {QStringLiteral("telegraph code cards and their reviews"),
+         {QStringLiteral("CREATE TABLE telegraph_card ("
+                         " character TEXT NOT NULL,"
+                         " direction INTEGER NOT NULL,"     // 0 character to code, 1 code to character
+                         " box INTEGER NOT NULL,"           // Leitner box 1..5
+                         " due_ms INTEGER,"                 // UTC milliseconds
+                         " last_review_ms INTEGER,"
+                         " PRIMARY KEY (character, direction))"),
+          QStringLiteral("CREATE TABLE telegraph_card_review ("
+                         " id INTEGER PRIMARY KEY,"
+                         " character TEXT NOT NULL,"
+                         " direction INTEGER NOT NULL,"
+                         " reviewed_ms INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " box_after INTEGER NOT NULL)"),
+          QStringLiteral("CREATE INDEX telegraph_card_review_by_time ON telegraph_card_review(reviewed_ms)")}},
+    };
+    return steps;
+}
+
+int latestSchemaVersion()
+{
+    return int(schemaSteps().size());
+}
+
+int schemaVersionOf(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QString migrateSchema(QSqlDatabase &db, int target)
+{
+    const int latest = latestSchemaVersion();
+    if (target < 0 || target > latest)
+        target = latest;
+    int version = schemaVersionOf(db);
+    if (version < 0)
+        return db.lastError().text();
+    for (; version < target; ++version) {
+        const SchemaStep &step = schemaSteps()[size_t(version)];
+        if (!db.transaction())
+            return db.lastError().text();
+        QSqlQuery q(db);
+        QString problem;
+        for (const QString &sql : step.statements) {
+            if (!q.exec(sql)) {
+                problem = q.lastError().text();
+                break;
+            }
+        }
+        // user_version is part of the transaction: the step and its number
+        // are written together or not at all.
+        if (problem.isEmpty()
+            && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
+            problem = q.lastError().text();
+        if (!problem.isEmpty()) {
+            db.rollback();
+            return QStringLiteral("%1: %2").arg(step.purpose, problem);
+        }
+        if (!db.commit())
+            return db.lastError().text();
+    }
+    return {};
+}
+
+} // namespace vantrel::training

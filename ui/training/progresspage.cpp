@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "progresspage.h"
+
+#include "progressdatabase.h"
+#include "scoring.h"
+#include "trainingcontext.h"
+#include "trainingstyle.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vantrel::ui {
+
+namespace {
+
+QValueAxis *valueAxis(const QString &title, double min, double max, const QString &format = QStringLiteral("%d"))
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(min, max);
+    axis->setLabelFormat(format);
+    axis->setTitleFont(chineseFont(9));
+    axis->setLabelsFont(chineseFont(8));
+    return axis;
+}
+
+void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addSeries(series);
+    if (!chart->axes(Qt::Horizontal).contains(x))
+        chart->addAxis(x, Qt::AlignBottom);
+    if (!chart->axes(Qt::Vertical).contains(y))
+        chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+} // namespace
+
+QChart *newTrainingChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(chineseFont(10, true));
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(4);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+QChart *copyAccuracyChart(training::ProgressDatabase &db)
+{
+    QChart *chart = newTrainingChart(QStringLiteral("准确率（每次练习）"));
+    const QList<training::ExerciseRecord> list = db.exercises();
+    auto *line = new QLineSeries;
+    line->setName(QStringLiteral("准确率"));
+    line->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
+    line->setPointsVisible(list.size() < 60);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        line->append(double(i + 1), list.at(i).accuracy * 100);
+    const double last = std::max<double>(2, double(list.size()));
+    // The passing mark of a Koch lesson.
+    auto *mark = new QLineSeries;
+    mark->setName(QStringLiteral("及格线 90%"));
+    QPen markPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine);
+    mark->setPen(markPen);
+    mark->append(1, 90);
+    mark->append(last, 90);
+    auto *x = valueAxis(QStringLiteral("练习次序"), 1, last);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
+    x->setTickAnchor(1);
+    auto *y = valueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    attach(chart, line, x, y);
+    attach(chart, mark, x, y);
+    return chart;
+}
+
+QChart *copySpeedChart(training::ProgressDatabase &db)
+{
+    QChart *chart = newTrainingChart(QStringLiteral("速度（WPM）"));
+    const QList<training::ExerciseRecord> list = db.exercises();
+    auto *character = new QLineSeries;
+    character->setName(QStringLiteral("字符速度"));
+    character->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
+    auto *effective = new QLineSeries;
+    effective->setName(QStringLiteral("有效速度"));
+    effective->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 2));
+    double top = 10;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        character->append(double(i + 1), list.at(i).characterWpm);
+        effective->append(double(i + 1), list.at(i).effectiveWpm);
+        top = std::max(top, list.at(i).characterWpm);
+    }
+    character->setPointsVisible(list.size() < 60);
+    effective->setPointsVisible(list.size() < 60);
+    const double last = std::max<double>(2, double(list.size()));
+    auto *x = valueAxis(QStringLiteral("练习次序"), 1, last);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
+    x->setTickAnchor(1);
+    auto *y = valueAxis(QStringLiteral("速度（WPM）"), 0, std::ceil((top + 5) / 5) * 5);
+    attach(chart, character, x, y);
+    attach(chart, effective, x, y);
+    // Two lines need telling apart.
+    chart->legend()->show();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(chineseFont(8));
+    return chart;
+}
+
+QChart *signAccuracyChart(training::ProgressDatabase &db)
+{
+    QChart *chart = newTrainingChart(QStringLiteral("各字符准确率（最弱的在前）"));
+    const QMap<QString, training::CharacterCount> totals = db.signTotals();
+    struct Row {
+        QString sign;
+        double accuracy;
+        int sent;
+    };
+    QList<Row> rows;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+        if (it->sent > 0)
+            rows.append({it.key(), 100.0 * (it->sent - it->errors) / it->sent, it->sent});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.accuracy != b.accuracy ? a.accuracy < b.accuracy : a.sent > b.sent;
+    });
+    auto *set = new QBarSet(QStringLiteral("准确率"));
+    set->setColor(trainingColor(TrainingColor::Meadow));
+    set->setBorderColor(trainingColor(TrainingColor::MeadowDark));
+    QStringList categories;
+    for (const Row &r : rows) {
+        *set << r.accuracy;
+        categories << training::displaySign(r.sign);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.7);
+    auto *x = new QBarCategoryAxis;
+    x->append(categories.isEmpty() ? QStringList{QStringLiteral("—")} : categories);
+    x->setTitleText(QStringLiteral("字符"));
+    x->setTitleFont(chineseFont(9));
+    x->setLabelsFont(copyFont(11));
+    auto *y = valueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    attach(chart, series, x, y);
+    return chart;
+}
+
+QChart *minutesPerDayChart(training::ProgressDatabase &db)
+{
+    QChart *chart = newTrainingChart(QStringLiteral("每天练习时间（最近 30 天）"));
+    const QMap<QDate, double> minutes = db.minutesPerDay();
+    const QDate today = QDate::currentDate();
+    auto *set = new QBarSet(QStringLiteral("分钟"));
+    set->setColor(trainingColor(TrainingColor::Sky));
+    set->setBorderColor(trainingColor(TrainingColor::Ink));
+    QStringList categories;
+    double top = 5;
+    for (int back = 29; back >= 0; --back) {
+        const QDate day = today.addDays(-back);
+        const double m = minutes.value(day);
+        *set << m;
+        top = std::max(top, m);
+        // Every fifth day is labelled; thirty labels would not fit.
+        categories << (back % 5 == 0 ? day.toString(QStringLiteral("M/d")) : QString(back, QChar(0x200b)));
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.8);
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    x->setTitleText(QStringLiteral("日期"));
+    x->setTitleFont(chineseFont(9));
+    x->setLabelsFont(chineseFont(8));
+    auto *y = valueAxis(QStringLiteral("分钟"), 0, std::ceil(top / 5) * 5);
+    attach(chart, series, x, y);
+    return chart;
+}
+
+ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("progressPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 8);
+
+    auto *header = new QHBoxLayout;
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
+    m_summary->setFont(chineseFont(11));
+    m_summary->setWordWrap(true);
+    header->addWidget(m_summary, 1);
+    auto *exportButton = new QPushButton(QStringLiteral("导出 CSV…"), this);
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setFont(chineseFont(10));
+    connect(exportButton, &QPushButton::clicked, this, &ProgressPage::chooseExportFile);
+    header->addWidget(exportButton);
+    outer->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    m_grid = new QGridLayout(inner);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(8);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+
+    addChart(QStringLiteral("accuracy"), copyAccuracyChart);
+    addChart(QStringLiteral("speed"), copySpeedChart);
+    addChart(QStringLiteral("signs"), signAccuracyChart, true);
+    addChart(QStringLiteral("minutes"), minutesPerDayChart, true);
+
+    connect(&m_context, &TrainingContext::exerciseStored, this, [this] {
+        m_stale = true;
+        if (isVisible())
+            refresh();
+    });
+}
+
+void ProgressPage::addChart(const QString &name, ChartBuilder build, bool wide)
+{
+    auto *view = new QChartView(this);
+    view->setObjectName(name + QStringLiteral("Chart"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(wide ? 240 : 250);
+    if (wide && m_nextCell % 2)
+        ++m_nextCell;
+    m_grid->addWidget(view, m_nextCell / 2, m_nextCell % 2, 1, wide ? 2 : 1);
+    m_nextCell += wide ? 2 : 1;
+    m_charts.append({name, std::move(build), view});
+    m_stale = true;
+    if (isVisible())
+        refresh();
+}
+
+QChartView *ProgressPage::chartView(int index) const
+{
+    return index >= 0 && index < m_charts.size() ? m_charts.at(index).view : nullptr;
+}
+
+QChartView *ProgressPage::chartView(const QString &name) const
+{
+    for (const Chart &c : m_charts) {
+        if (c.name == name)
+            return c.view;
+    }
+    return nullptr;
+}
+
+void ProgressPage::refresh()
+{
+    m_stale = false;
+    training::ProgressDatabase &db = m_context.database();
+    const QList<training::ExerciseRecord> list = db.exercises();
+    if (!db.isOpen()) {
+        m_summary->setText(QStringLiteral("学习记录文件没有打开，无法显示进度。"));
+    } else if (list.isEmpty()) {
+        m_summary->setText(QStringLiteral("还没有抄收练习记录。做完一次练习，这里就会出现你的进度。"));
+    } else {
+        qint64 ms = 0;
+        for (const training::ExerciseRecord &e : list)
+            ms += e.durationMs;
+        m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3%。")
+                                   .arg(list.size())
+                                   .arg(qRound(ms / 60000.0))
+                                   .arg(qRound(list.last().accuracy * 100)));
+    }
+    for (Chart &c : m_charts) {
+        QChart *old = c.view->chart();
+        c.view->setChart(c.build(db));
+        delete old;
+    }
+}
+
+void ProgressPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
+bool ProgressPage::exportCsv(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_context.notifier().notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                                    QStringLiteral("无法写入文件 %1：%2")
+                                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    // A byte order mark lets spreadsheet programs read the Chinese as UTF-8.
+    file.write("\xEF\xBB\xBF");
+    file.write(m_context.database().historyCsv().toUtf8());
+    if (!file.commit()) {
+        m_context.notifier().notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+                                    QStringLiteral("无法写入文件 %1：%2")
+                                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void ProgressPage::chooseExportFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("导出练习记录"), QDir(folder).filePath(QStringLiteral("vantrel-练习记录.csv")),
+            QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (exportCsv(path))
+        m_context.notifier().notify(vantrel::MessageIcon::Information, QStringLiteral("提示"),
+                                    QStringLiteral("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace vantrel::ui

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settingspage.h"
+
+#include "jcbutton.h"
+#include "trainingcontext.h"
+#include "trainingsound.h"
+#include "trainingstyle.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_sound(new TrainingSound(this))
+{
+    setObjectName(QStringLiteral("settingsPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 8, 14, 10);
+
+    auto *tone = new QGroupBox(QStringLiteral("声音（所有训练页共用）"), this);
+    tone->setFont(chineseFont(10.5));
+    auto *form = new QFormLayout(tone);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+
+    auto *pitchRow = new QHBoxLayout;
+    m_frequency = new QSpinBox(tone);
+    m_frequency->setObjectName(QStringLiteral("frequencyBox"));
+    m_frequency->setRange(training::TrainingSettings::kMinFrequencyHz, training::TrainingSettings::kMaxFrequencyHz);
+    m_frequency->setSingleStep(10);
+    m_frequency->setSuffix(QStringLiteral(" Hz"));
+    pitchRow->addWidget(m_frequency);
+    m_listen = createActionButton(tone, QStringLiteral("listenButton"), QStringLiteral("试听"), QRect(0, 0, 80, 26), 11);
+    m_listen->setMinimumSize(m_listen->size());
+    pitchRow->addWidget(m_listen);
+    pitchRow->addStretch(1);
+    form->addRow(QStringLiteral("音调"), pitchRow);
+
+    auto *volumeRow = new QHBoxLayout;
+    m_volume = new QSlider(Qt::Horizontal, tone);
+    m_volume->setObjectName(QStringLiteral("volumeSlider"));
+    m_volume->setRange(0, 100);
+    m_volume->setMinimumWidth(240);
+    m_volumeValue = new QLabel(tone);
+    m_volumeValue->setMinimumWidth(48);
+    volumeRow->addWidget(m_volume);
+    volumeRow->addWidget(m_volumeValue);
+    volumeRow->addStretch(1);
+    form->addRow(QStringLiteral("音量"), volumeRow);
+
+    m_startDelay = new QDoubleSpinBox(tone);
+    m_startDelay->setObjectName(QStringLiteral("startDelayBox"));
+    m_startDelay->setRange(0, 10);
+    m_startDelay->setDecimals(1);
+    m_startDelay->setSingleStep(0.5);
+    m_startDelay->setSuffix(QStringLiteral(" 秒"));
+    form->addRow(QStringLiteral("开始前等待"), m_startDelay);
+
+    auto *note = new QLabel(QStringLiteral("音调可在 300–1500 Hz 之间选择，常用 600 Hz 左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
+                            tone);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
+    form->addRow(note);
+    outer->addWidget(tone);
+    outer->addStretch(1);
+
+    load();
+    connect(&m_context, &TrainingContext::settingsChanged, this, [this] {
+        if (!m_loading)
+            load();
+    });
+    connect(m_frequency, &QSpinBox::valueChanged, this, &SettingsPage::store);
+    connect(m_volume, &QSlider::valueChanged, this, &SettingsPage::store);
+    connect(m_startDelay, &QDoubleSpinBox::valueChanged, this, &SettingsPage::store);
+    connect(m_listen, &JcButton::clicked, this, &SettingsPage::listen);
+}
+
+void SettingsPage::load()
+{
+    const training::TrainingSettings &s = m_context.settings();
+    m_loading = true;
+    m_frequency->setValue(s.frequencyHz);
+    m_volume->setValue(qRound(s.volume * 100));
+    m_volumeValue->setText(QStringLiteral("%1%").arg(m_volume->value()));
+    m_startDelay->setValue(s.startDelaySeconds);
+    m_loading = false;
+}
+
+void SettingsPage::store()
+{
+    if (m_loading)
+        return;
+    training::TrainingSettings s = m_context.settings();
+    s.frequencyHz = m_frequency->value();
+    s.volume = m_volume->value() / 100.0;
+    s.startDelaySeconds = m_startDelay->value();
+    m_volumeValue->setText(QStringLiteral("%1%").arg(m_volume->value()));
+    m_loading = true;
+    m_context.setSettings(s);
+    m_loading = false;
+}
+
+void SettingsPage::listen()
+{
+    const training::TrainingSettings &s = m_context.settings();
+    const morse::KeyingPlan plan =
+            morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
+    m_sound->play(plan, {s.frequencyHz, s.volume}, 0);
+}
+
+} // namespace vantrel::ui

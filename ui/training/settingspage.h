@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
+namespace vantrel::ui {
+
+class JcButton;
+class TrainingContext;
+class TrainingSound;
+
+// 设置: the one tone every page of the window keys with (pitch, volume, a
+// short sample to listen to), the pause before an exercise sounds, and the
+// band conditions.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(TrainingContext &context, QWidget *parent = nullptr);
+
+    // Plays a short sample with the current tone.
+    void listen();
+
+private:
+    void load();
+    void store();
+
+    TrainingContext &m_context;
+    TrainingSound *m_sound;
+    bool m_loading = false;
+    QSpinBox *m_frequency;
+    QSlider *m_volume;
+    QLabel *m_volumeValue;
+    QDoubleSpinBox *m_startDelay;
+    JcButton *m_listen;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "timing.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace B {
+class SoundOutput;
+}
+
+namespace vantrel::ui {
+
+// How the training window sounds.
+struct TrainingTone {
+    int frequencyHz = 600;
+    double volume = 0.7;
+};
+
+// Plays a keying plan after a start delay and reports how far the listener
+// has heard it. Every page of the training window plays through one of these.
+class TrainingSound : public QObject {
+    Q_OBJECT
+public:
+    explicit TrainingSound(QObject *parent = nullptr);
+    ~TrainingSound() override;
+
+    // Starts at once; any sound still playing is stopped first.
+    void play(const morse::KeyingPlan &plan, const TrainingTone &tone, qint64 startDelayMs);
+    void stop();
+    bool isPlaying() const { return m_playing; }
+    // Samples of the plan heard so far (0 during the start delay).
+    qint64 playedSamples() const;
+    int sampleRate() const { return m_sampleRate; }
+
+    // The samples of a plan at a tone, as they are played.
+    static std::vector<qint16> render(const morse::KeyingPlan &plan, const TrainingTone &tone);
+
+signals:
+    void progressed(qint64 playedSamples);
+    void finished();
+    // Nothing will be heard (no device); the plan still runs on a clock.
+    void problem(const QString &text);
+
+private:
+    void poll();
+
+    std::unique_ptr<B::SoundOutput> m_output;
+    QTimer m_poll;
+    bool m_playing = false;
+    qint64 m_delaySamples = 0;
+    qint64 m_end = 0;
+    int m_sampleRate = morse::kDefaultSampleRate;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The look of the training window, taken from the main menu's banner: its
+// sky blue and meadow green, its dark ink, grey windows.
+namespace vantrel::ui {
+
+enum class TrainingColor {
+    Sky,       // the current page, chart lines
+    SkyPale,   // hover, light fills
+    Meadow,    // bars, the passing mark
+    MeadowDark,
+    Ink,       // text and outlines
+    Muted,     // placeholders, secondary text
+    Wrong,     // a sign copied wrong
+    Extra,     // a sign copied that was never sent
+};
+
+QColor trainingColor(TrainingColor c);
+
+// Chinese text in the window's Song face.
+QFont chineseFont(qreal pointSize, bool bold = false);
+// What the learner reads and types: a Latin face that tells l/1/I and 0/O
+// apart, with Chinese after it.
+QFont copyFont(int pixelSize);
+
+QString navigationStyleSheet();
+
+// "20 WPM（100 字/分）"
+QString speedText(double wpm);
+// mm:ss
+QString clockText(qint64 ms);
+
+} // namespace vantrel::ui

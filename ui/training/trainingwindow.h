@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framelesswindow.h"
+#include "notifier.h"
+
+#include <QPointer>
+
+#include <array>
+
+class QAbstractButton;
+class QSettings;
+class QStackedWidget;
+
+namespace vantrel::ui {
+
+class TrainingContext;
+class ProgressPage;
+
+// The navigation entries of the training window, top to bottom.
+enum class TrainingPage { Copy, Sending, Telegram, Progress, Settings };
+inline constexpr int kTrainingPageCount = 5;
+
+// The training center: a borderless window with a navigation column (an
+// icon over a label for each page) and the current page beside it. Each
+// entry holds one page; an entry without a page of its own shows a short
+// note that it is not available yet.
+class TrainingWindow : public FramelessWindow {
+    Q_OBJECT
+public:
+    // databasePath and settings as for TrainingContext (empty / null: the
+    // user's own).
+    explicit TrainingWindow(vantrel::Notifier &notifier, const QString &databasePath = QString(),
+                            QSettings *settings = nullptr, QWidget *parent = nullptr);
+    ~TrainingWindow() override;
+
+    // Puts `page` into the entry, in place of what it held (which is
+    // deleted); the window takes ownership.
+    void setPage(TrainingPage entry, QWidget *page);
+    QWidget *page(TrainingPage entry) const;
+
+    void showPage(TrainingPage entry);
+    TrainingPage currentPage() const;
+
+    TrainingContext &context() { return *m_context; }
+    ProgressPage *progressPage() const;
+    QAbstractButton *navigationButton(TrainingPage entry) const;
+
+    static QString entryLabel(TrainingPage entry);
+
+private:
+    static QWidget *placeholderPage(TrainingPage entry);
+
+    TrainingContext *m_context;
+    QStackedWidget *m_stack;
+    std::array<QPointer<QWidget>, kTrainingPageCount> m_pages{};
+    std::array<QAbstractButton *, kTrainingPageCount> m_buttons{};
+};
+
+} // namespace vantrel::ui
