@@ -2,6 +2,11 @@
 #include "drillsound.h"
 #include "learnedchart.h"
 #include "telegrampage.h"
+#include "telegramtrainingpage.h"
+#include "trainingwindow.h"
+#include "progresscardstore.h"
+#include "progresspage.h"
+#include "trainingcontext.h"
 
 #include "notifier.h"
 
@@ -15,6 +20,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QChartView>
 
 using namespace vantrel;
 using ui::CodeCardsPage;
@@ -274,6 +282,32 @@ private slots:
         QCOMPARE(ui::learnedCardsPoints({{today.addDays(-5), 2}, {today.addDays(-2), 3}}, today), expected);
         QCOMPARE(ui::learnedCardsPoints({{today, 4}}, today), QList<QPointF>{at(today, 4)});
         QVERIFY(ui::learnedCardsPoints({}, today).isEmpty());
+    }
+
+    // In the training window: the entry holds the drills and the cards, a
+    // review lands in the progress file, and the progress page has the chart.
+    void partOfTheTrainingWindow()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        RecordingNotifier notifier;
+        ui::TrainingWindow window(notifier, dir.filePath(QStringLiteral("progress.sqlite")), &settings);
+        window.showPage(ui::TrainingPage::Telegram);
+        auto *page = qobject_cast<ui::TelegramTrainingPage *>(window.page(ui::TrainingPage::Telegram));
+        QVERIFY(page);
+        QCOMPARE(page->drillPage()->speed().characterWpm, window.context().settings().characterWpm);
+
+        CodeCardsPage *cards = page->cardsPage();
+        cards->startSession();
+        QCOMPARE(cards->stage(), CodeCardsPage::Stage::Asking);
+        child<QLineEdit>(cards, "cardsAnswer")->setText(QStringLiteral("0001"));
+        cards->submit();
+        telegram::ProgressCardStore store(window.context().database());
+        QCOMPARE(store.reviews().size(), 1);
+        QCOMPARE(store.cards().size(), 1);
+        QVERIFY(window.progressPage()->chartView(QStringLiteral("telegraphCards")));
+        QVERIFY(notifier.messages.isEmpty());
     }
 };
 
