@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the Morse codec from 1 KB to 10 MB: the figures per byte stay
 // flat when the cost is linear in the input.
 

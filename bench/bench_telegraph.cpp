@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the telegraph code lookups with the shipped code table from
 // 1 KB to 10 MB of input (sizes in UTF-16 code units): the figures per byte
 // stay flat when the cost is linear in table plus input. Every call reads and
@@ -124,7 +125,8 @@ BENCHMARK(BM_TelegraphToChineseNoSpaces)->Apply(vantrel::bench::inputSizes);
 // Memory of one lookup in a large table file. The cost must follow the input
 // and the table's own text (two bytes a character once decoded), not an index
 // of the whole table. Reports the growth of the peak resident size during the
-// call ("peak_MiB") and that per MiB of table file ("peak_per_table_MiB").
+// call ("peak_MiB"), that per MiB of table file ("peak_per_table_MiB"), and
+// what stays resident once the call has returned ("kept_MiB").
 
 // A line of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
 qint64 statusKiB(const char *field)
@@ -195,17 +197,22 @@ void runBigTable(benchmark::State &state, const QString &input, Lookup lookup)
     }
     vantrel::SilentNotifier quiet;
     qint64 peakKiB = 0;
+    qint64 keptKiB = 0;
     for (auto _ : state) {
         if (!resetPeak()) {
             state.SkipWithError("this system cannot reset the peak resident size");
             return;
         }
         const qint64 before = statusKiB("VmRSS");
-        const QString result = lookup(input, path, quiet, qzm::ResetPromptsHook());
-        benchmark::DoNotOptimize(result.constData());
+        {
+            const QString result = lookup(input, path, quiet, qzm::ResetPromptsHook());
+            benchmark::DoNotOptimize(result.constData());
+        }
         peakKiB = std::max(peakKiB, statusKiB("VmHWM") - before);
+        keptKiB = std::max(keptKiB, statusKiB("VmRSS") - before);
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+    state.counters["kept_MiB"] = double(keptKiB) / 1024.0;
     state.counters["peak_per_table_MiB"] = double(peakKiB) / 1024.0 / mib;
 }
 

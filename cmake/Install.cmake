@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules, the desktop entry and packaging.
 #
 # Both programs read their data files from the folder of their own
@@ -45,6 +46,10 @@ foreach(_size IN ITEMS 16 32 48 64 128 256)
 endforeach()
 install(FILES ${_vantrel_res}/icons/vantrel.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence: GPL-3.0-or-later. Debian looks for the package's copyright
+# file under the package's own name.
+install(FILES ${_vantrel_res}/package/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 
 # --- Debian package (cpack -G DEB) -----------------------------------------
 set(CPACK_PACKAGE_NAME vantrel)
@@ -55,9 +60,12 @@ set(CPACK_PACKAGE_DESCRIPTION
   "A desktop tool with a Simplified Chinese interface for learning and using\n\
 Morse code: text and Morse code translation with custom dot, dash and\n\
 separator symbols, Chinese characters and four-digit Chinese telegraph\n\
-codes, four classical ciphers, and receiving practice that keys Morse code\n\
-as tones. Includes the command-line front end vantrel-cli.")
+codes, four classical ciphers, receiving practice that keys Morse code\n\
+as tones, and a training center that scores copy practice (Koch course,\n\
+Farnsworth speeds) and charts progress. Includes the command-line front\n\
+end vantrel-cli. Licence: GPL-3.0-or-later.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vantrel)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -8,7 +8,16 @@ namespace B {
 
 std::optional<int> readFrequencyHz(const QString &text)
 {
-    const auto hz = vantrel::parseDecimal(text);
+    // A Chinese input method types full-width digits and point ("８００．５");
+    // they mean the same number.
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c.unicode() == 0xFF0E)
+            c = QLatin1Char('.');
+    }
+    const auto hz = vantrel::parseDecimal(folded);
     if (!hz)
         return std::nullopt;
     const qint64 rounded = vantrel::roundHalfAwayFromZero(*hz);

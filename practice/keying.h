@@ -23,7 +23,8 @@ inline constexpr int LowestToneHz = vantrel::kLowestToneHz;
 inline constexpr int HighestToneHz = vantrel::kHighestToneHz;
 
 // A typed frequency in whole hertz: the text read as a decimal number and
-// rounded half away from zero. Nothing when it does not read as a number or
+// rounded half away from zero; full-width digits and point count as their
+// ASCII forms. Nothing when it does not read as a number or
 // falls outside the tone's range.
 std::optional<int> readFrequencyHz(const QString &text);
 

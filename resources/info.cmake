@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The introduction article and the application icon, compiled into the
 # desktop program (":/article/article.txt", ":/icons/vantrel.svg").
 qt_add_resources(vantrel_ui "info"

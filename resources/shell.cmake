@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the main menu and the About box (":/pictures/shell/...").
 qt_add_resources(vantrel_ui "shell"
   PREFIX "/"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the translator, cipher and telegraph code windows.
 qt_add_resources(vantrel_ui "tools"
   PREFIX "/"

@@ -36,8 +36,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
-  fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei
-  libbenchmark-dev
+  fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core
+  libbenchmark-dev clang-format
 )
 if [ "$mode" = fuzz ]; then
   # libFuzzer ships with clang's runtime libraries.
@@ -90,6 +90,11 @@ if ((sanitize)); then
 else
   build="$here/build"
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+# CI fails on any compiler warning; a developer's build only shows them, so
+# that a newer compiler's new warning does not stop someone trying the program.
+if [ -n "${CI:-}" ]; then
+  flags+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 fi
 
 if [ ! -f "$build/build.ninja" ]; then

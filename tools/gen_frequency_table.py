@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes 字频.txt, how common each Chinese character is, most common first.
 
 Source: the kFrequency and kGradeLevel fields of the Unicode Han database

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the standard Chinese telegraph code table, 千字码.txt.
 
 Source: the kMainlandTelegraph field of the Unicode Han database, which

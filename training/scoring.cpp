@@ -283,7 +283,35 @@ CopyScore scoreSigns(const QStringList &sent, const QStringList &copied)
 
 CopyScore scoreCopy(const QString &sent, const QString &copied)
 {
-    return scoreSigns(scoringSigns(sent), scoringSigns(copied));
+    // Which sent signs follow a word break, to mark the columns after them.
+    QStringList sentSigns;
+    QList<bool> breakBefore;
+    bool pendingBreak = false;
+    for (const morse::Token &t : morse::tokenize(sent)) {
+        if (t.wordBreak) {
+            pendingBreak = true;
+            continue;
+        }
+        sentSigns.append(t.sign);
+        breakBefore.append(pendingBreak);
+        pendingBreak = false;
+    }
+    CopyScore score = scoreSigns(sentSigns, scoringSigns(copied));
+    qsizetype sentIndex = 0;
+    bool markNext = false;
+    for (AlignedSign &column : score.alignment) {
+        if (markNext) {
+            column.wordStart = true;
+            markNext = false;
+        }
+        if (!column.sent.isEmpty()) {
+            if (sentIndex == 0 && breakBefore.value(0))
+                column.wordStart = true;
+            ++sentIndex;
+            markNext = breakBefore.value(sentIndex);
+        }
+    }
+    return score;
 }
 
 QString displaySign(const QString &sign)

@@ -33,6 +33,9 @@ struct AlignedSign {
     AlignKind kind = AlignKind::Match;
     QString sent;
     QString copied;
+    // The column after a word break of the sent text, for showing the
+    // comparison in the groups that were sent (scoreCopy only).
+    bool wordStart = false;
     friend bool operator==(const AlignedSign &, const AlignedSign &) = default;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
 #include "appexit.h"
@@ -66,11 +67,13 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     // Centred, so that its brush-stroke X and the button's glyph coincide.
     label3->setAlignment(Qt::AlignCenter);
 
+    QList<QWidget *> order;
     for (const MenuEntry &m : menu) {
         auto *b = createActionButton(this, QString::fromLatin1(m.name), QString::fromUtf8(m.caption),
                                      twipsRect(m.left, m.top, m.width, m.height), 12);
         const int n = m.form;
         connect(b, &JcButton::clicked, this, [this, n] { showForm(n); });
+        order.append(b);
     }
 
     // The training center sits in the sky right of the sun, clear of every
@@ -90,10 +93,14 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     exit->setObjectName(QStringLiteral("jcbutton6"));
     exit->setGeometry(twipsRect(9470, 25, 315, 315));
     exit->setButtonStyle(JcButton::Flat);
-    exit->setColorScheme(2);
+    exit->setColorScheme(JcButton::Grey);
     exit->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
     exit->setPictureNormal(exitGlyph(devicePixelRatioF()));
+    exit->setAccessibleName(QStringLiteral("退出"));
+    exit->setFocusPolicy(Qt::TabFocus);
     connect(exit, &JcButton::clicked, this, [] { exitNow(0); });
+
+    setReadingOrder(order << author << exit);
 }
 
 Form1::~Form1()
@@ -130,9 +137,9 @@ QWidget *Form1::showForm(int n)
         switch (n) {
         case 2: w = new Form2(m_notifier); break;
         case 3: w = new Form3(m_notifier); break;
-        case 4: w = new Form4(m_notifier); break;
+        case 4: w = new Form4; break;
         case 5: w = new Form5(m_notifier); break;
-        case 6: w = new Form6(m_notifier); break;
+        case 6: w = new Form6; break;
         default: w = new Form7(m_notifier); break;
         }
         m_forms[n] = w;

@@ -7,7 +7,6 @@
 #include "twips.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -57,12 +56,12 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form2"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_dm = createPromptBox(this, QStringLiteral("dm"), twipsRect(120, 120, 5655, 2295), kCodePrompt,
+    m_codeBox = createPromptBox(this, QStringLiteral("dm"), twipsRect(120, 120, 5655, 2295), kCodePrompt,
                            QStringLiteral("电码输入这里"));
-    m_zw = createPromptBox(this, QStringLiteral("zw"), twipsRect(120, 2770, 5655, 2055), kTextPrompt,
+    m_textBox = createPromptBox(this, QStringLiteral("zw"), twipsRect(120, 2770, 5655, 2055), kTextPrompt,
                            QStringLiteral("明文输入这里"));
     // Each box keeps its own prompt flag.
-    for (TextBox *box : {m_dm, m_zw}) {
+    for (TextBox *box : {m_codeBox, m_textBox}) {
         box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
         setTag(box, QStringLiteral("1"));
     }
@@ -72,7 +71,7 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     for (JcButton *b : {clearCode, clearText}) {
         b->setButtonStyle(JcButton::Flat);
         b->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
-        b->setColorScheme(1);
+        b->setColorScheme(JcButton::Olive);
     }
 
     auto *portrait = new QLabel(this);
@@ -80,7 +79,7 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     portrait->setGeometry(twipsRect(5880, 120, 2655, 2775));
     portrait->setScaledContents(true);
     portrait->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/morse-portrait.svg"),
-                                      portrait->size(), qApp->devicePixelRatio()));
+                                      portrait->size(), devicePixelRatioF()));
     portrait->setToolTip(QStringLiteral("[塞缪尔·莫尔斯]"));
     addDragSurface(portrait);
 
@@ -88,20 +87,20 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 8640, 375, 370, 370);
 
     label(this, "Label1", QStringLiteral("点："), twipsRect(6000, 3120, 495, 255));
-    m_d1 = symbolBox(this, "d1", QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
+    m_dotBox = symbolBox(this, "d1", QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
     label(this, "Label2", QStringLiteral("划："), twipsRect(6960, 3120, 495, 375));
-    m_g1 = symbolBox(this, "g1", QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
+    m_dashBox = symbolBox(this, "g1", QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
     label(this, "Label3", QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375));
-    m_j1 = symbolBox(this, "j1", QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
+    m_separatorBox = symbolBox(this, "j1", QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
 
-    m_o1 = new QRadioButton(QStringLiteral("使用数字短码"), this);
-    m_o1->setObjectName(QStringLiteral("O1"));
-    m_o1->setGeometry(twipsRect(6000, 3600, 1575, 255));
+    m_shortDigits = new QRadioButton(QStringLiteral("使用数字短码"), this);
+    m_shortDigits->setObjectName(QStringLiteral("O1"));
+    m_shortDigits->setGeometry(twipsRect(6000, 3600, 1575, 255));
     auto *longDigits = new QRadioButton(QStringLiteral("默认长码"), this);
     longDigits->setObjectName(QStringLiteral("Option2"));
     longDigits->setGeometry(twipsRect(7680, 3600, 1335, 255));
     auto *digitScheme = new QButtonGroup(this);
-    for (QRadioButton *r : {m_o1, longDigits}) {
+    for (QRadioButton *r : {m_shortDigits, longDigits}) {
         r->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
         digitScheme->addButton(r);
     }
@@ -112,13 +111,16 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     auto *toCode = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("明文转电码"),
                                       twipsRect(7440, 4080, 1455, 495), 12);
 
-    connect(m_dm, &TextBox::clicked, this, [this] { clearPromptOnClick(m_dm, m_dm, kCodePrompt); });
-    connect(m_zw, &TextBox::clicked, this, [this] { clearPromptOnClick(m_zw, m_zw, kTextPrompt); });
+    setReadingOrder({m_codeBox, m_textBox, clearCode, clearText, m_dotBox, m_dashBox, m_separatorBox,
+                     m_shortDigits, longDigits, toText, toCode});
+
+    connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_codeBox, kCodePrompt); });
+    connect(m_textBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_textBox, m_textBox, kTextPrompt); });
     connect(toText, &JcButton::clicked, this, &Form2::CodeToText);
     connect(toCode, &JcButton::clicked, this, &Form2::TextToCode);
     // Emptying a box keeps its flag: the prompt never comes back.
-    connect(clearCode, &JcButton::clicked, this, [this] { m_dm->setText(QString()); });
-    connect(clearText, &JcButton::clicked, this, [this] { m_zw->setText(QString()); });
+    connect(clearCode, &JcButton::clicked, this, [this] { m_codeBox->setText(QString()); });
+    connect(clearText, &JcButton::clicked, this, [this] { m_textBox->setText(QString()); });
 
 }
 
@@ -127,34 +129,34 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
 // back once that message has been seen.
 void Form2::CodeToText()
 {
-    const bool promptRemoved = tagReadsOne(m_dm) && holdsPrompt(m_dm, kCodePrompt);
+    const bool promptRemoved = tagReadsOne(m_codeBox) && holdsPrompt(m_codeBox, kCodePrompt);
     if (promptRemoved)
-        m_dm->setText(QString());
+        m_codeBox->setText(QString());
 
-    const QString result = fyq::MorseToText(m_dm->text(), m_d1->text(), m_g1->text(), m_j1->text(),
-                                            m_o1->isChecked() ? 1 : 0, m_notifier);
+    const QString result = fyq::MorseToText(m_codeBox->text(), m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
     if (!result.isEmpty())
-        m_zw->setText(result);
+        m_textBox->setText(result);
 
     if (promptRemoved)
-        m_dm->setText(promptText(kCodePrompt));
+        m_codeBox->setText(promptText(kCodePrompt));
 }
 
 void Form2::TextToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_zw) && holdsPrompt(m_zw, kTextPrompt);
+    const bool promptRemoved = tagReadsOne(m_textBox) && holdsPrompt(m_textBox, kTextPrompt);
     if (promptRemoved)
-        m_zw->setText(QString());
+        m_textBox->setText(QString());
 
     // TextToMorse consumes its argument; the box keeps its own text.
-    QString plain = m_zw->text();
-    const QString result = fyq::TextToMorse(plain, m_d1->text(), m_g1->text(), m_j1->text(),
-                                            m_o1->isChecked() ? 1 : 0, m_notifier);
+    QString plain = m_textBox->text();
+    const QString result = fyq::TextToMorse(plain, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
     if (!result.isEmpty())
-        m_dm->setText(result);
+        m_codeBox->setText(result);
 
     if (promptRemoved)
-        m_zw->setText(promptText(kTextPrompt));
+        m_textBox->setText(promptText(kTextPrompt));
 }
 
 } // namespace vantrel::ui

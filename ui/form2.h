@@ -24,12 +24,12 @@ public:
 
 private:
     vantrel::Notifier &m_notifier;
-    TextBox *m_dm = nullptr;
-    TextBox *m_zw = nullptr;
-    QLineEdit *m_d1 = nullptr;
-    QLineEdit *m_g1 = nullptr;
-    QLineEdit *m_j1 = nullptr;
-    QRadioButton *m_o1 = nullptr;
+    TextBox *m_codeBox = nullptr;
+    TextBox *m_textBox = nullptr;
+    QLineEdit *m_dotBox = nullptr;
+    QLineEdit *m_dashBox = nullptr;
+    QLineEdit *m_separatorBox = nullptr;
+    QRadioButton *m_shortDigits = nullptr;
 };
 
 } // namespace vantrel::ui

@@ -7,7 +7,6 @@
 #include "twips.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,15 +39,9 @@ constexpr int kCell = 12;
 static_assert(kNumberColumn + 26 * kCell == kSquareWidth);
 static_assert(kHeaderRow + 26 * kCell == kSquareHeight);
 
-qreal screenScale()
-{
-    return qApp ? qApp->devicePixelRatio() : 1.0;
-}
-
-QPixmap vigenereSquarePicture()
+QPixmap vigenereSquarePicture(qreal dpr)
 {
     const QStringList rows = Form3::vigenereSquareRows();
-    const qreal dpr = screenScale();
     QPixmap pm(QSize(kSquareWidth, kSquareHeight) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::white);
@@ -122,9 +115,9 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form3"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_t1 = createPromptBox(this, QStringLiteral("t1"), twipsRect(120, 120, 6135, 1575), kPlainPrompt,
+    m_plainBox = createPromptBox(this, QStringLiteral("t1"), twipsRect(120, 120, 6135, 1575), kPlainPrompt,
                            QStringLiteral("明文："));
-    m_t2 = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
+    m_cipherBox = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
                            QStringLiteral("暗文："));
 
     auto *instrument = new QLabel(this);
@@ -132,24 +125,24 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     instrument->setGeometry(twipsRect(6360, 360, 2925, 1665));
     instrument->setScaledContents(true);
     instrument->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/telegraph-instrument.svg"),
-                                        instrument->size(), screenScale()));
+                                        instrument->size(), devicePixelRatioF()));
     addDragSurface(instrument);
 
-    m_o1 = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
-    m_o2 = option(this, "O2", QStringLiteral("凯撒移位"), twipsRect(6480, 2400, 1815, 375));
-    m_o3 = option(this, "O3", QStringLiteral("删栏易位"), twipsRect(6480, 2760, 1815, 375));
+    m_reverse = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
+    m_caesarShift = option(this, "O2", QStringLiteral("凯撒移位"), twipsRect(6480, 2400, 1815, 375));
+    m_railFence = option(this, "O3", QStringLiteral("删栏易位"), twipsRect(6480, 2760, 1815, 375));
     // One exclusive group with nothing chosen: the user must pick a cipher.
     auto *ciphers = new QButtonGroup(this);
-    for (QRadioButton *r : {m_o1, m_o2, m_o3})
+    for (QRadioButton *r : {m_reverse, m_caesarShift, m_railFence})
         ciphers->addButton(r);
 
     auto *countLabel = new QLabel(QStringLiteral("移位位数："), this);
     countLabel->setObjectName(QStringLiteral("Label1"));
     countLabel->setGeometry(twipsRect(6480, 3240, 1215, 375));
     countLabel->setFont(layoutFont(QStringLiteral("楷体"), 12));
-    m_t3 = new QLineEdit(QStringLiteral("3"), this);
-    m_t3->setObjectName(QStringLiteral("t3"));
-    m_t3->setGeometry(twipsRect(7680, 3240, 495, 270));
+    m_shiftCountBox = new QLineEdit(QStringLiteral("3"), this);
+    m_shiftCountBox->setObjectName(QStringLiteral("t3"));
+    m_shiftCountBox->setGeometry(twipsRect(7680, 3240, 495, 270));
 
     auto *decrypt = createActionButton(this, QStringLiteral("jcbutton3"), QStringLiteral("解密"),
                                        twipsRect(5160, 3720, 1935, 495), 15);
@@ -160,14 +153,14 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     square->setObjectName(QStringLiteral("Image2"));
     square->setGeometry(twipsRect(15, 3360, 4995, 4875));
     square->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    square->setPixmap(vigenereSquarePicture());
+    square->setPixmap(vigenereSquarePicture(devicePixelRatioF()));
     square->setToolTip(QStringLiteral("热维纳尔方阵"));
     addDragSurface(square);
 
-    m_t4 = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
+    m_keyBox = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
                            QStringLiteral("密钥"));
     // Each box keeps its own prompt flag.
-    for (TextBox *box : {m_t1, m_t2, m_t4})
+    for (TextBox *box : {m_plainBox, m_cipherBox, m_keyBox})
         setTag(box, QStringLiteral("1"));
 
     auto *note = new QLabel(this);
@@ -190,9 +183,12 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 8505, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 8880, 0, 375, 365);
 
-    connect(m_t1, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t1, m_t1, kPlainPrompt); });
-    connect(m_t2, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t2, m_t2, kCipherPrompt); });
-    connect(m_t4, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t4, m_t4, kKeyPrompt); });
+    setReadingOrder({m_plainBox, m_cipherBox, m_reverse, m_caesarShift, m_railFence, m_shiftCountBox,
+                     decrypt, encrypt, m_keyBox, vEncrypt, vDecrypt});
+
+    connect(m_plainBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_plainBox, m_plainBox, kPlainPrompt); });
+    connect(m_cipherBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_cipherBox, m_cipherBox, kCipherPrompt); });
+    connect(m_keyBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_keyBox, m_keyBox, kKeyPrompt); });
     connect(encrypt, &JcButton::clicked, this, &Form3::Encrypt);
     connect(decrypt, &JcButton::clicked, this, &Form3::Decrypt);
     connect(vEncrypt, &JcButton::clicked, this, &Form3::VigenereEncrypt);
@@ -203,60 +199,60 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
 // result (a refusal already reported) leaves the other box alone.
 void Form3::Encrypt()
 {
-    const QString text = m_t1->text();
-    const QString count = m_t3->text();
+    const QString text = m_plainBox->text();
+    const QString count = m_shiftCountBox->text();
     QString result;
-    if (m_o1->isChecked())
+    if (m_reverse->isChecked())
         result = jjm::ReverseText(text, m_notifier);
-    else if (m_o2->isChecked())
+    else if (m_caesarShift->isChecked())
         result = jjm::ShiftEncrypt(text, count, m_notifier);
-    else if (m_o3->isChecked())
+    else if (m_railFence->isChecked())
         result = jjm::RailEncrypt(text, m_notifier);
     else
         m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择加密方法！"));
     if (!result.isEmpty())
-        m_t2->setText(result);
+        m_cipherBox->setText(result);
 }
 
 void Form3::Decrypt()
 {
-    const QString text = m_t2->text();
-    const QString count = m_t3->text();
+    const QString text = m_cipherBox->text();
+    const QString count = m_shiftCountBox->text();
     QString result;
-    if (m_o1->isChecked())
+    if (m_reverse->isChecked())
         result = jjm::ReverseText(text, m_notifier);
-    else if (m_o2->isChecked())
+    else if (m_caesarShift->isChecked())
         result = jjm::ShiftDecrypt(text, count, m_notifier);
-    else if (m_o3->isChecked())
+    else if (m_railFence->isChecked())
         result = jjm::RailDecrypt(text, m_notifier);
     else
         m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择解密方法！"));
     if (!result.isEmpty())
-        m_t1->setText(result);
+        m_plainBox->setText(result);
 }
 
 // The Vigenère buttons insist that both boxes have been cleared of their
 // prompts by a click, and then write whatever comes back, empty or not.
 void Form3::VigenereEncrypt()
 {
-    const QString plain = m_t1->text();
-    const QString key = m_t4->text();
-    if (tagReadsOne(m_t1) || tagReadsOne(m_t4)) {
+    const QString plain = m_plainBox->text();
+    const QString key = m_keyBox->text();
+    if (tagReadsOne(m_plainBox) || tagReadsOne(m_keyBox)) {
         m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入明文与密钥！      "));
         return;
     }
-    m_t2->setText(jjm::VigenereEncrypt(plain, key, m_notifier));
+    m_cipherBox->setText(jjm::VigenereEncrypt(plain, key, m_notifier));
 }
 
 void Form3::VigenereDecrypt()
 {
-    const QString cipher = m_t2->text();
-    const QString key = m_t4->text();
-    if (tagReadsOne(m_t2) || tagReadsOne(m_t4)) {
+    const QString cipher = m_cipherBox->text();
+    const QString key = m_keyBox->text();
+    if (tagReadsOne(m_cipherBox) || tagReadsOne(m_keyBox)) {
         m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入暗文与密钥！      "));
         return;
     }
-    m_t1->setText(jjm::VigenereDecrypt(key, cipher, m_notifier));
+    m_plainBox->setText(jjm::VigenereDecrypt(key, cipher, m_notifier));
 }
 
 } // namespace vantrel::ui

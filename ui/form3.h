@@ -30,13 +30,13 @@ public:
 
 private:
     vantrel::Notifier &m_notifier;
-    TextBox *m_t1 = nullptr;
-    TextBox *m_t2 = nullptr;
-    TextBox *m_t4 = nullptr;
-    QLineEdit *m_t3 = nullptr;
-    QRadioButton *m_o1 = nullptr;
-    QRadioButton *m_o2 = nullptr;
-    QRadioButton *m_o3 = nullptr;
+    TextBox *m_plainBox = nullptr;
+    TextBox *m_cipherBox = nullptr;
+    TextBox *m_keyBox = nullptr;
+    QLineEdit *m_shiftCountBox = nullptr;
+    QRadioButton *m_reverse = nullptr;
+    QRadioButton *m_caesarShift = nullptr;
+    QRadioButton *m_railFence = nullptr;
 };
 
 } // namespace vantrel::ui

@@ -7,8 +7,7 @@
 
 namespace vantrel::ui {
 
-Form4::Form4(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(6720, 5055, true, parent), m_notifier(notifier)
+Form4::Form4(QWidget *parent) : FramelessWindow(6720, 5055, true, parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("作者"));
@@ -32,6 +31,7 @@ Form4::Form4(vantrel::Notifier &notifier, QWidget *parent)
     label->setGeometry(laidOut.intersected(rect()));
 
     addCloseButton(QStringLiteral("jcbutton3"), 6240, 0, 375, 375);
+    setReadingOrder({});
 }
 
 } // namespace vantrel::ui

@@ -32,9 +32,9 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     setWindowTitle(QStringLiteral("Form5"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
-    m_t1 = createPromptBox(this, QStringLiteral("T1"), twipsRect(120, 120, 5535, 1095), kCodePrompt,
+    m_codeBox = createPromptBox(this, QStringLiteral("T1"), twipsRect(120, 120, 5535, 1095), kCodePrompt,
                            QStringLiteral("中文电码输入这里"));
-    m_t2 = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
+    m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
                            QStringLiteral("中文输入这里"));
 
     auto *hint = new QLabel(QStringLiteral("格式请对应！"), this);
@@ -54,8 +54,10 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 6825, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 7200, 0, 375, 375);
 
-    connect(m_t1, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t1, m_toChinese, kCodePrompt); });
-    connect(m_t2, &TextBox::clicked, this, [this] { clearPromptOnClick(m_t2, m_toCode, kChinesePrompt); });
+    setReadingOrder({m_codeBox, m_chineseBox, m_toChinese, m_toCode, table});
+
+    connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_toChinese, kCodePrompt); });
+    connect(m_chineseBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_chineseBox, m_toCode, kChinesePrompt); });
     connect(m_toChinese, &JcButton::clicked, this, &Form5::CodeToChinese);
     connect(m_toCode, &JcButton::clicked, this, &Form5::ChineseToCode);
     connect(table, &JcButton::clicked, this, &Form5::OpenTable);
@@ -69,8 +71,8 @@ void Form5::setUrlOpener(UrlOpener opener)
 
 void Form5::ResetPrompts()
 {
-    m_t1->setText(promptText(kCodePrompt));
-    m_t2->setText(promptText(kChinesePrompt));
+    m_codeBox->setText(promptText(kCodePrompt));
+    m_chineseBox->setText(promptText(kChinesePrompt));
     setTag(m_toCode, QStringLiteral("1"));
     setTag(m_toChinese, QStringLiteral("1"));
 }
@@ -80,10 +82,10 @@ void Form5::ResetPrompts()
 // boxes end up showing their prompts again.
 void Form5::CodeToChinese()
 {
-    const bool promptRemoved = tagReadsOne(m_toChinese) && holdsPrompt(m_t1, kCodePrompt);
+    const bool promptRemoved = tagReadsOne(m_toChinese) && holdsPrompt(m_codeBox, kCodePrompt);
     if (promptRemoved)
-        m_t1->setText(QString());
-    m_t2->setText(qzm::TelegraphToChinese(m_t1->text(), m_tablePath, m_notifier,
+        m_codeBox->setText(QString());
+    m_chineseBox->setText(qzm::TelegraphToChinese(m_codeBox->text(), m_tablePath, m_notifier,
                                           [this] { ResetPrompts(); }));
     if (promptRemoved)
         ResetPrompts();
@@ -91,10 +93,10 @@ void Form5::CodeToChinese()
 
 void Form5::ChineseToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_toCode) && holdsPrompt(m_t2, kChinesePrompt);
+    const bool promptRemoved = tagReadsOne(m_toCode) && holdsPrompt(m_chineseBox, kChinesePrompt);
     if (promptRemoved)
-        m_t2->setText(QString());
-    m_t1->setText(qzm::ChineseToTelegraph(m_t2->text(), m_tablePath, m_notifier,
+        m_chineseBox->setText(QString());
+    m_codeBox->setText(qzm::ChineseToTelegraph(m_chineseBox->text(), m_tablePath, m_notifier,
                                           [this] { ResetPrompts(); }));
     if (promptRemoved)
         ResetPrompts();

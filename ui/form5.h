@@ -41,8 +41,8 @@ private:
     vantrel::Notifier &m_notifier;
     QString m_tablePath;
     UrlOpener m_openUrl;
-    TextBox *m_t1 = nullptr;
-    TextBox *m_t2 = nullptr;
+    TextBox *m_codeBox = nullptr;
+    TextBox *m_chineseBox = nullptr;
     JcButton *m_toChinese = nullptr; // jcbutton2, holds the flag of T1
     JcButton *m_toCode = nullptr;    // jcbutton3, holds the flag of T2
 };

@@ -24,8 +24,7 @@ QString article()
 
 } // namespace
 
-Form6::Form6(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(8055, 5085, true, parent), m_notifier(notifier)
+Form6::Form6(QWidget *parent) : FramelessWindow(8055, 5085, true, parent)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("摩尔斯电码简介"));
@@ -48,6 +47,7 @@ Form6::Form6(vantrel::Notifier &notifier, QWidget *parent)
 
     addMinimizeButton(QStringLiteral("jcbutton6"), 7200, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 7575, 0, 375, 360);
+    setReadingOrder({text});
 }
 
 } // namespace vantrel::ui

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "framelesswindow.h"
-#include "notifier.h"
 
 namespace vantrel::ui {
 
 class Form6 : public FramelessWindow {
     Q_OBJECT
 public:
-    explicit Form6(vantrel::Notifier &notifier, QWidget *parent = nullptr);
-private:
-    vantrel::Notifier &m_notifier;
+    explicit Form6(QWidget *parent = nullptr);
 };
 
 } // namespace vantrel::ui

@@ -107,62 +107,66 @@ void Form7::build()
     addMinimizeButton(QStringLiteral("jcbutton6"), 6600, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 6975, 0, 375, 360);
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    setTag(m_timer1, QStringLiteral("1"));
-    connect(m_timer1, &QTimer::timeout, this, &Form7::Timer1Tick);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    setTag(m_clockTimer, QStringLiteral("1"));
+    connect(m_clockTimer, &QTimer::timeout, this, &Form7::Timer1Tick);
 
-    m_j1 = createActionButton(this, QStringLiteral("j1"), QStringLiteral("开始"),
+    m_startButton = createActionButton(this, QStringLiteral("j1"), QStringLiteral("开始"),
                               twipsRect(120, 4680, 7095, 495), 15.75);
-    setTag(m_j1, QStringLiteral("0"));
-    connect(m_j1, &JcButton::clicked, this, &Form7::J1Click);
+    setTag(m_startButton, QStringLiteral("0"));
+    connect(m_startButton, &JcButton::clicked, this, &Form7::J1Click);
 
-    auto *frame1 = frame(this, "Frame1", QStringLiteral("计时："), twipsRect(120, 240, 1095, 615), true);
-    m_l1 = new QLabel(QStringLiteral("00:00"), frame1);
-    m_l1->setObjectName(QStringLiteral("L1"));
-    m_l1->setGeometry(twipsRect(130, 255, 735, 255));
-    m_l1->setFont(layoutFont(QStringLiteral("宋体"), 10.5, true));
-    QPalette black = m_l1->palette();
+    auto *clockFrame = frame(this, "Frame1", QStringLiteral("计时："), twipsRect(120, 240, 1095, 615), true);
+    m_clock = new QLabel(QStringLiteral("00:00"), clockFrame);
+    m_clock->setObjectName(QStringLiteral("L1"));
+    m_clock->setGeometry(twipsRect(130, 255, 735, 255));
+    m_clock->setFont(layoutFont(QStringLiteral("宋体"), 10.5, true));
+    QPalette black = m_clock->palette();
     black.setColor(QPalette::WindowText, Qt::black);
-    m_l1->setPalette(black);
-    setTag(m_l1, QStringLiteral("0"));
+    m_clock->setPalette(black);
+    setTag(m_clock, QStringLiteral("0"));
 
-    auto *frame2 = frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
-    m_o1 = option(frame2, "O1", QStringLiteral("30(初级）"), twipsRect(120, 360, 1455, 255), true);
-    m_o2 = option(frame2, "O2", QStringLiteral("60（中级）"), twipsRect(1320, 360, 1455, 255), true);
-    m_o3 = option(frame2, "O3", QStringLiteral("75（高级）"), twipsRect(2640, 360, 1455, 255), true);
-    m_o2->setChecked(true);
+    auto *speedFrame = frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
+    m_slow = option(speedFrame, "O1", QStringLiteral("30(初级）"), twipsRect(120, 360, 1455, 255), true);
+    m_medium = option(speedFrame, "O2", QStringLiteral("60（中级）"), twipsRect(1320, 360, 1455, 255), true);
+    m_fast = option(speedFrame, "O3", QStringLiteral("75（高级）"), twipsRect(2640, 360, 1455, 255), true);
+    m_medium->setChecked(true);
     // Listed top first: O3 over O2 over O1 where their boxes overlap.
-    m_o2->raise();
-    m_o3->raise();
+    m_medium->raise();
+    m_fast->raise();
 
     frame(this, "Frame4", QStringLiteral("频率Hz"), twipsRect(1320, 240, 1695, 615), true);
 
-    m_c2 = new QComboBox(this);
-    m_c2->setObjectName(QStringLiteral("C2"));
-    m_c2->setGeometry(twipsRect(1440, 480, 1335, 300));
-    m_c2->setEditable(true);
-    m_c2->setInsertPolicy(QComboBox::NoInsert);
-    m_c2->addItems({QStringLiteral("3000"), QStringLiteral("2500"), QStringLiteral("2000"),
+    m_frequency = new QComboBox(this);
+    m_frequency->setObjectName(QStringLiteral("C2"));
+    m_frequency->setGeometry(twipsRect(1440, 480, 1335, 300));
+    m_frequency->setEditable(true);
+    m_frequency->setInsertPolicy(QComboBox::NoInsert);
+    m_frequency->addItems({QStringLiteral("3000"), QStringLiteral("2500"), QStringLiteral("2000"),
                     QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("1000"),
                     QStringLiteral("800"), QStringLiteral("750"), QStringLiteral("523")});
-    m_c2->setCurrentIndex(4);
-    m_c2->setEditText(QStringLiteral("1200"));
+    m_frequency->setCurrentIndex(4);
+    m_frequency->setEditText(QStringLiteral("1200"));
 
-    m_check1 = new QCheckBox(QStringLiteral("自动收报"), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setGeometry(twipsRect(4800, 1440, 1455, 255));
-    m_check1->setChecked(true);
-    connect(m_check1, &QCheckBox::clicked, this, &Form7::Check1Click);
+    m_autoReceive = new QCheckBox(QStringLiteral("自动收报"), this);
+    m_autoReceive->setObjectName(QStringLiteral("Check1"));
+    m_autoReceive->setGeometry(twipsRect(4800, 1440, 1455, 255));
+    m_autoReceive->setChecked(true);
+    connect(m_autoReceive, &QCheckBox::clicked, this, &Form7::Check1Click);
 
-    m_t2 = receiveBox(this, "T2", twipsRect(120, 3360, 7095, 1215));
-    m_t1 = receiveBox(this, "T1", twipsRect(120, 2040, 7095, m_t1HeightTwips));
+    m_receiveBox = receiveBox(this, "T2", twipsRect(120, 3360, 7095, 1215));
+    m_telegramBox = receiveBox(this, "T1", twipsRect(120, 2040, 7095, m_telegramBoxHeightTwips));
 
-    auto *frame5 = frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
-    m_o4 = option(frame5, "O4", QStringLiteral("文件发报"), twipsRect(240, 240, 1215, 255), false);
-    m_o5 = option(frame5, "O5", QStringLiteral("随机发报"), twipsRect(240, 480, 1215, 255), false);
-    m_o4->setChecked(true);
-    m_o5->raise();
+    auto *sourceFrame = frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
+    m_fileMode = option(sourceFrame, "O4", QStringLiteral("文件发报"), twipsRect(240, 240, 1215, 255), false);
+    m_randomMode = option(sourceFrame, "O5", QStringLiteral("随机发报"), twipsRect(240, 480, 1215, 255), false);
+    m_fileMode->setChecked(true);
+    m_randomMode->raise();
+
+    setReadingOrder({m_frequency, m_fileMode, m_randomMode, m_slow, m_medium, m_fast, m_autoReceive,
+                     m_telegramBox, m_receiveBox, m_startButton},
+                    m_telegramBox);
 }
 
 void Form7::pump()
@@ -182,9 +186,9 @@ void Form7::silence()
 void Form7::setClock(int intervalMs)
 {
     if (intervalMs > 0)
-        m_timer1->start(intervalMs);
+        m_clockTimer->start(intervalMs);
     else
-        m_timer1->stop();
+        m_clockTimer->stop();
 }
 
 // Appends at the end without touching the user's cursor or selection, and
@@ -203,39 +207,39 @@ void Form7::J1Click()
     // class comment). Only an unstopped random run takes a click: its stop.
     if (m_fileRun || m_telegramStep)
         return;
-    if (m_randomRun && !tagReadsOne(m_j1))
+    if (m_randomRun && !tagReadsOne(m_startButton))
         return;
 
     if (m_showArmed == 1) {
         m_showArmed = 0;
-        m_j1->setText(QStringLiteral("开始"));
+        m_startButton->setText(QStringLiteral("开始"));
         setTag(this, QStringLiteral("0"));
         TelegramStep();
-    } else if (!tagReadsOne(m_j1)) {
+    } else if (!tagReadsOne(m_startButton)) {
         startRun();
     } else {
         setTag(this, QStringLiteral("1"));
-        setTag(m_j1, QStringLiteral("0"));
-        m_j1->setText(QStringLiteral("显示电报文"));
+        setTag(m_startButton, QStringLiteral("0"));
+        m_startButton->setText(QStringLiteral("显示电报文"));
         m_showArmed = 1;
     }
 }
 
 void Form7::startRun()
 {
-    const auto hz = B::readFrequencyHz(m_c2->currentText());
+    const auto hz = B::readFrequencyHz(m_frequency->currentText());
     if (!hz) {
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
                           vantrel::toneRangeMessage());
         return;
     }
     B::KeyingTimes times;
-    B::speedPreset(m_o1->isChecked() ? 30 : m_o2->isChecked() ? 60 : 75, times);
+    B::speedPreset(m_slow->isChecked() ? 30 : m_medium->isChecked() ? 60 : 75, times);
     times.FrequencyHz = qint16(*hz);
     m_times = times;
 
     B::SenderHooks hooks;
-    hooks.appendToT2 = [this](const QString &s) { appendTo(m_t2, s); };
+    hooks.appendToT2 = [this](const QString &s) { appendTo(m_receiveBox, s); };
     hooks.setClockInterval = [this](int ms) { setClock(ms); };
     hooks.stopFlag = [this] { return tag(this); };
     hooks.pumpEvents = [this] { pump(); };
@@ -246,18 +250,18 @@ void Form7::startRun()
     const std::shared_ptr<B::SoundOutput> output = m_env.output;
     B::Practice practice{m_notifier, *output, m_env.random ? *m_env.random : B::processRandom(),
                          hooks, m_env.practiceFile};
-    if (m_o4->isChecked()) {
-        m_j1->setText(QStringLiteral("播放中"));
+    if (m_fileMode->isChecked()) {
+        m_startButton->setText(QStringLiteral("播放中"));
         m_fileRun = true;
         m_telegramText = B::SendFromFile(m_times, practice);
         m_fileRun = false;
-        m_j1->setText(QStringLiteral("开始"));
+        m_startButton->setText(QStringLiteral("开始"));
         setClock(0);
         TelegramStep();
         setClock(0);
     } else {
-        setTag(m_j1, QStringLiteral("1"));
-        m_j1->setText(QStringLiteral("停止"));
+        setTag(m_startButton, QStringLiteral("1"));
+        m_startButton->setText(QStringLiteral("停止"));
         m_randomRun = true;
         m_telegramText = B::SendRandom(m_times, practice);
         m_randomRun = false;
@@ -274,24 +278,24 @@ void Form7::TelegramStep()
     else
         B::waitRunningEvents(1000);
     pump();
-    appendTo(m_t1, QStringLiteral("【电报文：") + m_telegramText + QStringLiteral("】"));
+    appendTo(m_telegramBox, QStringLiteral("【电报文：") + m_telegramText + QStringLiteral("】"));
     m_telegramStep = false;
 }
 
 void Form7::Timer1Tick()
 {
-    if (tagNumber(m_timer1) == 60) {
-        setTag(m_l1, QString::number(tagNumber(m_l1) + 1));
-        setTag(m_timer1, QStringLiteral("0"));
+    if (tagNumber(m_clockTimer) == 60) {
+        setTag(m_clock, QString::number(tagNumber(m_clock) + 1));
+        setTag(m_clockTimer, QStringLiteral("0"));
     }
-    m_l1->setText(twoDigits(tagNumber(m_l1)) + QStringLiteral(":") + twoDigits(tagNumber(m_timer1)));
-    setTag(m_timer1, QString::number(tagNumber(m_timer1) + 1));
+    m_clock->setText(twoDigits(tagNumber(m_clock)) + QStringLiteral(":") + twoDigits(tagNumber(m_clockTimer)));
+    setTag(m_clockTimer, QString::number(tagNumber(m_clockTimer) + 1));
 }
 
 void Form7::Check1Click()
 {
-    m_t1HeightTwips = m_t1HeightTwips == 2555 ? 1215 : 2555;
-    m_t1->setGeometry(twipsRect(120, 2040, 7095, m_t1HeightTwips));
+    m_telegramBoxHeightTwips = m_telegramBoxHeightTwips == 2555 ? 1215 : 2555;
+    m_telegramBox->setGeometry(twipsRect(120, 2040, 7095, m_telegramBoxHeightTwips));
 }
 
 } // namespace vantrel::ui

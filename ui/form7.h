@@ -82,20 +82,20 @@ private:
     bool m_randomRun = false;
     bool m_telegramStep = false;
 
-    int m_t1HeightTwips = 1215;
+    int m_telegramBoxHeightTwips = 1215;
 
-    QRadioButton *m_o1 = nullptr;
-    QRadioButton *m_o2 = nullptr;
-    QRadioButton *m_o3 = nullptr;
-    QRadioButton *m_o4 = nullptr;
-    QRadioButton *m_o5 = nullptr;
-    TextBox *m_t1 = nullptr;
-    TextBox *m_t2 = nullptr;
-    QCheckBox *m_check1 = nullptr;
-    QComboBox *m_c2 = nullptr;
-    QLabel *m_l1 = nullptr;
-    JcButton *m_j1 = nullptr;
-    QTimer *m_timer1 = nullptr;
+    QRadioButton *m_slow = nullptr;
+    QRadioButton *m_medium = nullptr;
+    QRadioButton *m_fast = nullptr;
+    QRadioButton *m_fileMode = nullptr;
+    QRadioButton *m_randomMode = nullptr;
+    TextBox *m_telegramBox = nullptr;
+    TextBox *m_receiveBox = nullptr;
+    QCheckBox *m_autoReceive = nullptr;
+    QComboBox *m_frequency = nullptr;
+    QLabel *m_clock = nullptr;
+    JcButton *m_startButton = nullptr;
+    QTimer *m_clockTimer = nullptr;
 };
 
 } // namespace vantrel::ui

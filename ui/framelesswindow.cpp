@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
+#include <utility>
+
 namespace vantrel::ui {
 
 namespace {
@@ -52,8 +55,12 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
     b->setGeometry(twipsRect(left, top, width, height));
     b->setButtonStyle(JcButton::Flat);
     b->setFont(layoutFont(QStringLiteral("Tahoma"), 12));
-    b->setColorScheme(2);
+    b->setColorScheme(JcButton::Grey);
     b->setForeColorHover(QColor(0, 128, 0));
+    b->setAccessibleName(QStringLiteral("最小化"));
+    // A click on the glyph leaves the focus where the user was working.
+    b->setFocusPolicy(Qt::TabFocus);
+    m_titleBarButtons.append(b);
     connect(b, &JcButton::clicked, this, &QWidget::showMinimized);
     return b;
 }
@@ -66,13 +73,55 @@ JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, i
     b->setGeometry(twipsRect(left, top, width, height));
     b->setButtonStyle(JcButton::Flat);
     b->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
-    b->setColorScheme(3);
-    // Scheme 3 derives its highlight from the back colour; the window's own
+    b->setColorScheme(JcButton::FromBackColor);
+    // This scheme derives its highlight from the back colour; the window's own
     // background gives a soft shade instead of a black block.
     b->setBackColor(palette().color(QPalette::Window));
     b->setForeColorHover(QColor(255, 0, 0));
+    b->setAccessibleName(QStringLiteral("关闭"));
+    b->setFocusPolicy(Qt::TabFocus);
+    m_titleBarButtons.append(b);
     connect(b, &JcButton::clicked, this, &QWidget::hide);
     return b;
+}
+
+void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus)
+{
+    m_firstFocus = firstFocus;
+    m_readingOrder.clear();
+    for (QWidget *w : controls)
+        m_readingOrder.append(w);
+    // The title-bar buttons come last, in the order the eye meets them.
+    QList<JcButton *> titleBar;
+    for (const QPointer<JcButton> &b : std::as_const(m_titleBarButtons))
+        if (b)
+            titleBar.append(b);
+    std::sort(titleBar.begin(), titleBar.end(), [](const JcButton *a, const JcButton *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QList<QWidget *> chain = controls;
+    for (JcButton *b : titleBar)
+        chain.append(b);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void FramelessWindow::focusFirstControl()
+{
+    QWidget *current = focusWidget();
+    const bool onTitleBar = current && m_titleBarButtons.contains(qobject_cast<JcButton *>(current));
+    if (current && !onTitleBar)
+        return;
+    if (m_firstFocus && m_firstFocus->isEnabled()) {
+        m_firstFocus->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_readingOrder)) {
+        if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
 }
 
 void FramelessWindow::centreOnScreen()
@@ -92,6 +141,7 @@ void FramelessWindow::showAndRaise()
     show();
     raise();
     activateWindow();
+    focusFirstControl();
 }
 
 bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
@@ -102,14 +152,14 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        pressAt(surface, pointerOn(surface, static_cast<QMouseEvent *>(event)));
+        pressAt(pointerOn(surface, static_cast<QMouseEvent *>(event)));
         return true;
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->buttons() == Qt::NoButton)
             release(); // the release went elsewhere; never drag on a bare hover
         else
-            moveTo(surface, pointerOn(surface, me));
+            moveTo(pointerOn(surface, me));
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -125,7 +175,7 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
 void FramelessWindow::mousePressEvent(QMouseEvent *event)
 {
     if (m_backgroundDrags && !childAt(event->position().toPoint()))
-        pressAt(this, pointerOn(this, event));
+        pressAt(pointerOn(this, event));
     else
         QWidget::mousePressEvent(event);
 }
@@ -135,7 +185,7 @@ void FramelessWindow::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton)
         release();
     else
-        moveTo(this, pointerOn(this, event));
+        moveTo(pointerOn(this, event));
 }
 
 void FramelessWindow::mouseReleaseEvent(QMouseEvent *)
@@ -149,7 +199,7 @@ void FramelessWindow::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void FramelessWindow::pressAt(QWidget *, const QPoint &local)
+void FramelessWindow::pressAt(const QPoint &local)
 {
     m_dragging = true;
     m_grab = local;
@@ -157,7 +207,7 @@ void FramelessWindow::pressAt(QWidget *, const QPoint &local)
 
 // The pointer is taken relative to the surface, which moves with the window,
 // so shifting by its offset from the grab point keeps that point under it.
-void FramelessWindow::moveTo(QWidget *, const QPoint &local)
+void FramelessWindow::moveTo(const QPoint &local)
 {
     if (!m_dragging)
         return;

@@ -24,10 +24,17 @@ public:
     void addDragSurface(QWidget *surface);
     bool isDragging() const { return m_dragging; }
 
-    // Caption "—", "Tahoma" 12 pt, ColorScheme 2, green hover; minimizes.
+    // Caption "—", "Tahoma" 12 pt, grey highlight, green hover; minimizes.
     JcButton *addMinimizeButton(const QString &objectName, int left, int top, int width, int height);
-    // Caption "×", "楷体" 15.75 pt, ColorScheme 3, red hover; hides the window.
+    // Caption "×", "楷体" 15.75 pt, highlight from the back colour, red hover; hides the window.
     JcButton *addCloseButton(const QString &objectName, int left, int top, int width, int height);
+
+    // The keyboard's path through the window: `controls` in reading order,
+    // then the title-bar buttons. The first control takes the focus whenever
+    // the window is shown with none of its own or with a title-bar button
+    // holding it, so that Enter never closes a window just reopened.
+    // `firstFocus`, when given, takes the focus instead of the first control.
+    void setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus = nullptr);
 
     void centreOnScreen();
     // Shows the window; restores it if minimized and brings it to the front.
@@ -41,11 +48,17 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void pressAt(QWidget *surface, const QPoint &local);
-    void moveTo(QWidget *surface, const QPoint &local);
+    // `local`: the pointer relative to the surface pressed or moved over.
+    void pressAt(const QPoint &local);
+    void moveTo(const QPoint &local);
     void release();
 
+    void focusFirstControl();
+
     bool m_backgroundDrags;
+    QList<QPointer<QWidget>> m_readingOrder;
+    QPointer<QWidget> m_firstFocus;
+    QList<QPointer<JcButton>> m_titleBarButtons;
     bool m_dragging = false;
     QPoint m_grab;
     QList<QPointer<QWidget>> m_surfaces;

@@ -24,26 +24,26 @@ struct Highlight {
     QColor border;
 };
 
-Highlight schemeHighlight(int scheme, const QColor &back, bool pressed)
+Highlight schemeHighlight(JcButton::ColorScheme scheme, const QColor &back, bool pressed)
 {
     const QColor white(255, 255, 255), black(0, 0, 0);
     switch (scheme) {
-    case 1: { // olive green
+    case JcButton::Olive: {
         const QColor olive(128, 128, 0);
         return pressed ? Highlight{mix(olive, white, 0.55), QColor(96, 96, 0)}
                        : Highlight{mix(olive, white, 0.75), olive};
     }
-    case 2: // grey
+    case JcButton::Grey:
         return pressed ? Highlight{QColor(204, 204, 204), QColor(120, 120, 120)}
                        : Highlight{QColor(229, 229, 229), QColor(160, 160, 160)};
-    case 3: {
+    case JcButton::FromBackColor: {
         // Shade towards the far end of the lightness scale so the highlight
         // stays visible on a light or a dark back colour alike.
         const QColor toward = back.lightness() >= 128 ? black : white;
         return pressed ? Highlight{mix(back, toward, 0.22), mix(back, toward, 0.55)}
                        : Highlight{mix(back, toward, 0.12), mix(back, toward, 0.40)};
     }
-    default: // 0 and anything unknown: the light blue of a selected item
+    default:
         return pressed ? Highlight{QColor(204, 228, 247), QColor(0, 84, 153)}
                        : Highlight{QColor(229, 241, 251), QColor(0, 120, 215)};
     }
@@ -67,7 +67,7 @@ void JcButton::setButtonStyle(int style)
     update();
 }
 
-void JcButton::setColorScheme(int scheme)
+void JcButton::setColorScheme(ColorScheme scheme)
 {
     m_scheme = scheme;
     update();

@@ -10,25 +10,32 @@ namespace vantrel::ui {
 // The skinned push button of every window.
 //  ButtonStyle 13: looks like the system's own push button.
 //  ButtonStyle 4:  flat; a fill and a thin border only while hovered or pressed.
-//  ColorScheme 0..3: the highlight of the flat style (0 default, 1 olive green,
-//  2 grey, 3 derived from BackColor).
+//  ColorScheme: the highlight of the flat style.
 // The caption is text(); the click is the clicked() signal.
 class JcButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(int ButtonStyle READ buttonStyle WRITE setButtonStyle)
-    Q_PROPERTY(int ColorScheme READ colorScheme WRITE setColorScheme)
+    Q_PROPERTY(ColorScheme ColorScheme READ colorScheme WRITE setColorScheme)
     Q_PROPERTY(QColor ForeColorHover READ foreColorHover WRITE setForeColorHover)
     Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor)
 public:
     enum Style { Flat = 4, Themed = 13 };
+    // The numbers are the property values the window layouts give.
+    enum ColorScheme {
+        LightBlue = 0, // the light blue of a selected item; also any unknown value
+        Olive = 1,
+        Grey = 2,
+        FromBackColor = 3, // a shade of BackColor, lighter or darker as it needs
+    };
+    Q_ENUM(ColorScheme)
 
     explicit JcButton(QWidget *parent = nullptr);
     JcButton(const QString &caption, QWidget *parent = nullptr);
 
     int buttonStyle() const { return m_style; }
     void setButtonStyle(int style);
-    int colorScheme() const { return m_scheme; }
-    void setColorScheme(int scheme);
+    ColorScheme colorScheme() const { return m_scheme; }
+    void setColorScheme(ColorScheme scheme);
     QColor foreColorHover() const { return m_foreHover; }
     void setForeColorHover(const QColor &c);
     QColor backColor() const { return m_back; }
@@ -59,7 +66,7 @@ private:
     void paintContent(QPainter &p, const QRect &area, const QColor &textColor);
 
     int m_style = Themed;
-    int m_scheme = 0;
+    ColorScheme m_scheme = LightBlue;
     QColor m_foreHover;
     QColor m_back = Qt::black;
     QPixmap m_picture;

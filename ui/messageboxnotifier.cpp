@@ -1,6 +1,6 @@
 #include "messageboxnotifier.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -20,8 +20,11 @@ bool installQtChineseTranslation()
 
 void MessageBoxNotifier::notify(MessageIcon icon, const QString &title, const QString &text)
 {
+    // A box with a parent is that window's dialog: it opens centred over that
+    // window and stays in front of it, not lost in the middle of the screen.
+    QWidget *owner = m_parent ? m_parent.data() : QApplication::activeWindow();
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    title, text, QMessageBox::Ok, m_parent);
+                    title, text, QMessageBox::Ok, owner);
     // The text is the user's or the module's words, never markup: a "<" in a
     // rejected character must show as itself.
     box.setTextFormat(Qt::PlainText);

@@ -2,7 +2,8 @@
 
 #include "notifier.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace vantrel::ui {
 
@@ -10,13 +11,15 @@ namespace vantrel::ui {
 // "确定". Returns false when the translation is not installed on this machine.
 bool installQtChineseTranslation();
 
-// Shows each message as a modal box with an OK button only ("确定").
+// Shows each message as a modal box with an OK button only ("确定"), over the
+// window it concerns: `parent` when given, else the active window, which is
+// the one whose button started the operation.
 class MessageBoxNotifier : public vantrel::Notifier {
 public:
     explicit MessageBoxNotifier(QWidget *parent = nullptr) : m_parent(parent) {}
     void notify(MessageIcon icon, const QString &title, const QString &text) override;
 private:
-    QWidget *m_parent;
+    QPointer<QWidget> m_parent;
 };
 
 } // namespace vantrel::ui

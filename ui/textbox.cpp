@@ -1,6 +1,7 @@
 #include "textbox.h"
 
 #include "tag.h"
+#include "twips.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -11,6 +12,7 @@ namespace vantrel::ui {
 
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
+    document()->setDefaultFont(withReadableLatin(font()));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -20,6 +22,11 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 
 QString TextBox::text() const
 {
+    // The document keeps every break, CR, LF or CR LF, as the same block
+    // break, so it cannot say which one was set. Any edit, typed or made
+    // through a cursor, moves the revision on.
+    if (document()->revision() == m_setRevision)
+        return m_setText;
     // The raw text keeps no-break spaces and line separators as they are
     // (toPlainText would turn them into spaces and breaks); only the block
     // breaks become CR LF.
@@ -58,6 +65,15 @@ void TextBox::adaptWrapTo(const QString &incoming)
         setWordWrapMode(mode);
 }
 
+void TextBox::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    // The base class hands the box's font to the document as it is; the
+    // text itself gets the readable Latin face in front of it.
+    if (event->type() == QEvent::FontChange)
+        document()->setDefaultFont(withReadableLatin(font()));
+}
+
 void TextBox::insertFromMimeData(const QMimeData *source)
 {
     if (source && source->hasText() && wordWrapMode() != QTextOption::WrapAnywhere
@@ -72,11 +88,16 @@ void TextBox::setText(const QString &text)
     // setPlainText takes CR LF, lone CR and lone LF as one break each and
     // keeps no undo history, so a large text costs one linear pass.
     setPlainText(text);
+    m_setText = text;
+    m_setRevision = document()->revision();
 }
 
 void TextBox::mousePressEvent(QMouseEvent *e)
 {
-    emit clicked();
+    // Only the left button is a click: the right one opens the edit menu and
+    // the middle one pastes, and neither should clear a prompt first.
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
     QPlainTextEdit::mousePressEvent(e);
 }
 
@@ -120,7 +141,6 @@ TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect
     auto *box = new TextBox(parent);
     box->setObjectName(objectName);
     box->setGeometry(geometry);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setToolTip(tooltip);
     box->setText(promptText(prompt));
     return box;

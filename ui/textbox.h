@@ -4,9 +4,12 @@
 
 namespace vantrel::ui {
 
-// A multi-line text box with a vertical scroll bar that reports clicks.
-// Its text uses CR LF between lines, whatever break was set or typed, as the
-// prompt rule and the modules expect.
+// A multi-line text box with a vertical scroll bar that reports clicks of
+// the left button.
+// Until the user edits it, the box gives back exactly the text last set, so
+// that a result holding lone CRs or LFs converts back to what it came from.
+// Once edited, its text uses CR LF between lines, whatever break was typed,
+// as the prompt rule and the modules expect.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -20,8 +23,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void changeEvent(QEvent *event) override;
 private:
     void adaptWrapTo(const QString &incoming);
+
+    // The text as last set, and the document's revision that shows it.
+    QString m_setText;
+    int m_setRevision = -1;
 };
 
 // A text box showing `prompt` followed by CR LF until the user clears it.

@@ -33,6 +33,17 @@ QFont layoutFont(const QString &family, qreal pointSize, bool bold)
     return f;
 }
 
+QFont withReadableLatin(const QFont &font)
+{
+    static const QString latin = QStringLiteral("DejaVu Sans Mono");
+    QFont f = font;
+    QStringList families = font.families();
+    if (families.value(0) != latin)
+        families.prepend(latin);
+    f.setFamilies(families);
+    return f;
+}
+
 QPixmap renderPicture(const QString &svgPath, const QSize &logicalSize, qreal devicePixelRatio)
 {
     QSvgRenderer renderer(svgPath);

@@ -22,6 +22,12 @@ void installFontSubstitutes();
 // A font of the named face and point size; substitutes apply.
 QFont layoutFont(const QString &family, qreal pointSize, bool bold = false);
 
+// `font` with a Latin face in front of its own families, for text the user
+// reads letter by letter: the Chinese faces draw l, 1 and I (and 0 and O)
+// alike at small sizes, a wrong letter to a Morse learner. Chinese
+// characters, which the Latin face lacks, still come from `font`'s face.
+QFont withReadableLatin(const QFont &font);
+
 // An SVG picture (a resource path) drawn at `logicalSize` for a screen of the
 // given pixel ratio, filling the size exactly. A null pixmap when the picture
 // is missing or unreadable.

@@ -3,13 +3,13 @@
 #include "cliio.h"
 #include "deviceoutput.h"
 #include "keying.h"
+#include "memoryguard.h"
 #include "sender.h"
 #include "soundoutput.h"
 #include "telegramcommands.h"
 #include "trainingcommands.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -152,8 +152,10 @@ public:
         const QString target = given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
         struct stat st {};
         const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-        if ((exists && !S_ISREG(st.st_mode)) || target.startsWith(QLatin1String("/proc/"))
-            || target.startsWith(QLatin1String("/dev/"))) {
+        const auto special = [](const QString &p) {
+            return p.startsWith(QLatin1String("/proc/")) || p.startsWith(QLatin1String("/dev/"));
+        };
+        if ((exists && !S_ISREG(st.st_mode)) || special(given.absoluteFilePath()) || special(target)) {
             keyFailure(err, QStringLiteral("cannot write %1: not a regular file (use --wav=- for standard output)")
                                     .arg(path));
             return nullptr;
@@ -274,7 +276,9 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
         hooks.appendToT2 = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
     B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
-    const QString code = B::KeyMessage(*message, options.times, practice);
+    const QString code = vantrel::withinMemory(notifier, [&] {
+        return B::KeyMessage(*message, options.times, practice);
+    });
     if (!code.isEmpty() && !stream)
         symbols.write(QStringLiteral("\n"));
 

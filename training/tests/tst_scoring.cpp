@@ -179,6 +179,21 @@ private slots:
         checkAlignment(score, {QStringLiteral("e")}, copied);
     }
 
+    // The comparison is shown in the groups that were sent: the column after
+    // each sent word break is marked, whatever the copy's own spacing.
+    void marksTheSentWordBreaks()
+    {
+        auto marked = [](const CopyScore &score) {
+            QString out;
+            for (const AlignedSign &c : score.alignment)
+                out += (c.wordStart ? QStringLiteral("|") : QString()) + (c.sent.isEmpty() ? QStringLiteral("+") : c.sent);
+            return out;
+        };
+        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur  e"), QStringLiteral("kmure"))), QStringLiteral("km|ur|e"));
+        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur"), QStringLiteral("k m x u r"))), QStringLiteral("km|+ur"));
+        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur"), QStringLiteral("k"))), QStringLiteral("km|ur"));
+    }
+
     void countsSignsAndConfusions()
     {
         const CopyScore score = scoreCopy(QStringLiteral("sese sese"), QStringLiteral("hese hehe"));

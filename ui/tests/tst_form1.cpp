@@ -62,12 +62,68 @@ private slots:
     void exitButtonRunsHooksThenExits();
     void pressBesideExitButtonDoesNothing();
     void windowManagerCloseExits();
+    void keyboardPath_data();
+    void keyboardPath();
     void dragsByBannerOnly_data();
     void dragsByBannerOnly();
 
 private:
     vantrel::RecordingNotifier m_notifier;
 };
+
+// The controls that Tab visits, in order, starting from `first`.
+static QStringList tabPath(QWidget *window, QWidget *first)
+{
+    QStringList names;
+    QWidget *w = first;
+    do {
+        // A widget that hands its focus on (the editable list's line edit)
+        // is not a stop of its own.
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy() && w != window)
+            names << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first && names.size() < 40);
+    return names;
+}
+
+// Each window: the focus when shown, and Tab's path through it in reading
+// order with the title-bar buttons last. A window reopened after its close
+// button took the focus gives it back to its first box, so Enter cannot
+// close it again.
+void TestForm1::keyboardPath_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("translator") << 2 << QStringList{"dm", "zw", "jcbutton4", "jcbutton5", "d1", "g1", "j1", "O1", "Option2", "jcbutton1", "jcbutton2", "jcbutton3", "jcbutton6"} << "jcbutton3";
+    QTest::newRow("ciphers") << 3 << QStringList{"t1", "t2", "O1", "O2", "O3", "t3", "jcbutton3", "jcbutton2", "t4", "jcbutton4", "jcbutton5", "jcbutton6", "jcbutton1"} << "jcbutton1";
+    QTest::newRow("telegraph") << 5 << QStringList{"T1", "T2", "jcbutton2", "jcbutton3", "jcbutton4", "jcbutton6", "jcbutton1"} << "jcbutton1";
+    QTest::newRow("article") << 6 << QStringList{"Text1", "jcbutton6", "jcbutton1"} << "jcbutton1";
+    QTest::newRow("practice") << 7 << QStringList{"T1", "T2", "j1", "jcbutton6", "jcbutton1", "C2", "O4", "O5", "O1", "O2", "O3", "Check1"} << "jcbutton1";
+}
+
+void TestForm1::keyboardPath()
+{
+    QFETCH(int, form);
+    QFETCH(QStringList, path);
+    QFETCH(QString, close);
+    Form1 menu(m_notifier);
+    auto *window = menu.showForm(form);
+    QWidget *first = window->focusWidget();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), path.first());
+    QCOMPARE(tabPath(window, first), path);
+
+    auto *closeButton = window->findChild<JcButton *>(close);
+    QVERIFY(closeButton);
+    QCOMPARE(closeButton->accessibleName(), QStringLiteral("关闭"));
+    closeButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(closeButton, Qt::Key_Return);
+    QVERIFY(!window->isVisible());
+    menu.showForm(form);
+    QCOMPARE(window->focusWidget(), first);
+}
 
 void TestForm1::initTestCase()
 {

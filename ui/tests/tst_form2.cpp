@@ -181,9 +181,10 @@ private slots:
         QTest::keyClicks(box("zw"), QStringLiteral("t"));
         QCOMPARE(box("zw")->text(), QStringLiteral("e\r\nt"));
         click("jcbutton2");
-        // Each marker's CR or LF is a break again in the code box.
+        // The code box gives back the codec's result as it came, each
+        // marker with its own CR or LF.
         QCOMPARE(box("dm")->text(),
-                 QStringLiteral(". [此字符不支持转换: \r\n] [此字符不支持转换: \r\n] - "));
+                 QStringLiteral(". [此字符不支持转换: \r] [此字符不支持转换: \n] - "));
     }
 
     // While the codec's refusal is on screen the source box is empty; the

@@ -314,6 +314,32 @@ private slots:
         QVERIFY(child<QRadioButton>("O2")->isChecked());
     }
 
+    // Encrypting and decrypting again gives back the plaintext exactly, also
+    // where the ciphertext holds a lone CR or LF that the box shows as a
+    // line break.
+    void simpleCiphersRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("option");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("reverse, two lines") << QByteArray("O1") << "ab\r\ncd";
+        QTest::newRow("shift, two lines") << QByteArray("O2") << "ab\r\ncd";
+        QTest::newRow("rail, two lines") << QByteArray("O3") << "abc\r\ndef";
+        QTest::newRow("rail, blank lines") << QByteArray("O3") << "a\r\n\r\nb\r\n";
+    }
+    void simpleCiphersRoundTrip()
+    {
+        QFETCH(QByteArray, option);
+        QFETCH(QString, plain);
+        enter("t1", plain);
+        QTest::mouseClick(child<QRadioButton>(option.constData()), Qt::LeftButton);
+        for (int round = 0; round < 2; ++round) {
+            click("jcbutton2");
+            click("jcbutton3");
+            QCOMPARE(box("t1")->text(), plain);
+        }
+        QVERIFY(m_notifier->messages.isEmpty());
+    }
+
     // A megabyte pasted into the plaintext box goes through the reversal.
     void largePasteConverts()
     {

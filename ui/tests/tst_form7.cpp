@@ -378,6 +378,9 @@ private slots:
         QTest::newRow("lowest, rounded up") << "36.5" << 37;
         QTest::newRow("highest") << "20000.4" << 20000;
         QTest::newRow("blanks around") << " 523 " << 523;
+        QTest::newRow("full-width digits") << "８００" << 800;
+        QTest::newRow("full-width point, rounded") << "４４０．５" << 441;
+        QTest::newRow("full-width, too high") << "２００００．５" << 0;
         QTest::newRow("too low") << "36.4" << 0;
         QTest::newRow("too high") << "20001" << 0;
         QTest::newRow("beyond 16 bits") << "70000" << 0;

@@ -29,14 +29,11 @@ private slots:
     void drags();
     void closeHides_data();
     void closeHides();
-
-private:
-    vantrel::RecordingNotifier m_notifier;
 };
 
 void TestInfoWindows::aboutLayout()
 {
-    Form4 about(m_notifier);
+    Form4 about;
     QCOMPARE(about.objectName(), QStringLiteral("Form4"));
     QCOMPARE(about.size(), QSize(448, 337));
     auto *image = about.findChild<QLabel *>(QStringLiteral("Image1"));
@@ -57,7 +54,7 @@ void TestInfoWindows::aboutLayout()
 
 void TestInfoWindows::aboutCaptionShownWhole()
 {
-    Form4 about(m_notifier);
+    Form4 about;
     auto *label = about.findChild<QLabel *>(QStringLiteral("Label3"));
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Vantrelv4.0测试版"));
@@ -68,7 +65,7 @@ void TestInfoWindows::aboutCaptionShownWhole()
 
 void TestInfoWindows::articleLayout()
 {
-    Form6 article(m_notifier);
+    Form6 article;
     QCOMPARE(article.objectName(), QStringLiteral("Form6"));
     QCOMPARE(article.size(), QSize(537, 339));
     QCOMPARE(article.font().family(), QStringLiteral("宋体"));
@@ -103,7 +100,7 @@ void TestInfoWindows::articleText()
     QString expected = QString::fromUtf8(f.readAll());
     if (expected.startsWith(QChar(0xFEFF)))
         expected.remove(0, 1);
-    Form6 article(m_notifier);
+    Form6 article;
     article.show();
     auto *text = article.findChild<TextBox *>(QStringLiteral("Text1"));
     QVERIFY(!expected.isEmpty());
@@ -138,9 +135,9 @@ void TestInfoWindows::drags()
     QFETCH(bool, drags);
     std::unique_ptr<FramelessWindow> w;
     if (form == 4)
-        w = std::make_unique<Form4>(m_notifier);
+        w = std::make_unique<Form4>();
     else
-        w = std::make_unique<Form6>(m_notifier);
+        w = std::make_unique<Form6>();
     w->move(150, 120);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -173,15 +170,14 @@ void TestInfoWindows::closeHides()
     QFETCH(QString, closeName);
     std::unique_ptr<FramelessWindow> w;
     if (form == 4)
-        w = std::make_unique<Form4>(m_notifier);
+        w = std::make_unique<Form4>();
     else
-        w = std::make_unique<Form6>(m_notifier);
+        w = std::make_unique<Form6>();
     w->show();
     QTest::mouseClick(w->findChild<JcButton *>(closeName), Qt::LeftButton);
     QVERIFY(!w->isVisible());
     w->showAndRaise();
     QVERIFY(w->isVisible());
-    QVERIFY(m_notifier.messages.isEmpty());
 }
 
 QTEST_MAIN(TestInfoWindows)

@@ -94,7 +94,11 @@ private slots:
 
     void textBoxLineBreaks_data();
     void textBoxLineBreaks();
+    void textBoxEditedReadsCrLf_data();
+    void textBoxEditedReadsCrLf();
+    void textBoxReportsClicks_data();
     void textBoxReportsClicks();
+    void textBoxReadableLatin();
     void promptRule_data();
     void promptRule();
     void largeTextRoundTrips();
@@ -104,6 +108,7 @@ private slots:
     void messageBox_data();
     void messageBox();
 
+    void messageBoxOverItsWindow();
     void exitRunsHooksInOrder();
 };
 
@@ -218,7 +223,7 @@ void TestShell::flatButtonDrawsOnlyWhenLit()
     const QColor magenta(255, 0, 255);
     JcButton b;
     b.setButtonStyle(JcButton::Flat);
-    b.setColorScheme(scheme);
+    b.setColorScheme(JcButton::ColorScheme(scheme));
     b.setBackColor(QColor(240, 240, 240));
     b.resize(30, 24);
 
@@ -265,7 +270,7 @@ void TestShell::flatButtonHoverColour()
 void TestShell::schemeThreeFollowsBackColor()
 {
     JcButton b;
-    b.setColorScheme(3);
+    b.setColorScheme(JcButton::FromBackColor);
     b.setBackColor(QColor(240, 240, 240));
     const QColor onLight = b.highlightFill(false);
     QVERIFY(onLight.lightness() < 240);
@@ -274,7 +279,7 @@ void TestShell::schemeThreeFollowsBackColor()
     QVERIFY(onDark.lightness() > 0);
     QVERIFY(onLight != onDark);
     // The other schemes do not depend on the back colour.
-    b.setColorScheme(2);
+    b.setColorScheme(JcButton::Grey);
     const QColor grey = b.highlightFill(false);
     b.setBackColor(Qt::white);
     QCOMPARE(b.highlightFill(false), grey);
@@ -480,7 +485,7 @@ void TestShell::textBoxLineBreaks_data()
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("read");
     QTest::newRow("CR LF kept") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
-    QTest::newRow("lone CR and LF become CR LF") << QStringLiteral("a\rb\nc") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("lone CR and LF given back as set") << QStringLiteral("a\rb\nc") << QStringLiteral("a\rb\nc");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
     QTest::newRow("blank lines") << QStringLiteral("\r\n\r\n") << QStringLiteral("\r\n\r\n");
@@ -495,15 +500,86 @@ void TestShell::textBoxLineBreaks()
     QCOMPARE(box.text(), read);
 }
 
+// Once the user edits a box, the document is all there is: each break
+// reads as CR LF, whatever was set before.
+void TestShell::textBoxEditedReadsCrLf_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::newRow("typed") << 0;
+    QTest::newRow("inserted by a cursor") << 1;
+    QTest::newRow("replaced by the base class") << 2;
+}
+
+void TestShell::textBoxEditedReadsCrLf()
+{
+    QFETCH(int, edit);
+    TextBox box;
+    box.show();
+    box.setText(QStringLiteral("a\rb\nc"));
+    switch (edit) {
+    case 0:
+        box.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&box, QStringLiteral("x"));
+        break;
+    case 1: {
+        QTextCursor end(box.document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("x"));
+        break;
+    }
+    default:
+        box.setPlainText(QStringLiteral("a\rb\ncx"));
+    }
+    QCOMPARE(box.text(), QStringLiteral("a\r\nb\r\ncx"));
+    // Setting a text again makes it the one given back.
+    box.setText(QStringLiteral("\r\r"));
+    QCOMPARE(box.text(), QStringLiteral("\r\r"));
+}
+
+void TestShell::textBoxReportsClicks_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1;
+    // The right button opens the edit menu, the middle one pastes.
+    QTest::newRow("right") << int(Qt::RightButton) << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 0;
+}
+
 void TestShell::textBoxReportsClicks()
 {
+    QFETCH(int, button);
+    QFETCH(int, clicks);
     TextBox box;
     box.resize(200, 100);
     box.show();
     QCOMPARE(box.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QSignalSpy spy(&box, &TextBox::clicked);
-    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(spy.count(), 1);
+    QTest::mouseClick(box.viewport(), Qt::MouseButton(button), {}, QPoint(20, 20));
+    QCOMPARE(spy.count(), clicks);
+    if (button == Qt::RightButton) {
+        // Qt opens the menu on the release; close it for the next row.
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+}
+
+// The text is drawn with a Latin face that tells l from 1 and I, in front of
+// the box's own font, which stays as the layout gives it.
+void TestShell::textBoxReadableLatin()
+{
+    TextBox box;
+    box.setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    QCOMPARE(box.font().family(), QStringLiteral("宋体"));
+    const QFont drawn = box.document()->defaultFont();
+    QCOMPARE(drawn.families().value(1), QStringLiteral("宋体"));
+    QCOMPARE(drawn.pointSizeF(), 10.5);
+    if (!QFontDatabase::hasFamily(drawn.families().value(0)))
+        QSKIP("the Latin face is not installed here");
+    // Latin letters come from the Latin face; Chinese ones, which it lacks,
+    // still find a face.
+    QCOMPARE(QFontInfo(drawn).family(), drawn.families().value(0));
+    QVERIFY(QFontMetrics(drawn).inFont(QChar(0x4E2D)));
 }
 
 void TestShell::promptRule_data()
@@ -624,6 +700,30 @@ void TestShell::messageBox()
     if (!translated)
         QSKIP("Qt's Chinese translation is not installed on this machine");
     QCOMPARE(buttonText, QStringLiteral("确定"));
+}
+
+// A message opens over the window the user was working in, centred on it.
+void TestShell::messageBoxOverItsWindow()
+{
+    FramelessWindow w(6000, 4000);
+    w.move(40, 60);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *parent = nullptr;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        parent = box->parentWidget();
+        centre = box->geometry().center();
+        box->buttons().value(0)->click();
+    });
+    MessageBoxNotifier notifier;
+    notifier.notify(vantrel::MessageIcon::Information, QStringLiteral("提示"), QStringLiteral("请输入！"));
+    QCOMPARE(parent, &w);
+    QVERIFY2((centre - w.geometry().center()).manhattanLength() <= 4, "centred on its window");
 }
 
 void TestShell::exitRunsHooksInOrder()

@@ -64,6 +64,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(chineseFont(10.5));
+    l->setContentsMargins(0, 0, 4, 0);
     return l;
 }
 
@@ -108,12 +109,13 @@ void CopyPage::buildControls()
     m_material->setObjectName(QStringLiteral("materialBox"));
     for (const MaterialEntry &m : kMaterials)
         m_material->addItem(QString::fromUtf8(m.label), training::materialName(m.material));
-    m_lessonLabel = caption(QStringLiteral("课"), setup);
+    m_lessonLabel = caption(QStringLiteral("课次"), setup);
     m_lesson = new QSpinBox(setup);
     m_lesson->setObjectName(QStringLiteral("lessonBox"));
     m_lesson->setRange(1, training::lastKochLesson());
     m_lesson->setPrefix(QStringLiteral("第 "));
     m_lesson->setSuffix(QStringLiteral(" 课"));
+    m_lesson->setMinimumWidth(90);
     m_characters = new QLineEdit(setup);
     m_characters->setObjectName(QStringLiteral("charactersEdit"));
     m_characters->setPlaceholderText(QStringLiteral("要练的字符，例如 KMRSU"));
@@ -489,9 +491,11 @@ void CopyPage::finish()
     if (m_state == State::Idle)
         return;
     QString sent = m_sent;
-    if (m_state == State::Playing) {
+    const bool cutShort = m_state == State::Playing;
+    if (cutShort)
         m_heard = std::max(m_heard, m_sound->playedSamples());
-        m_sound->stop();
+    m_sound->stop();
+    if (cutShort) {
         // Only what was heard in full counts.
         qsizetype heardTokens = 0;
         while (heardTokens < m_tokens.size() && m_plan.itemEnds[size_t(heardTokens)] <= m_heard)
@@ -604,6 +608,10 @@ QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPe
             const QString s = training::displaySign(c.sent);
             const QString k = training::displaySign(c.copied);
             const int w = int(std::max({s.size(), k.size(), qsizetype(1)}));
+            if (c.wordStart && i > from) {
+                sentLine += QStringLiteral("&nbsp;");
+                copiedLine += QStringLiteral("&nbsp;");
+            }
             switch (c.kind) {
             case training::AlignKind::Match:
                 sentLine += cell(s, w, QString(), false);

@@ -42,6 +42,18 @@ QValueAxis *valueAxis(const QString &title, double min, double max, const QStrin
     return axis;
 }
 
+// Exercises numbered from 1, with half a step of room at either end so
+// that the first and last points are not drawn on the frame.
+QValueAxis *exerciseAxis(qsizetype exercises)
+{
+    const double last = std::max<double>(1, double(exercises));
+    auto *x = valueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(1);
+    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
+    return x;
+}
+
 void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
 {
     chart->addSeries(series);
@@ -76,18 +88,14 @@ QChart *copyAccuracyChart(training::ProgressDatabase &db)
     line->setPointsVisible(list.size() < 60);
     for (qsizetype i = 0; i < list.size(); ++i)
         line->append(double(i + 1), list.at(i).accuracy * 100);
-    const double last = std::max<double>(2, double(list.size()));
     // The passing mark of a Koch lesson.
     auto *mark = new QLineSeries;
     mark->setName(QStringLiteral("及格线 90%"));
     QPen markPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine);
     mark->setPen(markPen);
-    mark->append(1, 90);
-    mark->append(last, 90);
-    auto *x = valueAxis(QStringLiteral("练习次序"), 1, last);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
-    x->setTickAnchor(1);
+    auto *x = exerciseAxis(list.size());
+    mark->append(x->min(), 90);
+    mark->append(x->max(), 90);
     auto *y = valueAxis(QStringLiteral("准确率（%）"), 0, 100);
     attach(chart, line, x, y);
     attach(chart, mark, x, y);
@@ -112,12 +120,12 @@ QChart *copySpeedChart(training::ProgressDatabase &db)
     }
     character->setPointsVisible(list.size() < 60);
     effective->setPointsVisible(list.size() < 60);
-    const double last = std::max<double>(2, double(list.size()));
-    auto *x = valueAxis(QStringLiteral("练习次序"), 1, last);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
-    x->setTickAnchor(1);
-    auto *y = valueAxis(QStringLiteral("速度（WPM）"), 0, std::ceil((top + 5) / 5) * 5);
+    auto *x = exerciseAxis(list.size());
+    const double ceiling = std::ceil((top + 5) / 5) * 5;
+    auto *y = valueAxis(QStringLiteral("速度（WPM）"), 0, ceiling);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(ceiling > 40 ? 10 : 5);
     attach(chart, character, x, y);
     attach(chart, effective, x, y);
     // Two lines need telling apart.

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copy practice from the keyboard: an exercise from the chosen lesson and
+// speeds, typed and scored, stored, and the next lesson offered at 90 %.
+
+#include "copypage.h"
+#include "jcbutton.h"
+#include "koch.h"
+#include "progressdatabase.h"
+#include "trainingcontext.h"
+#include "trainingsound.h"
+#include "trainingwindow.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace vantrel::ui;
+using vantrel::training::TrainingSettings;
+
+class TestCopyPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    vantrel::RecordingNotifier m_notifier;
+    std::unique_ptr<TrainingWindow> m_window;
+    CopyPage *m_page = nullptr;
+    int m_run = 0;
+
+    QPlainTextEdit *copyBox() const { return m_page->findChild<QPlainTextEdit *>(QStringLiteral("copyEdit")); }
+    void press(Qt::Key key) { QTest::keyClick(copyBox(), key); }
+    // The sound has been heard to its end (the test does not wait for it).
+    void soundEnds() { emit m_page->sound().finished(); }
+
+private slots:
+    void init()
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_run));
+        m_notifier.messages.clear();
+        m_window = std::make_unique<TrainingWindow>(
+                m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+        TrainingSettings s = m_window->context().settings();
+        s.lesson = 2;
+        s.characterWpm = 20;
+        s.effectiveWpm = 10;
+        s.minutes = 1;
+        s.startDelaySeconds = 0;
+        m_window->context().setSettings(s);
+        m_page = qobject_cast<CopyPage *>(m_window->page(TrainingPage::Copy));
+        QVERIFY(m_page);
+        m_page->setSeed(2026);
+        m_window->show();
+    }
+    void cleanup() { m_window.reset(); }
+
+    void anExerciseFromStartToScore()
+    {
+        QVERIFY(m_page->summaryText().startsWith(QStringLiteral("第 2 课：K M U")));
+        QVERIFY(m_page->summaryText().contains(QStringLiteral("有效速度 10 WPM（约 50 字/分）")));
+
+        press(Qt::Key_Return);
+        QCOMPARE(m_page->state(), CopyPage::State::Playing);
+        const QString sent = m_page->sentText();
+        // A minute at 10 WPM effective: about ten groups of the lesson's signs.
+        QVERIFY(sent.size() > 40);
+        // A named copy: remove() returns a reference into its object, which
+        // as a temporary would be gone before the loop reads it.
+        const QString signs = QString(sent).remove(u' ');
+        for (QChar c : signs)
+            QVERIFY(QStringLiteral("kmu").contains(c));
+        // Enter while the sound plays does not cut the exercise short.
+        press(Qt::Key_Return);
+        QCOMPARE(m_page->state(), CopyPage::State::Playing);
+
+        soundEnds();
+        QCOMPARE(m_page->state(), CopyPage::State::Copying);
+        // The copy in capitals, without the spaces, one sign wrong.
+        QString copy = sent.toUpper().remove(u' ');
+        copy[3] = copy[3] == u'K' ? u'M' : u'K';
+        QTest::keyClicks(copyBox(), copy);
+        press(Qt::Key_Return);
+
+        QCOMPARE(m_page->state(), CopyPage::State::Idle);
+        QCOMPARE(m_page->lastScore().distance, 1);
+        const QList<vantrel::training::ExerciseRecord> stored = m_window->context().database().exercises();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().lesson, 2);
+        QCOMPARE(stored.first().effectiveWpm, 10.0);
+        QCOMPARE(stored.first().sentText, sent);
+        QCOMPARE(stored.first().distance, 1);
+        QVERIFY(m_page->findChild<QTextBrowser *>(QStringLiteral("comparisonView"))->toHtml().contains(QStringLiteral("#c01c1c")));
+        QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("accuracyLabel"))->text(),
+                 QStringLiteral("%1%").arg(qRound(m_page->lastScore().accuracy * 100)));
+
+        // Passed: the next lesson is offered and taken.
+        auto *next = m_page->findChild<JcButton *>(QStringLiteral("nextLessonButton"));
+        QVERIFY(next->isVisible());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(m_window->context().settings().lesson, 3);
+        QVERIFY(m_notifier.messages.isEmpty());
+    }
+
+    void belowTheMarkNoNextLesson()
+    {
+        m_page->start();
+        soundEnds();
+        QTest::keyClicks(copyBox(), QStringLiteral("kmu"));
+        m_page->finish();
+        QVERIFY(m_page->lastScore().accuracy < vantrel::training::kPassingAccuracy);
+        QVERIFY(!m_page->findChild<JcButton *>(QStringLiteral("nextLessonButton"))->isVisible());
+        QCOMPARE(m_window->context().settings().lesson, 2);
+    }
+
+    void escapeAbandonsAndStoresNothing()
+    {
+        press(Qt::Key_Return);
+        QTest::keyClicks(copyBox(), QStringLiteral("kmu"));
+        press(Qt::Key_Escape);
+        QCOMPARE(m_page->state(), CopyPage::State::Idle);
+        QVERIFY(!m_page->sound().isPlaying());
+        QVERIFY(m_window->context().database().exercises().isEmpty());
+    }
+
+    // Scoring before the end counts only the signs heard in full; none have
+    // been heard at the very start, so there is nothing to store.
+    void scoringEarlyCountsOnlyWhatWasHeard()
+    {
+        m_page->start();
+        QTest::keyClicks(copyBox(), QStringLiteral("kmu"));
+        m_page->finish();
+        QCOMPARE(m_page->state(), CopyPage::State::Idle);
+        QVERIFY(!m_page->sound().isPlaying());
+        QCOMPARE(m_page->lastScore().sentLength, 0);
+        QVERIFY(m_window->context().database().exercises().isEmpty());
+    }
+
+    void headCopyWaitsForTheEnd()
+    {
+        TrainingSettings s = m_window->context().settings();
+        s.headCopy = true;
+        m_window->context().setSettings(s);
+        m_page->start();
+        QVERIFY(copyBox()->isReadOnly());
+        soundEnds();
+        QVERIFY(!copyBox()->isReadOnly());
+        QVERIFY(copyBox()->hasFocus() || !QApplication::focusWidget());
+    }
+
+    void aFileThatCannotBeReadIsReported()
+    {
+        TrainingSettings s = m_window->context().settings();
+        s.material = QStringLiteral("file");
+        s.textFile = m_dir.filePath(QStringLiteral("missing.txt"));
+        m_window->context().setSettings(s);
+        m_page->start();
+        QCOMPARE(m_page->state(), CopyPage::State::Idle);
+        QCOMPARE(m_notifier.messages.size(), 1);
+        QVERIFY(m_notifier.messages.first().text.contains(QStringLiteral("missing.txt")));
+    }
+};
+
+QTEST_MAIN(TestCopyPage)
+#include "tst_copypage.moc"
