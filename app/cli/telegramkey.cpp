@@ -42,7 +42,7 @@ std::optional<double> readNumber(const QString &text, double low, double high)
 }
 
 // Writes the whole file at once; a file that could not be completed is
-// removed rather than left half written. Devices and other special files
+// removed rather than left half written. Devices, pipes and the like
 // are refused: their header could not be filled in, and a rename onto them
 // would replace the device itself.
 bool writeWav(const QString &path, const std::vector<qint16> &samples, QString *error)
