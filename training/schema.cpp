@@ -65,6 +65,22 @@ const std::vector<SchemaStep> &schemaSteps()
                          " mean_dots REAL NOT NULL,"
                          " characters TEXT NOT NULL,"     // where, the signs joined by spaces
                          " PRIMARY KEY (exercise_id, fault))")}},
+        {QStringLiteral("telegraph code cards and their reviews"),
+         {QStringLiteral("CREATE TABLE telegraph_card ("
+                         " character TEXT NOT NULL,"
+                         " direction INTEGER NOT NULL,"     // 0 character to code, 1 code to character
+                         " box INTEGER NOT NULL,"           // Leitner box 1..5
+                         " due_ms INTEGER,"                 // UTC milliseconds
+                         " last_review_ms INTEGER,"
+                         " PRIMARY KEY (character, direction))"),
+          QStringLiteral("CREATE TABLE telegraph_card_review ("
+                         " id INTEGER PRIMARY KEY,"
+                         " character TEXT NOT NULL,"
+                         " direction INTEGER NOT NULL,"
+                         " reviewed_ms INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " box_after INTEGER NOT NULL)"),
+          QStringLiteral("CREATE INDEX telegraph_card_review_by_time ON telegraph_card_review(reviewed_ms)")}},
     };
     return steps;
 }

@@ -6,6 +6,7 @@
 #include "keyingoutput.h"
 #include "sender.h"
 #include "soundengine.h"
+#include "telegramcommands.h"
 #include "trainingcommands.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,9 @@ private:
 
 int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
+    const qsizetype telegraph = args.indexOf(QLatin1String("--telegraph"));
+    if (telegraph >= 0 && !args.first(telegraph).contains(QLatin1String("--")))
+        return runTelegraphKeyCommand(args, in, out, err);
     if (isWpmKeyCommand(args))
         return runWpmKeyCommand(args, in, out, err);
     auto parsed = parseKeyOptions(args, err);

@@ -19,6 +19,7 @@
 #include "messages.h"
 #include "notifier.h"
 #include "qzm.h"
+#include "telegramcommands.h"
 #include "trainingcommands.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ const char kUsage[] =
         "  vantrel-cli cipher shift-encrypt|shift-decrypt COUNT\n"
         "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
         "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
+        "  vantrel-cli telegraph cards [--top=N]\n"
         "  vantrel-cli key ...\n"
         "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
         "  vantrel-cli --help\n"
@@ -101,7 +103,8 @@ int printHelp()
 {
     const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
             + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
-            + vantrel::cli::decodeKeyingCommandUsage();
+            + vantrel::cli::decodeKeyingCommandUsage()
+            + vantrel::cli::telegramCommandsUsage();
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
     return kExitOk;
@@ -281,6 +284,8 @@ int main(int argc, char **argv)
     if (op == QLatin1String("--help") || op == QLatin1String("-h")
         || (group != QLatin1String("cipher") && args.contains(QLatin1String("--help"))))
         return printHelp();
+    if (group == QLatin1String("telegraph") && op == QLatin1String("cards"))
+        return vantrel::cli::runTelegraphCardsCommand(args, stdout, stderr);
     if (group == QLatin1String("morse"))
         return runMorse(op, args);
     if (group == QLatin1String("cipher"))

@@ -6,15 +6,9 @@
 #include "commandoptions.h"
 #include "keying.h"
 #include "numbertext.h"
-#include "keyingoutput.h"
-#include "soundengine.h"
+#include "planoutput.h"
 #include "timing.h"
-#include "tonegenerator.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
-#include <memory>
 #include <optional>
 
 namespace vantrel::cli {
@@ -30,22 +24,6 @@ bool isWpmKeyCommand(const QStringList &args)
     return false;
 }
 
-namespace {
-
-// Plays or writes a plan through an output and waits until it is heard.
-QString playPlan(const morse::KeyingPlan &plan, int frequencyHz, practice::KeyingOutput &output)
-{
-    const QString problem = output.begin(practice::toneAt(frequencyHz));
-    const qint64 end = output.append(plan, plan.length) + plan.length;
-    while (output.played() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    output.end();
-    return problem.isEmpty() ? output.takeProblem() : problem;
-}
-
-} // namespace
 
 int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
@@ -117,31 +95,9 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         return kExitFailed;
     }
 
-    std::unique_ptr<QCoreApplication> ownApp;
-    static int argc = 1;
-    static char name[] = "vantrel-cli";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        ownApp = std::make_unique<QCoreApplication>(argc, argv);
-
-    std::unique_ptr<practice::KeyingOutput> output;
-    if (o.has("wav")) {
-        auto file = std::make_unique<practice::WavFileOutput>(o.value("wav"));
-        if (!file->ok()) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), file->errorString()));
-            return kExitFailed;
-        }
-        output = std::move(file);
-    } else {
-        output = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
-    }
-    const QString problem = playPlan(plan, frequency, *output);
-    if (auto *wav = dynamic_cast<practice::WavFileOutput *>(output.get()); wav && !wav->ok()) {
-        writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), wav->errorString()));
-        return kExitFailed;
-    }
-    if (!problem.isEmpty())
-        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), problem);
+    const int status = keyPlan(plan, frequency, o.value("wav"), notifier, err);
+    if (status != kExitOk)
+        return status;
     writeText(out, codes.join(u' ') + u'\n');
     return kExitOk;
 }

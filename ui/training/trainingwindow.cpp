@@ -3,10 +3,12 @@
 
 #include "copypage.h"
 #include "jcbutton.h"
+#include "learnedchart.h"
 #include "progresspage.h"
 #include "sendingcharts.h"
 #include "sendingpage.h"
 #include "settingspage.h"
+#include "telegramtrainingpage.h"
 #include "trainingcontext.h"
 #include "trainingstyle.h"
 #include "twips.h"
@@ -121,6 +123,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("sendingAccuracy"), sendingAccuracyChart);
     progressPage()->addChart(QStringLiteral("sendingRatio"), sendingRatioChart);
     setPage(TrainingPage::Settings, new SettingsPage(*m_context));
+    setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
+    progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart, true);
     showPage(TrainingPage::Copy);
 }
 

@@ -67,7 +67,10 @@ private slots:
         const QString sent = m_page->sentText();
         // A minute at 10 WPM effective: about ten groups of the lesson's signs.
         QVERIFY(sent.size() > 40);
-        for (QChar c : QString(sent).remove(u' '))
+        // A named copy: remove() returns a reference into its object, which
+        // as a temporary would be gone before the loop reads it.
+        const QString signs = QString(sent).remove(u' ');
+        for (QChar c : signs)
             QVERIFY(QStringLiteral("kmu").contains(c));
         // Enter while the sound plays does not cut the exercise short.
         press(Qt::Key_Return);

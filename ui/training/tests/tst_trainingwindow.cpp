@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,7 +40,14 @@ class TestTrainingWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // The menu opens the window on the user's own progress file, which
+        // test mode puts under ~/.qttest: start every run from an empty one,
+        // or a file left by another build's schema decides what this run sees.
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    }
 
     void menuEntrySitsInFreeBannerSpace()
     {
@@ -87,17 +95,13 @@ private slots:
         window->show();
         auto *stack = window->findChild<QStackedWidget *>(QStringLiteral("pages"));
         QTest::mouseClick(window->navigationButton(TrainingPage::Sending), Qt::LeftButton);
+        QCOMPARE(window->currentPage(), TrainingPage::Sending);
         QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("sendingPage"));
-        for (TrainingPage entry : {TrainingPage::Telegram}) {
-            QTest::mouseClick(window->navigationButton(entry), Qt::LeftButton);
-            QCOMPARE(window->currentPage(), entry);
-            QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("placeholderPage"));
-            QVERIFY(stack->currentWidget()->findChild<QLabel *>()->text().contains(
-                    TrainingWindow::entryLabel(entry)));
-        }
+        QTest::mouseClick(window->navigationButton(TrainingPage::Telegram), Qt::LeftButton);
+        QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("telegramTrainingPage"));
 
-        // A page put into the entry on show replaces the note at once; the
-        // note is gone.
+        // A page put into the entry on show replaces the one there at once;
+        // the old one is gone.
         QPointer<QWidget> note = window->page(TrainingPage::Telegram);
         auto *telegram = new QWidget;
         window->setPage(TrainingPage::Telegram, telegram);

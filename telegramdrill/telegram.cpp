@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telegram.h"
+
+#include "alphabet.h"
+
+#include <algorithm>
+
+namespace vantrel::telegram {
+
+namespace {
+
+// The gap unit of the effective speed: the character gap is three of them,
+// the group gap groupGapDots of them. At equal speeds it is one dot.
+double gapUnitMs(const morse::ElementTimes &t) { return t.characterGapMs / 3; }
+
+int heldGroupGap(int dots) { return std::clamp(dots, kMinGroupGapDots, kMaxGroupGapDots); }
+
+} // namespace
+
+QList<TelegramGroup> encodeTelegram(QStringView text, const CodeTable &table)
+{
+    QList<TelegramGroup> groups;
+    for (const QString &character : splitCharacters(text)) {
+        if (character.size() == 1 && character.at(0).isSpace())
+            continue;
+        groups.append(TelegramGroup{character, table.codeOf(character)});
+    }
+    return groups;
+}
+
+QString skippedMark(const QString &character)
+{
+    return QStringLiteral("【%1】").arg(character);
+}
+
+QString groupsText(const QList<TelegramGroup> &groups)
+{
+    QStringList words;
+    words.reserve(groups.size());
+    for (const TelegramGroup &g : groups)
+        words << (g.keyed() ? g.code : skippedMark(g.character));
+    return words.join(u' ');
+}
+
+QString keyedCharacters(const QList<TelegramGroup> &groups)
+{
+    QString text;
+    for (const TelegramGroup &g : groups) {
+        if (g.keyed())
+            text += g.character;
+    }
+    return text;
+}
+
+QString digitCode(QChar digit, bool shortDigits)
+{
+    if (digit < u'0' || digit > u'9')
+        return {};
+    return shortDigits ? morse::shortDigitCode(digit) : morse::codeOf(QStringView(&digit, 1));
+}
+
+morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const TelegramKeying &keying,
+                               int sampleRate)
+{
+    const morse::ElementTimes t = morse::elementTimes(keying.speed);
+    const double groupGapMs = heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
+    QList<morse::PlanItem> items;
+    items.reserve(groups.size() * 4);
+    for (const TelegramGroup &g : groups) {
+        if (!g.keyed())
+            continue;
+        for (QChar digit : g.code)
+            items.append(morse::PlanItem{digitCode(digit, keying.shortDigits), t.characterGapMs});
+        items.last().gapAfterMs = groupGapMs;
+    }
+    return morse::planItems(items, t.dotMs, t.dashMs, t.elementGapMs, sampleRate);
+}
+
+double groupsPerMinute(const TelegramKeying &keying)
+{
+    const morse::ElementTimes t = morse::elementTimes(keying.speed);
+    double digitsMs = 0;
+    for (char d = '0'; d <= '9'; ++d) {
+        const QString code = digitCode(QChar(d), keying.shortDigits);
+        for (qsizetype e = 0; e < code.size(); ++e)
+            digitsMs += (code.at(e) == u'-' ? t.dashMs : t.dotMs) + (e > 0 ? t.elementGapMs : 0);
+    }
+    const double groupMs = 4 * digitsMs / 10 + 3 * t.characterGapMs
+            + heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
+    return groupMs > 0 ? 60000 / groupMs : 0;
+}
+
+} // namespace vantrel::telegram

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telegramstyle.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStringList>
+
+#include <cmath>
+
+namespace vantrel::ui::telegramstyle {
+
+QFont characterFont(int pixelSize)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("楷体"), QStringLiteral("AR PL UKai CN")});
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QFrame *zone(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(labelFont());
+    return label;
+}
+
+QString percentHtml(double fraction)
+{
+    const QColor colour = fraction >= 0.9 ? good() : fraction >= 0.6 ? ink() : wrong();
+    return QStringLiteral("<span style=\"font-size:30px; font-weight:bold; color:%1\">%2 %</span>")
+            .arg(colour.name())
+            .arg(int(std::floor(fraction * 100 + 1e-9)));
+}
+
+} // namespace vantrel::ui::telegramstyle

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telegramtrainingpage.h"
+
+#include "codecardspage.h"
+#include "drillsound.h"
+#include "telegrampage.h"
+#include "trainingcontext.h"
+#include "trainingstyle.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vantrel::ui {
+
+TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *parent)
+    : QWidget(parent),
+      m_context(context),
+      m_store(context.database()),
+      m_sound(new TrainingDrillSound(context, this))
+{
+    setObjectName(QStringLiteral("telegramTrainingPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("telegramTabs"));
+    m_tabs->setFont(chineseFont(10.5));
+    m_drill = new TelegramPage(*m_sound, context.notifier());
+    m_cards = new CodeCardsPage(context.notifier());
+    m_cards->setStore(context.database().isOpen() ? &m_store : nullptr);
+    m_tabs->addTab(m_drill, QStringLiteral("电码报（抄码、译电）"));
+    m_tabs->addTab(m_cards, QStringLiteral("电码卡片"));
+    layout->addWidget(m_tabs);
+
+    const auto followSettings = [this] {
+        const training::TrainingSettings &s = m_context.settings();
+        m_drill->setSpeed(morse::Speed{s.characterWpm, s.effectiveWpm});
+    };
+    followSettings();
+    connect(&m_context, &TrainingContext::settingsChanged, this, followSettings);
+    connect(m_cards, &CodeCardsPage::reviewed, this,
+            [this] { emit m_context.exerciseStored(reviewKind()); });
+}
+
+TelegramTrainingPage::~TelegramTrainingPage() = default;
+
+} // namespace vantrel::ui
