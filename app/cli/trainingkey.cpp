@@ -5,11 +5,11 @@
 #include "cliio.h"
 #include "commandoptions.h"
 #include "deviceoutput.h"
+#include "keyedsound.h"
 #include "keying.h"
 #include "numbertext.h"
 #include "soundoutput.h"
 #include "timing.h"
-#include "tonegenerator.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -31,22 +31,6 @@ bool isWpmKeyCommand(const QStringList &args)
 }
 
 namespace {
-
-// The samples of a keying plan at one pitch: every tone shaped by the
-// generator's raised-cosine edges, exactly where the plan puts it.
-std::vector<qint16> renderPlan(const morse::KeyingPlan &plan, int frequencyHz)
-{
-    std::vector<qint16> samples;
-    samples.reserve(size_t(plan.length));
-    B::ToneGenerator generator;
-    qint64 at = 0;
-    for (const morse::PlannedTone &t : plan.tones) {
-        B::ToneGenerator::silence(t.start - at, samples);
-        generator.tone(frequencyHz, t.end - t.start, samples);
-        at = t.end;
-    }
-    return samples;
-}
 
 // Plays or writes samples through an output and waits until they are heard.
 QString playSamples(const std::vector<qint16> &samples, B::SoundOutput &output)
@@ -153,7 +137,7 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
     } else {
         output = std::make_unique<B::DeviceOutput>();
     }
-    const QString problem = playSamples(renderPlan(plan, frequency), *output);
+    const QString problem = playSamples(training::renderKeyingPlan(plan, frequency), *output);
     if (auto *wav = dynamic_cast<B::WavFileOutput *>(output.get()); wav && !wav->ok()) {
         writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), wav->errorString()));
         return kExitFailed;

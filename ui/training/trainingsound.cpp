@@ -2,7 +2,7 @@
 #include "trainingsound.h"
 
 #include "deviceoutput.h"
-#include "tonegenerator.h"
+#include "keyedsound.h"
 
 #include <algorithm>
 
@@ -21,21 +21,7 @@ TrainingSound::~TrainingSound()
 
 std::vector<qint16> TrainingSound::render(const morse::KeyingPlan &plan, const TrainingTone &tone)
 {
-    std::vector<qint16> samples;
-    samples.reserve(size_t(plan.length));
-    B::ToneGenerator generator;
-    qint64 at = 0;
-    for (const morse::PlannedTone &t : plan.tones) {
-        B::ToneGenerator::silence(t.start - at, samples);
-        generator.tone(tone.frequencyHz, t.end - t.start, samples);
-        at = t.end;
-    }
-    const double gain = std::clamp(tone.volume, 0.0, 1.0);
-    if (gain < 1) {
-        for (qint16 &s : samples)
-            s = qint16(s * gain);
-    }
-    return samples;
+    return training::renderKeyingPlan(plan, tone.frequencyHz, tone.volume);
 }
 
 void TrainingSound::play(const morse::KeyingPlan &plan, const TrainingTone &tone, qint64 startDelayMs)

@@ -66,7 +66,8 @@ private slots:
         const QString sent = m_page->sentText();
         // A minute at 10 WPM effective: about ten groups of the lesson's signs.
         QVERIFY(sent.size() > 40);
-        for (QChar c : QString(sent).remove(u' '))
+        const QString signs = QString(sent).remove(u' ');
+        for (QChar c : signs)
             QVERIFY(QStringLiteral("kmu").contains(c));
         // Enter while the sound plays does not cut the exercise short.
         press(Qt::Key_Return);

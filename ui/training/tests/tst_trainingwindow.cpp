@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QFile>
 #include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
@@ -38,7 +39,13 @@ class TestTrainingWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The menu opens the window on the user's own files; here they live in a
+    // folder of this run, not in a test folder shared with other runs.
+    void initTestCase()
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void menuEntrySitsInFreeBannerSpace()
     {
@@ -148,7 +155,7 @@ private slots:
         QCOMPARE(points.size(), 1);
         QCOMPARE(points.first().y(), 100.0 * 5 / 6);
         QCOMPARE(builds, 2);
-        QVERIFY(m_notifier.messages.isEmpty());
+        QVERIFY2(m_notifier.messages.isEmpty(), qPrintable(m_notifier.messages.value(0).text));
     }
 };
 
