@@ -4,9 +4,4 @@ namespace vantrel {
 
 Notifier::~Notifier() = default;
 
-void RecordingNotifier::notify(MessageIcon icon, const QString &title, const QString &text)
-{
-    messages.append({icon, title, text});
-}
-
 } // namespace vantrel

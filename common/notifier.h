@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 namespace vantrel {
@@ -9,24 +8,12 @@ enum class MessageIcon { Information, Warning };
 
 // How an operation tells the user something. The desktop program shows a
 // modal message box; the command line writes a line to standard error; tests
-// record. Every call is expected to return only once the user has seen it.
+// record (testsupport/). Every call is expected to return only once the user
+// has seen it.
 class Notifier {
 public:
     virtual ~Notifier();
     virtual void notify(MessageIcon icon, const QString &title, const QString &text) = 0;
-};
-
-struct Message {
-    MessageIcon icon;
-    QString title;
-    QString text;
-    friend bool operator==(const Message &, const Message &) = default;
-};
-
-class RecordingNotifier : public Notifier {
-public:
-    void notify(MessageIcon icon, const QString &title, const QString &text) override;
-    QList<Message> messages;
 };
 
 // Swallows everything; for callers that have nobody to tell.

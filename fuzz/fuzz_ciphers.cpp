@@ -4,6 +4,7 @@
 // decimal-number grammar rather than by the program's own reader.
 
 #include "fuzzinput.h"
+#include "recordingnotifier.h"
 
 #include "jjm.h"
 

@@ -3,6 +3,7 @@
 // text cut token by token from its front.
 
 #include "fuzzinput.h"
+#include "recordingnotifier.h"
 
 #include "fyq.h"
 

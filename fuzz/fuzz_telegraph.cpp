@@ -3,6 +3,7 @@
 // the table text per item, and the code list walked five units at a time.
 
 #include "fuzzinput.h"
+#include "recordingnotifier.h"
 
 #include "datafile.h"
 #include "qzm.h"

@@ -2,9 +2,10 @@
 
 #include <QEventLoop>
 #include <QTimer>
+
 #include <algorithm>
 
-namespace B {
+namespace vantrel::practice {
 
 namespace {
 // Longest single wait: the stop flag, the clock and dragging are served at
@@ -19,7 +20,7 @@ void waitRunningEvents(int ms)
     loop.exec();
 }
 
-Keyer::Keyer(SoundOutput &output, vantrel::Notifier &notifier, Hooks hooks)
+Keyer::Keyer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks)
     : m_output(output), m_notifier(notifier), m_hooks(std::move(hooks))
 {
 }
@@ -35,26 +36,20 @@ void Keyer::tellProblem(const QString &problem)
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"), problem);
 }
 
-void Keyer::open()
+void Keyer::open(const KeyingTimes &times)
 {
     if (m_open)
         return;
     m_open = true;
     m_end = 0;
-    tellProblem(m_output.begin());
+    tellProblem(m_output.begin(toneAt(times.FrequencyHz)));
 }
 
-void Keyer::queue(int gapMs, int soundMs, bool tone, int frequencyHz)
+void Keyer::queue(const KeyStep &step)
 {
-    open();
-    m_buffer.clear();
-    ToneGenerator::silence(msToSamples(gapMs), m_buffer);
-    if (tone)
-        m_generator.tone(frequencyHz, msToSamples(soundMs), m_buffer);
-    else
-        ToneGenerator::silence(msToSamples(soundMs), m_buffer);
-    if (!m_buffer.empty())
-        m_end = m_output.write(m_buffer.data(), qsizetype(m_buffer.size()));
+    const qint64 length = msToSamples(step.gapMs + step.soundMs);
+    const qint64 start = m_output.append(keyingPlan({step}), length);
+    m_end = start + length;
 }
 
 void Keyer::showHeard(qint64 played)
@@ -70,7 +65,6 @@ void Keyer::showHeard(qint64 played)
 void Keyer::waitFor(qint64 ahead)
 {
     for (;;) {
-        m_output.service();
         const qint64 played = m_output.played();
         tellProblem(m_output.takeProblem());
         showHeard(played);
@@ -94,18 +88,22 @@ void Keyer::keyCode(const QString &code, const KeyingTimes &times)
     for (const KeyStep &step : steps) {
         if (m_hooks.pumpEvents)
             m_hooks.pumpEvents();
-        open();
+        open(times);
         if (step.gapMs + step.soundMs > 0)
-            queue(step.gapMs, step.soundMs, step.tone, times.FrequencyHz);
+            queue(step);
         // A symbol without sound shows once what came before it is heard.
         m_toShow.push_back({m_end, step.unit});
         waitFor(m_output.lead());
     }
 }
 
-void Keyer::pause(int ms)
+void Keyer::pause(int ms, const KeyingTimes &times)
 {
-    queue(0, std::max(ms, 0), false, 0);
+    open(times);
+    KeyStep silence;
+    silence.unit = QChar(u' ');
+    silence.soundMs = std::max(ms, 0);
+    queue(silence);
     waitFor(m_output.lead());
 }
 
@@ -113,10 +111,9 @@ void Keyer::finish()
 {
     if (!m_open)
         return;
-    m_output.flush();
     waitFor(-1);
     m_output.end();
     m_open = false;
 }
 
-} // namespace B
+} // namespace vantrel::practice

@@ -1,10 +1,11 @@
 #include "keying.h"
 
 #include "numbertext.h"
+#include "tonegenerator.h"
 
 #include <algorithm>
 
-namespace B {
+namespace vantrel::practice {
 
 std::optional<int> readFrequencyHz(const QString &text)
 {
@@ -17,10 +18,10 @@ std::optional<int> readFrequencyHz(const QString &text)
         else if (c.unicode() == 0xFF0E)
             c = QLatin1Char('.');
     }
-    const auto hz = vantrel::parseDecimal(folded);
+    const auto hz = parseDecimal(folded);
     if (!hz)
         return std::nullopt;
-    const qint64 rounded = vantrel::roundHalfAwayFromZero(*hz);
+    const qint64 rounded = roundHalfAwayFromZero(*hz);
     if (rounded < LowestToneHz || rounded > HighestToneHz)
         return std::nullopt;
     return int(rounded);
@@ -73,4 +74,23 @@ qint64 scheduleMs(const QList<KeyStep> &steps)
     return total;
 }
 
-} // namespace B
+vantrel::morse::KeyingPlan keyingPlan(const QList<KeyStep> &steps)
+{
+    vantrel::morse::KeyingPlan plan;
+    plan.sampleRate = SampleRate;
+    plan.itemEnds.reserve(size_t(steps.size()));
+    qint64 at = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const KeyStep &step = steps[i];
+        const qint64 start = at + msToSamples(step.gapMs);
+        at = start + msToSamples(step.soundMs);
+        if (step.tone && at > start) {
+            plan.tones.push_back({start, at, i});
+            plan.length = at;
+        }
+        plan.itemEnds.push_back(at);
+    }
+    return plan;
+}
+
+} // namespace vantrel::practice

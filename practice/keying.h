@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timing.h"
 #include "tonerange.h"
 
 #include <QList>
@@ -8,7 +9,7 @@
 
 #include <optional>
 
-namespace B {
+namespace vantrel::practice {
 
 // What shapes a run's sound. The practice window owns and sets these; the
 // sender only reads them.
@@ -66,4 +67,9 @@ QList<KeyStep> keyingSchedule(const QString &code, const KeyingTimes &times);
 // Total length of a schedule in milliseconds.
 qint64 scheduleMs(const QList<KeyStep> &steps);
 
-} // namespace B
+// A schedule as tones at sample positions, one plan item per step: item i
+// has been heard at the end of step i, its silence included. The plan's
+// length ends with its last tone; the schedule's own length is scheduleMs().
+vantrel::morse::KeyingPlan keyingPlan(const QList<KeyStep> &steps);
+
+} // namespace vantrel::practice

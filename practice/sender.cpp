@@ -4,19 +4,18 @@
 #include "fyq.h"
 #include "keyer.h"
 #include "messages.h"
-#include "numbertext.h"
 
 #include <QStringList>
 #include <array>
 #include <cmath>
 
-namespace B {
+namespace vantrel::practice {
 
 namespace {
 
 Keyer::Hooks keyerHooks(const SenderHooks &h)
 {
-    return {h.appendToT2, h.pumpEvents, h.waitEvents};
+    return {h.showSymbol, h.pumpEvents, h.waitEvents};
 }
 
 void pump(const Practice &p)
@@ -31,18 +30,9 @@ void setClock(const Practice &p, int intervalMs)
         p.hooks.setClockInterval(intervalMs);
 }
 
-QString encode(QString text, vantrel::Notifier &notifier)
-{
-    return fyq::TextToMorse(text, QString(Dot), QString(Dash), QString(WordBreak), 0, notifier);
-}
-
-// "0" (or "0.0", " 0 ") lets a random run go on; any other text stops it.
 bool stopRaised(const Practice &p)
 {
-    if (!p.hooks.stopFlag)
-        return false;
-    const auto v = vantrel::parseDecimal(p.hooks.stopFlag());
-    return !v || *v != 0;
+    return p.hooks.stopRequested && p.hooks.stopRequested();
 }
 
 // Slots 0 to 38: a pause, "a" to "z", "1" to "9", "0", a pause, and a second
@@ -83,9 +73,15 @@ QString practiceFileName()
     return QStringLiteral("发报.txt");
 }
 
-QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+QString senderCode(const QString &text, vantrel::Notifier &notifier)
 {
-    const QString code = encode(message, practice.notifier);
+    QString consumed = text;
+    return fyq::TextToMorse(consumed, QString(Dot), QString(Dash), QString(WordBreak), 0, notifier);
+}
+
+QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+{
+    const QString code = senderCode(message, practice.notifier);
     if (code.isEmpty())
         return code;
     Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
@@ -94,7 +90,7 @@ QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &p
     return code;
 }
 
-QString SendFromFile(KeyingTimes times, Practice &practice)
+QString sendFromFile(const KeyingTimes &times, Practice &practice)
 {
     const QString path = practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName())
                                                          : practice.practiceFile;
@@ -117,12 +113,12 @@ QString SendFromFile(KeyingTimes times, Practice &practice)
     const double u = practice.random.next();
     const qsizetype slot = std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
     const QString message = n == 0 ? QString() : file.lines.at(slot);
-    KeyMessage(message, times, practice);
+    keyMessage(message, times, practice);
     setClock(practice, 0);
     return message;
 }
 
-QString SendRandom(KeyingTimes times, Practice &practice)
+QString sendRandom(const KeyingTimes &times, Practice &practice)
 {
     const std::array<QString, 39> pool = characterPool();
     const QTime now = practice.hooks.timeOfDay ? practice.hooks.timeOfDay() : QTime::currentTime();
@@ -140,15 +136,15 @@ QString SendRandom(KeyingTimes times, Practice &practice)
         drawn += slot;
         if (slot == QLatin1String(" ")) {
             pump(practice);
-            keyer.pause(times.DashMs);
+            keyer.pause(times.DashMs, times);
             pump(practice);
             continue;
         }
-        keyer.keyCode(encode(slot, practice.notifier), times);
+        keyer.keyCode(senderCode(slot, practice.notifier), times);
     }
     keyer.finish();
     setClock(practice, 0);
     return drawn;
 }
 
-} // namespace B
+} // namespace vantrel::practice

@@ -2,7 +2,7 @@
 
 #include "keying.h"
 #include "notifier.h"
-#include "soundoutput.h"
+#include "keyingoutput.h"
 
 #include <QString>
 #include <QTime>
@@ -12,7 +12,7 @@
 // The practice sender: plays Morse code as tones for receiving practice,
 // either one message drawn from the practice file or random characters until
 // the practice window asks it to stop.
-namespace B {
+namespace vantrel::practice {
 
 // Uniform values in [0, 1). Every source starts from the same fixed state, so
 // each start of the program draws the same sequence.
@@ -29,9 +29,9 @@ RandomSource &processRandom();
 
 // What the sender uses of the practice window, handed in by it.
 struct SenderHooks {
-    std::function<void(const QString &)> appendToT2; // a keyed symbol, as it is heard
+    std::function<void(const QString &)> showSymbol; // a keyed symbol, as it is heard
     std::function<void(int ms)> setClockInterval;    // 1000 starts the clock, 0 stops it
-    std::function<QString()> stopFlag;               // "0" while a random run may go on
+    std::function<bool()> stopRequested;             // a random run stops at its next turn
     std::function<void()> pumpEvents;                // run pending events
     std::function<void(int ms)> waitEvents;          // wait about ms, running events (null: a nested event loop)
     std::function<QTime()> timeOfDay;                // null: the local time
@@ -40,7 +40,7 @@ struct SenderHooks {
 // Everything a run needs besides its KeyingTimes.
 struct Practice {
     vantrel::Notifier &notifier;
-    SoundOutput &output;
+    KeyingOutput &output;
     RandomSource &random;
     SenderHooks hooks;
     QString practiceFile; // empty: "发报.txt" beside the executable
@@ -48,17 +48,32 @@ struct Practice {
 
 // Plays one message drawn from the practice file and returns it as read; the
 // empty text when the file is missing (after telling the user).
-QString SendFromFile(KeyingTimes times, Practice &practice);
+QString sendFromFile(const KeyingTimes &times, Practice &practice);
 
-// Plays random letters, digits and pauses until the stop flag is raised;
-// returns every character drawn, pauses as spaces.
-QString SendRandom(KeyingTimes times, Practice &practice);
+// Plays random letters, digits and pauses until a stop is asked for; returns
+// every character drawn, pauses as spaces.
+QString sendRandom(const KeyingTimes &times, Practice &practice);
 
 // Encodes `message` with the sender's symbols and keys it; returns the code
 // text (empty after the encoder's refusal). The clock is not touched.
-QString KeyMessage(const QString &message, const KeyingTimes &times, Practice &practice);
+QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice);
+
+// Encodes a text with the sender's symbols ("·", "—", "/", long digits).
+QString senderCode(const QString &text, vantrel::Notifier &notifier);
 
 // The file name of the practice file.
 QString practiceFileName();
 
+} // namespace vantrel::practice
+
+// The practice window's two calls.
+namespace B {
+inline QString SendFromFile(vantrel::practice::KeyingTimes times, vantrel::practice::Practice &practice)
+{
+    return vantrel::practice::sendFromFile(times, practice);
+}
+inline QString SendRandom(vantrel::practice::KeyingTimes times, vantrel::practice::Practice &practice)
+{
+    return vantrel::practice::sendRandom(times, practice);
+}
 } // namespace B

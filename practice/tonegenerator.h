@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QtGlobal>
-#include <vector>
 
-namespace B {
+#include <optional>
+
+namespace vantrel::practice {
 
 // The one stream format of every output: 48 kHz, mono, signed 16-bit.
 inline constexpr int SampleRate = 48000;
@@ -11,23 +12,74 @@ inline constexpr int SamplesPerMs = SampleRate / 1000;
 
 constexpr qint64 msToSamples(qint64 ms) { return ms * SamplesPerMs; }
 
-// Renders tones and silences into sample buffers. A tone is a sine whose
-// start and end are shaped by raised-cosine ramps (RampMs each, shorter for
-// very short tones) so it begins and ends at zero without a click. The phase
-// runs on across calls, so cutting the same sound into several calls changes
-// nothing.
-class ToneGenerator {
-public:
-    static constexpr int RampMs = 5;
-    static constexpr double Amplitude = 0.5 * 32767; // half scale: loud enough, never clips
-
-    // Appends `count` samples of a tone of `frequencyHz` to `out`.
-    void tone(int frequencyHz, qint64 count, std::vector<qint16> &out);
-    // Appends `count` zero samples to `out`.
-    static void silence(qint64 count, std::vector<qint16> &out);
-
-private:
-    double m_phase = 0; // radians, kept in [0, 2 pi)
+// How the tone sounds: its pitch and loudness, and the band conditions a
+// learner may practise under.
+struct ToneSettings {
+    int frequencyHz = 600;
+    double volume = 1.0; // 0 to 1 of the loudest clean tone
+    // White noise under the tone, the tone this many dB above the noise that
+    // falls into a 500 Hz receiver passband. None: a clean tone.
+    std::optional<double> noiseSnrDb;
+    // Slow Rayleigh fading (about 0.1 Hz), as a signal over a sky-wave path.
+    bool fading = false;
+    // Noise and fading are drawn from this: the same seed gives the same sound.
+    quint64 seed = 1;
+    friend bool operator==(const ToneSettings &, const ToneSettings &) = default;
 };
 
-} // namespace B
+// A clean tone of the given pitch.
+inline ToneSettings toneAt(int frequencyHz)
+{
+    ToneSettings t;
+    t.frequencyHz = frequencyHz;
+    return t;
+}
+
+// Turns a keying envelope (0 silent, 1 full tone, one value per sample) into
+// samples. The oscillator runs on through silences and across calls, so
+// cutting the same sound into several calls changes nothing, and a tone can
+// start at any moment without a jump.
+class ToneGenerator {
+public:
+    // The loudest clean tone: half scale, loud enough and never clipped.
+    static constexpr double CleanAmplitude = 0.5 * 32767;
+
+    explicit ToneGenerator(const ToneSettings &settings = {});
+
+    // Takes effect from the next sample. A new seed restarts the noise and
+    // the fading; the oscillator's phase is kept.
+    void setSettings(const ToneSettings &settings);
+    const ToneSettings &settings() const { return m_settings; }
+
+    // The tone's peak amplitude: lower than CleanAmplitude when noise or
+    // fading need headroom, so that the sum does not clip.
+    double amplitude() const { return m_amplitude; }
+    // Standard deviation of the noise, in sample units (0 without noise).
+    double noiseSigma() const { return m_noiseSigma; }
+
+    void render(const float *envelope, qint64 count, qint16 *out);
+
+private:
+    double gaussian();
+    quint64 nextRandom();
+    void stepFading();
+    double fadingGain(qint64 sampleInStep) const;
+
+    ToneSettings m_settings;
+    double m_amplitude = CleanAmplitude;
+    double m_noiseSigma = 0;
+    double m_phase = 0; // radians, kept in [0, 2 pi)
+
+    quint64 m_random = 0;
+    double m_spareGaussian = 0;
+    bool m_hasSpare = false;
+
+    // Fading: two low-passed Gaussian sequences (in phase and quadrature) at
+    // a control rate, their magnitude interpolated between control points.
+    double m_fadeI[2] = {0, 0};
+    double m_fadeQ[2] = {0, 0};
+    double m_fadeFrom = 1, m_fadeTo = 1;
+    qint64 m_fadeSample = 0; // samples into the current control step
+};
+
+} // namespace vantrel::practice

@@ -1,13 +1,13 @@
 #include "form7.h"
 
 #include "appexit.h"
-#include "deviceoutput.h"
 #include "jcbutton.h"
 #include "keyer.h"
 #include "keying.h"
 #include "messages.h"
 #include "numbertext.h"
 #include "sender.h"
+#include "soundengine.h"
 #include "tag.h"
 #include "textbox.h"
 #include "twips.h"
@@ -82,10 +82,11 @@ Form7::Form7(vantrel::Notifier &notifier, Environment environment, QWidget *pare
     : FramelessWindow(7455, 5400, true, parent), m_notifier(notifier), m_env(std::move(environment))
 {
     if (!m_env.output)
-        m_env.output = std::make_shared<B::DeviceOutput>();
+        m_env.output = std::make_shared<practice::EngineOutput>(practice::SoundEngine::instance());
     build();
-    // The main menu's exit ends the process at once; the tone must stop with
-    // it, not play on from the sound server's buffer.
+    // The main menu's exit ends the process at once; the tone must fade out
+    // with it, not play on from the sound server's buffer nor stop with a
+    // click.
     QPointer<Form7> self(this);
     addExitHook([self] {
         if (self)
@@ -183,6 +184,13 @@ void Form7::silence()
         m_env.output->silence();
 }
 
+// "0" (or "0.0", " 0 ") lets a random run go on; any other text stops it.
+bool Form7::stopFlagRaised() const
+{
+    const auto v = vantrel::parseDecimal(tag(this));
+    return !v || *v != 0;
+}
+
 void Form7::setClock(int intervalMs)
 {
     if (intervalMs > 0)
@@ -227,33 +235,33 @@ void Form7::J1Click()
 
 void Form7::startRun()
 {
-    const auto hz = B::readFrequencyHz(m_frequency->currentText());
+    const auto hz = practice::readFrequencyHz(m_frequency->currentText());
     if (!hz) {
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
                           vantrel::toneRangeMessage());
         return;
     }
-    B::KeyingTimes times;
-    B::speedPreset(m_slow->isChecked() ? 30 : m_medium->isChecked() ? 60 : 75, times);
+    practice::KeyingTimes times;
+    practice::speedPreset(m_slow->isChecked() ? 30 : m_medium->isChecked() ? 60 : 75, times);
     times.FrequencyHz = qint16(*hz);
     m_times = times;
 
-    B::SenderHooks hooks;
-    hooks.appendToT2 = [this](const QString &s) { appendTo(m_receiveBox, s); };
+    practice::SenderHooks hooks;
+    hooks.showSymbol = [this](const QString &s) { appendTo(m_receiveBox, s); };
     hooks.setClockInterval = [this](int ms) { setClock(ms); };
-    hooks.stopFlag = [this] { return tag(this); };
+    hooks.stopRequested = [this] { return stopFlagRaised(); };
     hooks.pumpEvents = [this] { pump(); };
     hooks.waitEvents = m_env.waitEvents;
     hooks.timeOfDay = m_env.timeOfDay;
     // The output is held for the run, so that it outlives anything a nested
     // event might do to the environment.
-    const std::shared_ptr<B::SoundOutput> output = m_env.output;
-    B::Practice practice{m_notifier, *output, m_env.random ? *m_env.random : B::processRandom(),
-                         hooks, m_env.practiceFile};
+    const std::shared_ptr<practice::KeyingOutput> output = m_env.output;
+    practice::Practice run{m_notifier, *output, m_env.random ? *m_env.random : practice::processRandom(),
+                           hooks, m_env.practiceFile};
     if (m_fileMode->isChecked()) {
         m_startButton->setText(QStringLiteral("播放中"));
         m_fileRun = true;
-        m_telegramText = B::SendFromFile(m_times, practice);
+        m_telegramText = B::SendFromFile(m_times, run);
         m_fileRun = false;
         m_startButton->setText(QStringLiteral("开始"));
         setClock(0);
@@ -263,7 +271,7 @@ void Form7::startRun()
         setTag(m_startButton, QStringLiteral("1"));
         m_startButton->setText(QStringLiteral("停止"));
         m_randomRun = true;
-        m_telegramText = B::SendRandom(m_times, practice);
+        m_telegramText = B::SendRandom(m_times, run);
         m_randomRun = false;
         setClock(0);
     }
@@ -276,7 +284,7 @@ void Form7::TelegramStep()
     if (m_env.waitEvents)
         m_env.waitEvents(1000);
     else
-        B::waitRunningEvents(1000);
+        practice::waitRunningEvents(1000);
     pump();
     appendTo(m_telegramBox, QStringLiteral("【电报文：") + m_telegramText + QStringLiteral("】"));
     m_telegramStep = false;

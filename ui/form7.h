@@ -15,9 +15,9 @@ class QLabel;
 class QRadioButton;
 class QTimer;
 
-namespace B {
+namespace vantrel::practice {
 class RandomSource;
-class SoundOutput;
+class KeyingOutput;
 }
 
 namespace vantrel::ui {
@@ -40,8 +40,8 @@ class Form7 : public FramelessWindow {
 public:
     // What the window uses of the world; tests replace any of it.
     struct Environment {
-        std::shared_ptr<B::SoundOutput> output; // null: the sound device
-        B::RandomSource *random = nullptr;      // null: the program's one source
+        std::shared_ptr<vantrel::practice::KeyingOutput> output; // null: the sound engine
+        vantrel::practice::RandomSource *random = nullptr; // null: the program's one source
         std::function<QTime()> timeOfDay;       // null: the local time
         std::function<void()> pumpEvents;       // null: run pending events
         std::function<void(int ms)> waitEvents; // null: wait in a nested event loop
@@ -57,7 +57,7 @@ public:
     void Timer1Tick();
     void Check1Click();
 
-    const B::KeyingTimes &keyingTimes() const { return m_times; }
+    const vantrel::practice::KeyingTimes &keyingTimes() const { return m_times; }
     QString telegramText() const { return m_telegramText; }
     qint16 showArmed() const { return m_showArmed; }
 
@@ -66,6 +66,7 @@ private:
     void startRun();
     void TelegramStep();
     void setClock(int intervalMs);
+    bool stopFlagRaised() const;
     void appendTo(TextBox *box, const QString &text);
     void pump();
     void silence();
@@ -73,7 +74,7 @@ private:
     vantrel::Notifier &m_notifier;
     Environment m_env;
 
-    B::KeyingTimes m_times;
+    vantrel::practice::KeyingTimes m_times;
     QString m_telegramText;
     qint16 m_showArmed = 0;
 

@@ -24,8 +24,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void changeEvent(QEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
 private:
     void adaptWrapTo(const QString &incoming);
+    // The text from position `from` to `to`, lines joined by `lineBreak`.
+    QString joinedText(int from, int to, const QString &lineBreak) const;
 
     // The text as last set, and the document's revision that shows it.
     QString m_setText;

@@ -1,11 +1,11 @@
 #include "keycommand.h"
 
 #include "cliio.h"
-#include "deviceoutput.h"
 #include "keying.h"
 #include "memoryguard.h"
+#include "keyingoutput.h"
 #include "sender.h"
-#include "soundoutput.h"
+#include "soundengine.h"
 #include "trainingcommands.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ namespace vantrel::cli {
 namespace {
 
 struct KeyOptions {
-    B::KeyingTimes times;
+    practice::KeyingTimes times;
     enum class Sink { Device, WavFile, WavStream } sink = Sink::Device;
     QString wavPath;
     QStringList words;
@@ -47,7 +47,7 @@ void keyFailure(std::FILE *err, const QString &problem)
 std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE *err)
 {
     KeyOptions options;
-    B::speedPreset(60, options.times);
+    practice::speedPreset(60, options.times);
     options.times.FrequencyHz = 1200;
     bool optionsEnded = false;
     for (const QString &arg : args) {
@@ -59,14 +59,14 @@ std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE
             const QString value = arg.sliced(8);
             bool ok = false;
             const int name = value.toInt(&ok);
-            if (!ok || !B::speedPreset(name, options.times))
+            if (!ok || !practice::speedPreset(name, options.times))
                 return keyUsageError(err, QStringLiteral("speed must be 30, 60 or 75, not '%1'").arg(value));
         } else if (arg.startsWith(QLatin1String("--frequency="))) {
             const QString value = arg.sliced(12);
-            const auto hz = B::readFrequencyHz(value);
+            const auto hz = practice::readFrequencyHz(value);
             if (!hz)
                 return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                  .arg(B::LowestToneHz).arg(B::HighestToneHz).arg(value));
+                                                  .arg(practice::LowestToneHz).arg(practice::HighestToneHz).arg(value));
             options.times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             options.wavPath = arg.sliced(6);
@@ -98,11 +98,11 @@ std::optional<QString> readKeyMessage(const KeyOptions &options, std::FILE *in, 
 // WAV on a stream that cannot seek back to its header: the header goes first
 // with the sizes a stream of unknown length carries (all bits set, as
 // streaming encoders write them), and the samples follow as they come.
-class WavStreamOutput : public B::SoundOutput {
+class WavStreamOutput : public practice::RenderingOutput {
 public:
     explicit WavStreamOutput(std::FILE *out) : m_out(out)
     {
-        QByteArray header = B::wavHeader(0);
+        QByteArray header = practice::wavHeader(0);
         qToLittleEndian<quint32>(0xFFFFFFFFu, header.data() + 4);
         qToLittleEndian<quint32>(0xFFFFFFFFu, header.data() + 40);
         put(header.constData(), header.size());
@@ -110,19 +110,17 @@ public:
 
     bool ok() const { return m_ok; }
 
-    QString begin() override { return {}; }
-    qint64 write(const qint16 *samples, qsizetype count) override
-    {
-        if (count > 0) {
-            QByteArray bytes(count * 2, Qt::Uninitialized);
-            qToLittleEndian<qint16>(samples, count, bytes.data());
-            put(bytes.constData(), bytes.size());
-            m_samples += count;
-        }
-        return m_samples;
-    }
-    qint64 played() override { return m_samples; }
     void end() override { m_ok = m_ok && std::fflush(m_out) == 0; }
+
+protected:
+    void consume(const qint16 *samples, qint64 count) override
+    {
+        if (count <= 0)
+            return;
+        QByteArray bytes(count * 2, Qt::Uninitialized);
+        qToLittleEndian<qint16>(samples, count, bytes.data());
+        put(bytes.constData(), bytes.size());
+    }
 
 private:
     void put(const char *data, qsizetype size)
@@ -131,7 +129,6 @@ private:
     }
 
     std::FILE *m_out;
-    qint64 m_samples = 0;
     bool m_ok = true;
 };
 
@@ -165,7 +162,7 @@ public:
             return nullptr;
         }
         made->m_temporary.close();
-        made->m_output = std::make_unique<B::WavFileOutput>(made->m_temporary.fileName());
+        made->m_output = std::make_unique<practice::WavFileOutput>(made->m_temporary.fileName());
         if (!made->m_output->ok()) {
             keyFailure(err, QStringLiteral("cannot write %1: %2").arg(path, made->m_output->errorString()));
             return nullptr;
@@ -173,7 +170,7 @@ public:
         return made;
     }
 
-    B::SoundOutput &output() { return *m_output; }
+    practice::KeyingOutput &output() { return *m_output; }
 
     // Completes the file and puts it in place; false after a message.
     bool commit(std::FILE *err)
@@ -224,7 +221,7 @@ private:
     QString m_path;   // as the user gave it, for messages
     QString m_target; // where the file ends up, links resolved
     QTemporaryFile m_temporary;
-    std::unique_ptr<B::WavFileOutput> m_output;
+    std::unique_ptr<practice::WavFileOutput> m_output;
 };
 
 } // namespace
@@ -242,13 +239,13 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     if (!message)
         return kExitFailed;
 
-    std::unique_ptr<B::SoundOutput> device;
+    std::unique_ptr<practice::KeyingOutput> device;
     std::unique_ptr<WavStreamOutput> stream;
     std::unique_ptr<WavFileTarget> file;
-    B::SoundOutput *output = nullptr;
+    practice::KeyingOutput *output = nullptr;
     switch (options.sink) {
     case KeyOptions::Sink::Device:
-        device = std::make_unique<B::DeviceOutput>();
+        device = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
         output = device.get();
         break;
     case KeyOptions::Sink::WavStream:
@@ -267,13 +264,13 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     // itself does.
     OutputStream symbols(out);
     LineNotifier notifier(err);
-    B::SenderHooks hooks;
+    practice::SenderHooks hooks;
     if (!stream)
-        hooks.appendToT2 = [&symbols](const QString &symbol) { symbols.write(symbol); };
+        hooks.showSymbol = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
-    B::Practice practice{notifier, *output, B::processRandom(), hooks, QString()};
+    practice::Practice run{notifier, *output, practice::processRandom(), hooks, QString()};
     const QString code = vantrel::withinMemory(notifier, [&] {
-        return B::KeyMessage(*message, options.times, practice);
+        return practice::keyMessage(*message, options.times, run);
     });
     if (!code.isEmpty() && !stream)
         symbols.write(QStringLiteral("\n"));

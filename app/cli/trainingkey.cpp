@@ -4,12 +4,12 @@
 #include "alphabet.h"
 #include "cliio.h"
 #include "commandoptions.h"
-#include "deviceoutput.h"
-#include "keyedsound.h"
 #include "keying.h"
 #include "numbertext.h"
-#include "soundoutput.h"
+#include "keyingoutput.h"
+#include "soundengine.h"
 #include "timing.h"
+#include "tonegenerator.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -32,14 +32,12 @@ bool isWpmKeyCommand(const QStringList &args)
 
 namespace {
 
-// Plays or writes samples through an output and waits until they are heard.
-QString playSamples(const std::vector<qint16> &samples, B::SoundOutput &output)
+// Plays or writes a plan through an output and waits until it is heard.
+QString playPlan(const morse::KeyingPlan &plan, int frequencyHz, practice::KeyingOutput &output)
 {
-    const QString problem = output.begin();
-    const qint64 end = output.write(samples.data(), qsizetype(samples.size()));
-    output.flush();
+    const QString problem = output.begin(practice::toneAt(frequencyHz));
+    const qint64 end = output.append(plan, plan.length) + plan.length;
     while (output.played() < end) {
-        output.service();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
@@ -75,11 +73,11 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
     }
     int frequency = 600;
     if (o.has("frequency")) {
-        const auto hz = B::readFrequencyHz(o.value("frequency"));
+        const auto hz = practice::readFrequencyHz(o.value("frequency"));
         if (!hz)
             return commandUsageError(err, "key", QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                         .arg(B::LowestToneHz)
-                                                         .arg(B::HighestToneHz)
+                                                         .arg(practice::LowestToneHz)
+                                                         .arg(practice::HighestToneHz)
                                                          .arg(o.value("frequency")));
         frequency = *hz;
     }
@@ -126,19 +124,19 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
     if (!QCoreApplication::instance())
         ownApp = std::make_unique<QCoreApplication>(argc, argv);
 
-    std::unique_ptr<B::SoundOutput> output;
+    std::unique_ptr<practice::KeyingOutput> output;
     if (o.has("wav")) {
-        auto file = std::make_unique<B::WavFileOutput>(o.value("wav"));
+        auto file = std::make_unique<practice::WavFileOutput>(o.value("wav"));
         if (!file->ok()) {
             writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), file->errorString()));
             return kExitFailed;
         }
         output = std::move(file);
     } else {
-        output = std::make_unique<B::DeviceOutput>();
+        output = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
     }
-    const QString problem = playSamples(training::renderKeyingPlan(plan, frequency), *output);
-    if (auto *wav = dynamic_cast<B::WavFileOutput *>(output.get()); wav && !wav->ok()) {
+    const QString problem = playPlan(plan, frequency, *output);
+    if (auto *wav = dynamic_cast<practice::WavFileOutput *>(output.get()); wav && !wav->ok()) {
         writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(o.value("wav"), wav->errorString()));
         return kExitFailed;
     }

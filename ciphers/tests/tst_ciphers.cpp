@@ -1,4 +1,5 @@
 #include "jjm.h"
+#include "recordingnotifier.h"
 
 #include "memoryguard.h"
 

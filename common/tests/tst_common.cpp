@@ -1,6 +1,7 @@
 #include "datafile.h"
 #include "memoryguard.h"
 #include "numbertext.h"
+#include "recordingnotifier.h"
 
 #include <QCoreApplication>
 #include <QDir>

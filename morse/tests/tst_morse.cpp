@@ -1,4 +1,5 @@
 #include "fyq.h"
+#include "recordingnotifier.h"
 
 #include "memoryguard.h"
 

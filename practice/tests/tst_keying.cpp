@@ -1,7 +1,10 @@
 #include "keyer.h"
 #include "keying.h"
-#include "soundoutput.h"
+#include "keyingoutput.h"
+#include "recordingnotifier.h"
+#include "recordingoutput.h"
 #include "tonegenerator.h"
+#include "tonetrack.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-using namespace B;
+using namespace vantrel::practice;
 
 namespace {
 
@@ -37,31 +40,6 @@ QString describe(const QList<KeyStep> &steps)
     }
     return out.join(u' ');
 }
-
-// Records how the keyer hands samples over, write by write.
-class ChunkRecorder : public RecordingOutput {
-public:
-    qint64 write(const qint16 *samples, qsizetype count) override
-    {
-        chunks.append(count);
-        return RecordingOutput::write(samples, count);
-    }
-    QList<qint64> chunks;
-};
-
-// An output that plays in "real" time on a clock the test moves: the keyer's
-// waits advance it. Like a device, it must be kept `lead` samples ahead.
-class ClockedOutput : public SoundOutput {
-public:
-    QString begin() override { return {}; }
-    qint64 write(const qint16 *, qsizetype count) override { return queued += count; }
-    qint64 played() override { return std::min(clock, queued); }
-    qint64 lead() const override { return msToSamples(150); }
-    void end() override { ended = true; }
-    qint64 queued = 0;
-    qint64 clock = 0;
-    bool ended = false;
-};
 
 } // namespace
 
@@ -112,9 +90,7 @@ void TstKeying::schedule()
 
 void TstKeying::generatorToneShape()
 {
-    ToneGenerator gen;
-    std::vector<qint16> s;
-    gen.tone(1000, 4800, s); // 100 ms
+    const std::vector<qint16> s = renderSpans({keyedSpan(0, 4800)}, 4800, toneAt(1000)); // 100 ms
     QCOMPARE(s.size(), size_t(4800));
     // Starts and ends at rest: no click at either edge.
     QCOMPARE(s.front(), qint16(0));
@@ -125,7 +101,7 @@ void TstKeying::generatorToneShape()
             p = std::max(p, std::abs(int(s[i])));
         return p;
     };
-    const int full = int(ToneGenerator::Amplitude);
+    const int full = int(ToneGenerator::CleanAmplitude);
     // The rise takes the first 5 ms: quiet in its first millisecond, full
     // strength once it is over, and the same mirrored at the end.
     QVERIFY(peak(0, 48) < full / 10);
@@ -134,36 +110,43 @@ void TstKeying::generatorToneShape()
     QVERIFY(peak(4800 - 48, 4800) < full / 10);
 
     // A tone too short for two full ramps still starts and ends at rest.
-    std::vector<qint16> shortTone;
-    gen.tone(1000, 100, shortTone);
+    const std::vector<qint16> shortTone = renderSpans({keyedSpan(0, 100)}, 100, toneAt(1000));
     QCOMPARE(shortTone.size(), size_t(100));
     QCOMPARE(shortTone.front(), qint16(0));
     QCOMPARE(shortTone.back(), qint16(0));
+    QVERIFY(*std::max_element(shortTone.begin(), shortTone.end()) > full / 2);
 }
 
 void TstKeying::keyedStreamIsExactAndClickFree()
 {
-    ChunkRecorder out;
+    RecordingOutput out;
+    // Heard in real time: the keyer must keep the next sound queued before
+    // the last one has been heard, or the device would fill the gap.
+    out.useListenerClock(msToSamples(150));
     vantrel::RecordingNotifier notifier;
     // 1234 Hz: no tone holds a whole number of cycles, so a missing ramp
     // would leave a jump at some edge.
     const KeyingTimes times = preset(60, 1234);
     const QString code = QStringLiteral("··· ——— ··· /·");
+    Keyer::Hooks hooks;
+    hooks.waitEvents = [&](int ms) { out.advance(msToSamples(ms)); };
     {
-        Keyer keyer(out, notifier, {});
+        Keyer keyer(out, notifier, hooks);
         keyer.keyCode(code, times);
         keyer.finish();
     }
     QVERIFY(notifier.messages.isEmpty());
     QCOMPARE(out.runsBegun(), 1);
     QCOMPARE(out.runsEnded(), 1);
+    QCOMPARE(out.underruns(), 0);
+    QCOMPARE(out.tone().frequencyHz, 1234);
 
     // Every step is handed over as one piece of exactly its length.
     const QList<KeyStep> steps = keyingSchedule(code, times);
     QList<qint64> expected;
     for (const KeyStep &step : steps)
         expected << msToSamples(step.gapMs + step.soundMs);
-    QCOMPARE(out.chunks, expected);
+    QCOMPARE(out.pieces(), expected);
     QCOMPARE(qint64(out.samples().size()), msToSamples(scheduleMs(steps)));
 
     // Silences are exact zeros, and each tone fills its slot: it is heard at
@@ -180,14 +163,14 @@ void TstKeying::keyedStreamIsExactAndClickFree()
             int peak = 0;
             for (qint64 i = gapEnd + 240; i < end - 240; ++i)
                 peak = std::max(peak, std::abs(int(s[size_t(i)])));
-            QVERIFY(peak >= int(ToneGenerator::Amplitude) - 1);
+            QVERIFY(peak >= int(ToneGenerator::CleanAmplitude) - 1);
         }
         at = end;
     }
 
     // No click anywhere: no step between neighbouring samples is larger than
     // the steepest slope of the sine itself (rounding allowed for).
-    const double maxStep = ToneGenerator::Amplitude * 2 * std::numbers::pi * 1234 / SampleRate + 2;
+    const double maxStep = ToneGenerator::CleanAmplitude * 2 * std::numbers::pi * 1234 / SampleRate + 2;
     for (size_t i = 1; i < s.size(); ++i)
         QVERIFY2(std::abs(s[i] - s[i - 1]) <= maxStep, qPrintable(QStringLiteral("jump at %1").arg(i)));
 }
@@ -240,7 +223,8 @@ void TstKeying::wavFileHoldsTheStream()
 
 void TstKeying::symbolsShowWhenHeard()
 {
-    ClockedOutput out;
+    RecordingOutput out;
+    out.useListenerClock(msToSamples(150));
     vantrel::RecordingNotifier notifier;
     struct Shown { QString unit; qint64 heard; };
     QList<Shown> shown;
@@ -249,9 +233,7 @@ void TstKeying::symbolsShowWhenHeard()
     hooks.show = [&](const QString &u) { shown.append({u, out.played()}); };
     hooks.waitEvents = [&](int ms) {
         longestWait = std::max(longestWait, ms);
-        out.clock += msToSamples(ms);
-        // The keyer never runs further ahead than the lead.
-        QVERIFY(out.queued - out.played() <= out.lead() + msToSamples(1000));
+        out.advance(msToSamples(ms));
     };
     const QString code = QStringLiteral("—·/·");
     const KeyingTimes times = preset(60);
@@ -260,7 +242,8 @@ void TstKeying::symbolsShowWhenHeard()
         keyer.keyCode(code, times);
         keyer.finish();
     }
-    QVERIFY(out.ended);
+    QCOMPARE(out.runsEnded(), 1);
+    QCOMPARE(out.underruns(), 0);
     QVERIFY(longestWait <= 10);
     // Each symbol appears once its own sound has been heard, not when it was
     // queued, and within one wait of it.

@@ -1,6 +1,7 @@
 #include "keying.h"
+#include "recordingnotifier.h"
+#include "recordingoutput.h"
 #include "sender.h"
-#include "soundoutput.h"
 #include "tonegenerator.h"
 
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QTest>
 #include <deque>
 
-using namespace B;
+using namespace vantrel::practice;
+using B::SendFromFile;
+using B::SendRandom;
 
 namespace {
 
@@ -43,9 +46,9 @@ struct Window {
     Practice practice(RandomSource &random)
     {
         SenderHooks h;
-        h.appendToT2 = [this](const QString &s) { t2 += s; };
+        h.showSymbol = [this](const QString &s) { t2 += s; };
         h.setClockInterval = [this](int ms) { clock.append(ms); };
-        h.stopFlag = [this] { return stopFlag; };
+        h.stopRequested = [this] { return stopFlag != QLatin1String("0"); };
         h.pumpEvents = [this] {
             if (++pumps == stopAtPump)
                 stopFlag = QStringLiteral("1");

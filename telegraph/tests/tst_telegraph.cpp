@@ -1,4 +1,5 @@
 #include "qzm.h"
+#include "recordingnotifier.h"
 
 #include "datafile.h"
 #include "memoryguard.h"

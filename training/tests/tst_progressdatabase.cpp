@@ -4,6 +4,7 @@
 // and a damaged file is kept aside untouched while a fresh one is started.
 
 #include "progressdatabase.h"
+#include "recordingnotifier.h"
 #include "schema.h"
 
 #include <QCoreApplication>

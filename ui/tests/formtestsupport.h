@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jcbutton.h"
-#include "notifier.h"
+#include "recordingnotifier.h"
 #include "textbox.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // keep its layout readable by the window and its codes true to the codec.
 
 #include "fyq.h"
-#include "notifier.h"
+#include "recordingnotifier.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,6 +2,7 @@
 #include "appexit.h"
 #include "form1.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
 #include "textbox.h"
 #include "twips.h"
 

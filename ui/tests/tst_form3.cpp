@@ -2,6 +2,7 @@
 #include "formtestsupport.h"
 #include "jcbutton.h"
 #include "jjm.h"
+#include "recordingnotifier.h"
 #include "tag.h"
 #include "textbox.h"
 

@@ -1,6 +1,7 @@
 #include "form5.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
 #include "tag.h"
 #include "textbox.h"
 

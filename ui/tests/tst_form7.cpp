@@ -2,8 +2,9 @@
 #include "form7.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
+#include "recordingoutput.h"
 #include "sender.h"
-#include "soundoutput.h"
 #include "tag.h"
 #include "textbox.h"
 #include "twips.h"
@@ -31,7 +32,7 @@ using vantrel::ui::twips;
 
 namespace {
 
-class FixedRandom : public B::RandomSource {
+class FixedRandom : public vantrel::practice::RandomSource {
 public:
     std::deque<double> values;
     double next() override
@@ -44,7 +45,7 @@ public:
     }
 };
 
-class Output : public B::RecordingOutput {
+class Output : public vantrel::practice::RecordingOutput {
 public:
     void silence() override { ++silenced; }
     int silenced = 0;

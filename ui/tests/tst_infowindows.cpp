@@ -2,6 +2,7 @@
 #include "form4.h"
 #include "form6.h"
 #include "jcbutton.h"
+#include "recordingnotifier.h"
 #include "textbox.h"
 #include "twips.h"
 

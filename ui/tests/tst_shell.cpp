@@ -9,6 +9,8 @@
 #include "twips.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QTextBlock>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -105,6 +107,8 @@ private slots:
     void unbrokenRunWrapsAnywhere_data();
     void unbrokenRunWrapsAnywhere();
 
+    void longLineEdits_data();
+    void longLineEdits();
     void messageBox_data();
     void messageBox();
 
@@ -655,6 +659,78 @@ void TestShell::largeTextRoundTrips()
     QCOMPARE(box.text().size(), oneLine.size());
     box.setText(manyLines);
     QCOMPARE(box.text(), manyLines);
+}
+
+// A long line is shown in pieces (a keystroke then lays out one piece, not
+// megabytes); editing across the cuts must behave as in one line, and the
+// text must read back whole.
+void TestShell::longLineEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("expected");
+    const QString line = QStringLiteral("-.-. --.- ").repeated(2000); // 20,000 units
+    QTest::newRow("typed at the end") << "end x" << line + "x";
+    QTest::newRow("typed in the middle") << "at 9000 x" << line.left(9000) + "x" + line.mid(9000);
+    QTest::newRow("Backspace after each cut") << "backspace at cuts" << QString();
+    QTest::newRow("Enter at a cut is a line break") << "enter at first cut" << QString();
+    QTest::newRow("pasted in the middle") << "paste at 5" << QString();
+    QTest::newRow("copied whole") << "copy all" << line;
+}
+
+void TestShell::longLineEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, expected);
+    const QString line = QStringLiteral("-.-. --.- ").repeated(2000);
+    TextBox box;
+    box.show();
+    box.setText(line);
+    QVERIFY(box.document()->blockCount() > 1);
+    QCOMPARE(box.text(), line);
+    // The document positions where the pieces after the first begin.
+    QList<int> cuts;
+    for (QTextBlock b = box.document()->begin().next(); b.isValid(); b = b.next())
+        cuts << b.position();
+    auto at = [&](int position) {
+        QTextCursor c(box.document());
+        c.setPosition(position);
+        box.setTextCursor(c);
+    };
+    if (edit == QLatin1String("end x")) {
+        box.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&box, QStringLiteral("x"));
+    } else if (edit == QLatin1String("at 9000 x")) {
+        // Each cut before a position adds one document position.
+        const int position = 9000 + int(std::count_if(cuts.begin(), cuts.end(), [](int c) { return c <= 9000; }));
+        at(position);
+        QTest::keyClicks(&box, QStringLiteral("x"));
+    } else if (edit == QLatin1String("backspace at cuts")) {
+        QString shorter = line;
+        for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+            at(cuts[i]);
+            QTest::keyClick(&box, Qt::Key_Backspace);
+            // Piece i + 1 starts at text index cuts[i] - (i + 1).
+            shorter.remove(cuts[i] - (i + 1) - 1, 1);
+        }
+        expected = shorter;
+    } else if (edit == QLatin1String("enter at first cut")) {
+        at(cuts[0]);
+        QTest::keyClick(&box, Qt::Key_Return);
+        expected = line.left(cuts[0] - 1) + QStringLiteral("\r\n") + line.mid(cuts[0] - 1);
+    } else if (edit == QLatin1String("paste at 5")) {
+        const QString pasted = QStringLiteral("sos ").repeated(3000) + QStringLiteral("\n73");
+        at(5);
+        QApplication::clipboard()->setText(pasted);
+        box.paste();
+        expected = line.left(5) + QString(pasted).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                   + line.mid(5);
+    } else if (edit == QLatin1String("copy all")) {
+        box.selectAll();
+        box.copy();
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        return;
+    }
+    QCOMPARE(box.text(), expected);
 }
 
 void TestShell::messageBox_data()

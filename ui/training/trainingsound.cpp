@@ -1,17 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trainingsound.h"
 
-#include "deviceoutput.h"
-#include "keyedsound.h"
+#include "soundengine.h"
+#include "tonegenerator.h"
+#include "tonetrack.h"
 
 #include <algorithm>
 
 namespace vantrel::ui {
 
-TrainingSound::TrainingSound(QObject *parent) : QObject(parent)
+namespace {
+practice::ToneSettings toneSettings(const TrainingTone &tone)
+{
+    practice::ToneSettings t = practice::toneAt(tone.frequencyHz);
+    t.volume = tone.volume;
+    return t;
+}
+} // namespace
+
+TrainingSound::TrainingSound(QObject *parent, practice::SoundEngine *engine)
+    : QObject(parent), m_engine(engine ? *engine : practice::SoundEngine::instance())
 {
     m_poll.setInterval(40);
     connect(&m_poll, &QTimer::timeout, this, &TrainingSound::poll);
+    connect(&m_engine, &practice::SoundEngine::problem, this, [this](const QString &text) {
+        if (m_playing)
+            emit problem(text);
+    });
 }
 
 TrainingSound::~TrainingSound()
@@ -21,49 +36,33 @@ TrainingSound::~TrainingSound()
 
 std::vector<qint16> TrainingSound::render(const morse::KeyingPlan &plan, const TrainingTone &tone)
 {
-    return training::renderKeyingPlan(plan, tone.frequencyHz, tone.volume);
+    return practice::renderPlan(plan, toneSettings(tone));
 }
 
 void TrainingSound::play(const morse::KeyingPlan &plan, const TrainingTone &tone, qint64 startDelayMs)
 {
-    stop();
     m_sampleRate = plan.sampleRate;
     m_delaySamples = std::max<qint64>(0, startDelayMs) * plan.sampleRate / 1000;
-    std::vector<qint16> samples(size_t(m_delaySamples), 0);
-    const std::vector<qint16> keyed = render(plan, tone);
-    samples.insert(samples.end(), keyed.begin(), keyed.end());
-
-    auto device = std::make_unique<B::DeviceOutput>();
-    const QString problem = device->begin();
-    m_end = device->write(samples.data(), qsizetype(samples.size()));
-    device->flush();
-    m_output = std::move(device);
+    m_length = plan.length;
+    m_engine.play(plan, toneSettings(tone), m_delaySamples);
     m_playing = true;
     m_poll.start();
-    if (!problem.isEmpty())
-        emit this->problem(problem);
 }
 
 qint64 TrainingSound::playedSamples() const
 {
-    if (!m_output)
+    if (!m_playing)
         return 0;
-    return std::clamp<qint64>(m_output->played() - m_delaySamples, 0, m_end - m_delaySamples);
+    return std::clamp<qint64>(m_engine.playedSamples() - m_delaySamples, 0, m_length);
 }
 
 void TrainingSound::poll()
 {
-    if (!m_output)
+    if (!m_playing)
         return;
-    m_output->service();
-    const QString problem = m_output->takeProblem();
-    if (!problem.isEmpty())
-        emit this->problem(problem);
     emit progressed(playedSamples());
-    if (m_output->played() >= m_end) {
+    if (!m_engine.isPlaying()) {
         m_poll.stop();
-        m_output->end();
-        m_output.reset();
         m_playing = false;
         emit finished();
     }
@@ -72,11 +71,8 @@ void TrainingSound::poll()
 void TrainingSound::stop()
 {
     m_poll.stop();
-    if (m_output) {
-        m_output->silence();
-        m_output->end();
-        m_output.reset();
-    }
+    if (m_playing)
+        m_engine.stop();
     m_playing = false;
 }
 

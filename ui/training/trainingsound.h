@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QTimer>
 
-#include <memory>
+#include <vector>
 
-namespace B {
-class SoundOutput;
+namespace vantrel::practice {
+class SoundEngine;
 }
 
 namespace vantrel::ui {
@@ -20,12 +20,14 @@ struct TrainingTone {
     double volume = 0.7;
 };
 
-// Plays a keying plan after a start delay and reports how far the listener
-// has heard it. Every page of the training window plays through one of these.
+// Plays a keying plan after a start delay through the practice library's
+// sound engine and reports how far the listener has heard it. Every page of
+// the training window plays through one of these.
 class TrainingSound : public QObject {
     Q_OBJECT
 public:
-    explicit TrainingSound(QObject *parent = nullptr);
+    // null: the program's engine.
+    explicit TrainingSound(QObject *parent = nullptr, practice::SoundEngine *engine = nullptr);
     ~TrainingSound() override;
 
     // Starts at once; any sound still playing is stopped first.
@@ -48,11 +50,11 @@ signals:
 private:
     void poll();
 
-    std::unique_ptr<B::SoundOutput> m_output;
+    practice::SoundEngine &m_engine;
     QTimer m_poll;
     bool m_playing = false;
     qint64 m_delaySamples = 0;
-    qint64 m_end = 0;
+    qint64 m_length = 0;
     int m_sampleRate = morse::kDefaultSampleRate;
 };
 

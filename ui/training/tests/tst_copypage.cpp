@@ -6,6 +6,7 @@
 #include "jcbutton.h"
 #include "koch.h"
 #include "progressdatabase.h"
+#include "recordingnotifier.h"
 #include "trainingcontext.h"
 #include "trainingsound.h"
 #include "trainingwindow.h"

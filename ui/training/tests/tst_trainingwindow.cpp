@@ -7,6 +7,7 @@
 #include "jcbutton.h"
 #include "progressdatabase.h"
 #include "progresspage.h"
+#include "recordingnotifier.h"
 #include "trainingcontext.h"
 #include "trainingwindow.h"
 

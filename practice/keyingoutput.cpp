@@ -1,24 +1,76 @@
-#include "soundoutput.h"
+#include "keyingoutput.h"
 
-#include "tonegenerator.h"
+#include "soundengine.h"
 
 #include <QtEndian>
+
+#include <algorithm>
 #include <limits>
 
-namespace B {
+namespace vantrel::practice {
 
-SoundOutput::~SoundOutput() = default;
+KeyingOutput::~KeyingOutput() = default;
 
-QString RecordingOutput::begin()
+EngineOutput::EngineOutput(SoundEngine &engine) : m_engine(engine)
 {
-    ++m_runsBegun;
+}
+
+QString EngineOutput::begin(const ToneSettings &tone)
+{
+    // A missing device is found on the audio thread and comes back through
+    // takeProblem() a moment later.
+    m_engine.beginRun(tone);
     return {};
 }
 
-qint64 RecordingOutput::write(const qint16 *samples, qsizetype count)
+qint64 EngineOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 length)
 {
-    m_samples.insert(m_samples.end(), samples, samples + count);
-    return qint64(m_samples.size());
+    return m_engine.append(piece, length);
+}
+
+qint64 EngineOutput::played()
+{
+    return m_engine.playedSamples();
+}
+
+qint64 EngineOutput::lead() const
+{
+    return m_engine.lead();
+}
+
+QString EngineOutput::takeProblem()
+{
+    return m_engine.takeProblem();
+}
+
+void EngineOutput::end()
+{
+    m_engine.endRun();
+}
+
+void EngineOutput::silence()
+{
+    m_engine.shutdown();
+}
+
+QString RenderingOutput::begin(const ToneSettings &tone)
+{
+    m_generator.setSettings(tone);
+    m_runStart = m_track.cursor();
+    return {};
+}
+
+qint64 RenderingOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 length)
+{
+    const qint64 start = m_track.queuedEnd();
+    for (const auto &t : piece.tones)
+        m_track.add(keyedSpan(start + t.start, start + t.end));
+    m_track.reserveUntil(start + std::max(length, piece.length));
+    const qint64 count = m_track.queuedEnd() - m_track.cursor();
+    m_buffer.resize(size_t(std::max<qint64>(count, 0)));
+    m_track.render(m_generator, count, m_buffer.data());
+    consume(m_buffer.data(), count);
+    return start - m_runStart;
 }
 
 QByteArray wavHeader(qint64 samples)
@@ -70,15 +122,17 @@ void WavFileOutput::fail()
         m_error = m_file.errorString();
 }
 
-qint64 WavFileOutput::write(const qint16 *samples, qsizetype count)
+void WavFileOutput::consume(const qint16 *samples, qint64 count)
 {
-    if (!ok() || count <= 0)
-        return m_samples += std::max<qsizetype>(count, 0);
+    if (count <= 0)
+        return;
+    m_samples += count;
+    if (!ok())
+        return;
     QByteArray bytes(count * 2, Qt::Uninitialized);
     qToLittleEndian<qint16>(samples, count, bytes.data());
     if (m_file.write(bytes) != bytes.size())
         fail();
-    return m_samples += count;
 }
 
 void WavFileOutput::end()
@@ -91,4 +145,4 @@ void WavFileOutput::end()
         fail();
 }
 
-} // namespace B
+} // namespace vantrel::practice

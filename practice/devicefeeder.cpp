@@ -1,0 +1,162 @@
+#include "devicefeeder.h"
+
+#include <algorithm>
+
+namespace vantrel::practice {
+
+SampleSource::~SampleSource() = default;
+
+DeviceFeeder::DeviceFeeder(const Clock &clock, PortFactory openPort, Config config)
+    : m_clock(clock), m_openPort(std::move(openPort)), m_config(config)
+{
+}
+
+DeviceFeeder::~DeviceFeeder()
+{
+    stop();
+}
+
+QString DeviceFeeder::noDeviceMessage()
+{
+    return QStringLiteral("没有找到可用的声音设备（或者声音服务没有运行），"
+                          "本次练习不会发出声音，电码仍会照常显示。");
+}
+
+QString DeviceFeeder::lostDeviceMessage()
+{
+    return QStringLiteral("声音设备停止了工作，本次练习余下的部分不会发出声音，"
+                          "电码仍会照常显示。");
+}
+
+qint64 DeviceFeeder::clockPosition() const
+{
+    return m_silentFrom + (m_clock.nanoseconds() - m_silentSince) * SampleRate / 1'000'000'000;
+}
+
+qint64 DeviceFeeder::played() const
+{
+    switch (m_mode) {
+    case Mode::Silent: return clockPosition();
+    default: return m_heard;
+    }
+}
+
+QString DeviceFeeder::start(qint64 position, qint64 fill)
+{
+    m_problem.clear();
+    m_config.fill = fill;
+    if (m_mode == Mode::Audible)
+        return {};
+    m_port.reset();
+    m_pending.clear();
+    m_written = std::max(m_written, position);
+    const qint64 now = m_clock.nanoseconds();
+    m_lastServiceNs = now;
+    m_lastProgressNs = now;
+
+    QString why;
+    std::unique_ptr<DevicePort> port = m_openPort ? m_openPort() : nullptr;
+    if (port && port->open(&why)) {
+        m_port = std::move(port);
+        m_mode = Mode::Audible;
+        // Heard before the run's start.
+        const std::vector<qint16> preRoll(size_t(PreRollSamples), 0);
+        const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), PreRollSamples));
+        m_openedAt = m_written - taken;
+        m_heard = m_openedAt;
+        return {};
+    }
+    // The silent clock starts where the sound would have started.
+    m_mode = Mode::Stopped;
+    goSilent(m_written, QString());
+    return noDeviceMessage();
+}
+
+void DeviceFeeder::goSilent(qint64 from, const QString &problem)
+{
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+    m_pending.clear();
+    m_mode = Mode::Silent;
+    m_silentFrom = from;
+    m_silentSince = m_clock.nanoseconds();
+    if (!problem.isEmpty())
+        m_problem = problem;
+}
+
+void DeviceFeeder::service(SampleSource &source)
+{
+    const qint64 now = m_clock.nanoseconds();
+    // A long gap between two turns means this thread got no processor time;
+    // the device cannot be blamed for not moving meanwhile.
+    if (now - m_lastServiceNs > m_config.stallNs / 2)
+        m_lastProgressNs = now;
+    m_lastServiceNs = now;
+
+    if (m_mode == Mode::Stopped)
+        return;
+
+    if (m_mode == Mode::Audible) {
+        if (m_port->failed()) {
+            goSilent(m_heard, lostDeviceMessage());
+        } else {
+            const qint64 heard = std::min(m_openedAt + m_port->played(), m_written);
+            if (heard > m_heard) {
+                m_heard = heard;
+                m_lastProgressNs = now;
+            } else if (m_written > m_heard && now - m_lastProgressNs > m_config.stallNs) {
+                goSilent(m_heard, lostDeviceMessage());
+            }
+        }
+    }
+
+    if (m_mode == Mode::Silent) {
+        // Nobody hears it, but the source keeps its place on the clock so that
+        // later sound is placed and shown at the right time.
+        const qint64 target = clockPosition() + m_config.fill;
+        if (target > m_written) {
+            source.skip(target - m_written);
+            m_written = target;
+        }
+        return;
+    }
+
+    // Hand over what the device did not take last time first.
+    if (!m_pending.empty()) {
+        const qint64 taken = std::max<qint64>(0, m_port->write(m_pending.data(), qint64(m_pending.size())));
+        m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(std::min<qint64>(taken, qint64(m_pending.size()))));
+        if (!m_pending.empty())
+            return;
+    }
+    const qint64 ahead = m_written - m_heard;
+    const qint64 want = std::min(m_config.fill - ahead, m_port->samplesFree());
+    if (want <= 0)
+        return;
+    if (ahead <= 0 && m_written > m_openedAt)
+        ++m_underruns;
+    m_buffer.resize(size_t(want));
+    source.render(want, m_buffer.data());
+    m_written += want;
+    const qint64 taken = std::clamp<qint64>(m_port->write(m_buffer.data(), want), 0, want);
+    if (taken < want)
+        m_pending.assign(m_buffer.begin() + qsizetype(taken), m_buffer.end());
+}
+
+void DeviceFeeder::stop()
+{
+    if (m_mode == Mode::Silent)
+        m_heard = clockPosition();
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+    m_pending.clear();
+    m_mode = Mode::Stopped;
+}
+
+QString DeviceFeeder::takeProblem()
+{
+    return std::exchange(m_problem, QString());
+}
+
+} // namespace vantrel::practice

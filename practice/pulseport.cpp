@@ -1,0 +1,204 @@
+#include "deviceport.h"
+#include "tonegenerator.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace vantrel::practice {
+
+namespace {
+
+// How much sound the server may hold queued for the stream, beyond its own
+// short latency.
+constexpr qint64 QueueMs = 500;
+
+// A PulseAudio stream of our own, on a connection of our own. Qt Multimedia
+// keeps one connection for the whole process and does not come back when
+// the server restarts; a connection per stream does, and lets us ask for the
+// short buffer that a sidetone needs.
+class PulsePort : public DevicePort {
+public:
+    explicit PulsePort(int latencyMs) : m_latencyMs(latencyMs) {}
+    ~PulsePort() override { close(); }
+
+    bool open(QString *why) override;
+    void close() override;
+    qint64 samplesFree() override;
+    qint64 write(const qint16 *samples, qint64 count) override;
+    qint64 played() override;
+    bool failed() override;
+
+private:
+    bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
+
+    int m_latencyMs;
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    qint64 m_played = 0;
+};
+
+struct Locker {
+    explicit Locker(pa_threaded_mainloop *l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+    ~Locker() { pa_threaded_mainloop_unlock(loop); }
+    pa_threaded_mainloop *loop;
+};
+
+bool PulsePort::waitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    // Called with the loop locked. Polled rather than waited on, so that a
+    // server that never answers is given up on after the timeout.
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        pa_threaded_mainloop_unlock(m_loop);
+        QThread::msleep(1);
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    return true;
+}
+
+bool PulsePort::open(QString *why)
+{
+    close();
+    m_played = 0;
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+        *why = QStringLiteral("cannot start the PulseAudio client loop");
+        close();
+        return false;
+    }
+    Locker lock(m_loop);
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
+    if (!m_context) {
+        *why = QStringLiteral("cannot create a PulseAudio context");
+        return false;
+    }
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+    const bool connected = waitUntil([this] {
+        const pa_context_state_t s = pa_context_get_state(m_context);
+        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+    }, 2000);
+    if (!connected || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+
+    pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(SampleRate), 1};
+    m_stream = pa_stream_new(m_context, "Morse", &format, nullptr);
+    if (!m_stream) {
+        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+    // Playback starts as soon as there is anything to play and resumes at
+    // once after a gap: the engine keeps the stream fed itself, and a
+    // pre-buffer would only add latency and stall a stream that once ran dry.
+    const uint32_t latency = uint32_t(pa_usec_to_bytes(pa_usec_t(m_latencyMs) * 1000, &format));
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = latency;
+    attr.prebuf = uint32_t(pa_usec_to_bytes(2000, &format));
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
+                                         | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+    const bool ready = waitUntil([this] {
+        const pa_stream_state_t s = pa_stream_get_state(m_stream);
+        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+    }, 2000);
+    if (!ready || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
+        return false;
+    }
+    return true;
+}
+
+void PulsePort::close()
+{
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    if (m_stream) {
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
+}
+
+bool PulsePort::failed()
+{
+    if (!m_loop || !m_stream)
+        return true;
+    Locker lock(m_loop);
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
+}
+
+qint64 PulsePort::samplesFree()
+{
+    if (failed())
+        return 0;
+    Locker lock(m_loop);
+    // The server asks for its target length only, but queues whatever it is
+    // given: the engine decides how much to keep ahead, and sound queued in
+    // the server keeps playing when this process gets no processor time.
+    const size_t bytes = pa_stream_writable_size(m_stream);
+    if (bytes == size_t(-1))
+        return 0;
+    return std::max<qint64>(qint64(bytes / 2), msToSamples(QueueMs));
+}
+
+qint64 PulsePort::write(const qint16 *samples, qint64 count)
+{
+    if (count <= 0 || failed())
+        return 0;
+    Locker lock(m_loop);
+    if (pa_stream_write(m_stream, samples, size_t(count) * 2, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return 0;
+    return count;
+}
+
+qint64 PulsePort::played()
+{
+    if (failed())
+        return 0;
+    Locker lock(m_loop);
+    pa_usec_t usec = 0;
+    // No timing yet (or for a moment): what was last known.
+    if (pa_stream_get_time(m_stream, &usec) == 0)
+        m_played = std::max(m_played, qint64(usec) * SampleRate / 1'000'000);
+    return m_played;
+}
+
+} // namespace
+
+std::unique_ptr<DevicePort> systemDevicePort(int latencyMs)
+{
+    return std::make_unique<PulsePort>(latencyMs);
+}
+
+} // namespace vantrel::practice

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "devicefeeder.h"
+#include "tonegenerator.h"
+#include "tonetrack.h"
+#include "timing.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+namespace vantrel::practice {
+
+class AudioWorker;
+
+// The program's one sound path. Samples are made and handed to the device on
+// an audio thread of the engine's own, so nothing the window thread does,
+// however long it blocks, can cut a tone short: the window thread only queues
+// what should sound and reads back what has been heard.
+//
+// Positions are stream samples at SampleRate, counted from the start of the
+// current run. A run is a play(), a streamed run (beginRun() to endRun()), or
+// a held session of keyDown()/keyUp(); each looks for a device afresh when
+// there was none before, and tells of a missing or lost device once through
+// problem() (and takeProblem()). Where there is no device the run goes on
+// silently at the same pace.
+class SoundEngine : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // Sound held ahead of the listener: how long the audio thread may be
+        // held up (a busy machine) without a gap in the sound. Keying runs
+        // keep little, for a short key-down latency; other runs keep more,
+        // as nothing waits on it.
+        int keyingFillMs = 15;
+        int playingFillMs = 200;
+        // How often the audio thread tops the device up, for each margin.
+        int keyingTickMs = 4;
+        int playingTickMs = 20;
+        // How long a device may play nothing, with sound queued, before it
+        // is taken as lost.
+        int stallMs = 2000;
+        DeviceFeeder::PortFactory openPort; // null: the system's device
+        const Clock *clock = nullptr;       // null: the steady clock
+    };
+
+    explicit SoundEngine(QObject *parent = nullptr);
+    explicit SoundEngine(Options options, QObject *parent = nullptr);
+    ~SoundEngine() override;
+
+    // The engine of the program, made on first use and deleted with the
+    // application object.
+    static SoundEngine &instance();
+
+    // Plays a plan, the first tone `startDelay` samples after now (after
+    // fading out whatever sounds). Returns at once; finished() follows once
+    // the last tone has been heard.
+    void play(const vantrel::morse::KeyingPlan &plan, const ToneSettings &tone, qint64 startDelay = 0);
+    // Fades out what sounds (within 5 ms) and ends the run.
+    void stop();
+    bool isPlaying() const;
+    // The run position the listener has heard up to: a plan's item i has
+    // been heard once this reaches startDelay + plan.itemEnds[i].
+    qint64 playedSamples() const;
+
+    // Sidetone: a tone from now until keyUp(), with the shortest latency the
+    // device allows. A key-down outside a run starts a keying run, which
+    // keeps the device open until stop(); a page that keys calls
+    // beginRun(tone, RunKind::Keying) when it opens, so that the first
+    // key-down does not wait for the device to open.
+    void keyDown();
+    void keyUp();
+    void setToneSettings(const ToneSettings &tone);
+
+    // A run fed piece by piece, for callers that decide what comes next as
+    // they go (the practice sender). Each piece is placed right after the
+    // previous one, or now if that one has already been heard, and sounds
+    // from `start` (returned, in run samples) to start + length.
+    // A keying run (for a sidetone) keeps the device's latency short; a
+    // playing run keeps a larger margin against a busy machine.
+    enum class RunKind { Playing, Keying };
+    void beginRun(const ToneSettings &tone, RunKind kind = RunKind::Playing);
+    qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length);
+    // How much sound a streaming caller should keep queued ahead of the
+    // listener so that the device never waits for the next piece.
+    qint64 lead() const;
+    // Nothing more will be appended: finished() once all is heard.
+    void endRun();
+    // A missing or lost device, once per run; empty otherwise.
+    QString takeProblem();
+
+    // Times the device had played everything it was given before it got
+    // more, since the engine was made.
+    int underruns() const;
+    // A device is playing (false while there is none, or while silent).
+    bool audible() const;
+
+    // The program is ending: fades out what sounds and waits (briefly) until
+    // the fade has been heard, then closes the device.
+    void shutdown();
+
+signals:
+    void finished();
+    void problem(const QString &message);
+
+private:
+    friend class AudioWorker;
+    class TrackSource;
+    void startRun(const ToneSettings &tone, bool streaming, bool keying);
+    void cutRun();
+    void wake();
+    void reportProblem(const QString &message);
+
+    Options m_options;
+    QThread m_thread;
+    AudioWorker *m_worker = nullptr;
+
+    // Shared with the audio thread, under m_mutex.
+    mutable QMutex m_mutex;
+    ToneTrack m_track;
+    ToneGenerator m_generator;
+    qint64 m_runStart = 0;
+    qint64 m_runEnd = 0;     // where a closed run's sound ends
+    bool m_runActive = false;
+    bool m_appendsClosed = true;
+    bool m_startRequested = false;
+    qint64 m_runFill = 0;
+    bool m_toldThisRun = false;
+    QString m_problem;
+
+    std::atomic<qint64> m_heard{0};
+    std::atomic<int> m_underruns{0};
+    std::atomic<bool> m_audible{false};
+};
+
+} // namespace vantrel::practice

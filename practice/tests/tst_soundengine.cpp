@@ -1,0 +1,469 @@
+#include "devicefeeder.h"
+#include "soundengine.h"
+#include "tonegenerator.h"
+#include "tonetrack.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace vantrel::practice;
+
+namespace {
+
+class ManualClock : public Clock {
+public:
+    qint64 nanoseconds() const override { return now; }
+    void advanceMs(double ms) { now += qint64(ms * 1e6); }
+    qint64 now = 1'000'000'000;
+};
+
+// What a sound device does, on a clock: it takes samples into a buffer of
+// `capacity`, plays them at the sample rate and, when it runs dry, waits for
+// more without counting the wait.
+struct Device {
+    const Clock *clock = nullptr;
+    bool available = true;
+    bool broken = false;  // the stream fails (the server went away)
+    bool stalled = false; // the stream stops moving without failing
+    qint64 capacity = msToSamples(200);
+    int opens = 0;
+    // Everything written, and how much of it has been played, per stream.
+    std::vector<qint16> written;
+    qint64 consumed = 0;
+    qint64 lastNs = 0;
+    mutable QMutex mutex;
+
+    void advance()
+    {
+        const qint64 now = clock->nanoseconds();
+        if (!stalled) {
+            const qint64 budget = (now - lastNs) * SampleRate / 1'000'000'000;
+            consumed = std::min(qint64(written.size()), consumed + budget);
+        }
+        lastNs = now;
+    }
+};
+
+class FakePort : public DevicePort {
+public:
+    explicit FakePort(Device &d) : m_d(d) {}
+    bool open(QString *why) override
+    {
+        QMutexLocker lock(&m_d.mutex);
+        ++m_d.opens;
+        if (!m_d.available) {
+            *why = QStringLiteral("no server");
+            return false;
+        }
+        m_d.broken = m_d.stalled = false;
+        m_d.written.clear();
+        m_d.consumed = 0;
+        m_d.lastNs = m_d.clock->nanoseconds();
+        return true;
+    }
+    void close() override {}
+    qint64 samplesFree() override
+    {
+        QMutexLocker lock(&m_d.mutex);
+        m_d.advance();
+        return m_d.capacity - (qint64(m_d.written.size()) - m_d.consumed);
+    }
+    qint64 write(const qint16 *samples, qint64 count) override
+    {
+        QMutexLocker lock(&m_d.mutex);
+        m_d.advance();
+        const qint64 n = std::min(count, m_d.capacity - (qint64(m_d.written.size()) - m_d.consumed));
+        m_d.written.insert(m_d.written.end(), samples, samples + n);
+        return n;
+    }
+    qint64 played() override
+    {
+        QMutexLocker lock(&m_d.mutex);
+        m_d.advance();
+        // A real device reports a little late, never early.
+        return std::max<qint64>(0, m_d.consumed - msToSamples(3));
+    }
+    bool failed() override
+    {
+        QMutexLocker lock(&m_d.mutex);
+        return m_d.broken;
+    }
+
+private:
+    Device &m_d;
+};
+
+// The engine's track as the feeder sees it, without the engine's thread.
+struct TrackSource : SampleSource {
+    ToneTrack track;
+    ToneGenerator generator{toneAt(1234)};
+    void render(qint64 count, qint16 *out) override { track.render(generator, count, out); }
+    void skip(qint64 count) override { track.skip(count); }
+};
+
+// No step between neighbouring samples steeper than the sine itself allows.
+int clicks(const std::vector<qint16> &s, int hz)
+{
+    const double maxStep = ToneGenerator::CleanAmplitude * 2 * std::numbers::pi * hz / SampleRate + 2;
+    int n = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (std::abs(s[i] - s[i - 1]) > maxStep)
+            ++n;
+    return n;
+}
+
+// Where sound is, as [start, end) runs of non-zero samples; the zero
+// crossings inside a tone (shorter than a millisecond) do not split it.
+QList<QPair<qint64, qint64>> toneSegments(const std::vector<qint16> &s)
+{
+    QList<QPair<qint64, qint64>> out;
+    for (qint64 i = 0; i < qint64(s.size()); ++i) {
+        if (s[size_t(i)] == 0)
+            continue;
+        if (!out.isEmpty() && i - out.last().second < SamplesPerMs)
+            out.last().second = i + 1;
+        else
+            out.append({i, i + 1});
+    }
+    return out;
+}
+
+constexpr qint64 Fill = msToSamples(60);
+
+// Runs the feeder for `ms` in turns of `tickMs`, with nobody else acting.
+void runFor(DeviceFeeder &feeder, TrackSource &source, ManualClock &clock, double ms, double tickMs = 4)
+{
+    for (double t = 0; t < ms; t += tickMs) {
+        clock.advanceMs(tickMs);
+        feeder.service(source);
+    }
+}
+
+} // namespace
+
+class TstSoundEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void toneStaysWholeWhileNoOneQueues();
+    void silentRunKeepsAbsoluteTime();
+    void lostDeviceTellsOnceAndKeepsTime_data();
+    void lostDeviceTellsOnceAndKeepsTime();
+    void fadeOutAndKeyingEndAtRest_data();
+    void fadeOutAndKeyingEndAtRest();
+    void noiseAndFadingFollowTheirSettings();
+    void enginePlaysPlanAndComesBackAfterNoDevice();
+    void engineShutdownFadesTheTone();
+};
+
+void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
+{
+    // A dot and a dash queued, then two seconds in which the window thread
+    // queues nothing (a long action elsewhere), then one more dot.
+    ManualClock clock;
+    Device device;
+    device.clock = &clock;
+    DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
+    TrackSource source;
+    const ToneSpan dot = keyedSpan(0, msToSamples(60));
+    const ToneSpan dash = keyedSpan(msToSamples(120), msToSamples(300));
+    source.track.add(dot);
+    source.track.add(dash);
+    QCOMPARE(feeder.start(0, Fill), QString());
+    // Uneven turns, as a busy machine gives them.
+    for (int i = 0; i < 500; ++i) {
+        clock.advanceMs(1 + (i * 7) % 9);
+        feeder.service(source);
+    }
+    const qint64 late = source.track.queuedEnd();
+    source.track.add(keyedSpan(late, late + msToSamples(60)));
+    runFor(feeder, source, clock, 400);
+
+    QCOMPARE(feeder.underruns(), 0);
+    QVERIFY(feeder.audible());
+    // Every sample the device got is the reference rendering of the same
+    // spans: nothing cut, nothing moved.
+    // The stream opens with a short silence of its own.
+    const qint64 preRoll = DeviceFeeder::PreRollSamples;
+    QVERIFY(std::all_of(device.written.begin(), device.written.begin() + preRoll, [](qint16 s) { return s == 0; }));
+    const std::vector<qint16> run(device.written.begin() + preRoll, device.written.end());
+    const std::vector<qint16> reference =
+        renderSpans({dot, dash, keyedSpan(late, late + msToSamples(60))}, qint64(run.size()), toneAt(1234));
+    QVERIFY(run == reference);
+    QCOMPARE(clicks(device.written, 1234), 0);
+    // The heard position trails the clock by the device's reporting lag only.
+    QVERIFY(feeder.played() > late + msToSamples(60));
+}
+
+void TstSoundEngine::silentRunKeepsAbsoluteTime()
+{
+    ManualClock clock;
+    Device device;
+    device.clock = &clock;
+    device.available = false;
+    DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
+    TrackSource source;
+    QCOMPARE(feeder.start(0, Fill), DeviceFeeder::noDeviceMessage());
+    QVERIFY(!feeder.audible());
+    // 60 s of uneven turns: the heard position is the clock's, to the
+    // sample, however many turns there were.
+    double elapsedMs = 0;
+    for (int i = 0; elapsedMs < 60000; ++i) {
+        const double tick = 1 + (i * 13) % 17;
+        clock.advanceMs(tick);
+        elapsedMs += tick;
+        feeder.service(source);
+        QCOMPARE(feeder.played(), qint64(std::llround(elapsedMs * SamplesPerMs)));
+    }
+    // The source is kept ahead of the clock, so sound queued now is placed
+    // where it would be on a device.
+    QVERIFY(source.track.cursor() >= feeder.played());
+    QCOMPARE(feeder.takeProblem(), QString());
+
+    // The next run looks again, and a server that has come back plays.
+    device.available = true;
+    const qint64 at = source.track.cursor();
+    source.track.add(keyedSpan(at, at + msToSamples(50)));
+    QCOMPARE(feeder.start(at, Fill), QString());
+    QCOMPARE(device.opens, 2);
+    runFor(feeder, source, clock, 200);
+    QVERIFY(feeder.audible());
+    QVERIFY(std::any_of(device.written.begin(), device.written.end(), [](qint16 s) { return s != 0; }));
+}
+
+void TstSoundEngine::lostDeviceTellsOnceAndKeepsTime_data()
+{
+    QTest::addColumn<bool>("fails"); // else it stalls
+    QTest::newRow("stream fails") << true;
+    QTest::newRow("stream stalls") << false;
+}
+
+void TstSoundEngine::lostDeviceTellsOnceAndKeepsTime()
+{
+    QFETCH(bool, fails);
+    ManualClock clock;
+    Device device;
+    device.clock = &clock;
+    DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
+    TrackSource source;
+    QCOMPARE(feeder.start(0, Fill), QString());
+    runFor(feeder, source, clock, 1000);
+    (fails ? device.broken : device.stalled) = true;
+    QStringList told;
+    qint64 before = feeder.played();
+    for (int i = 0; i < 2000; ++i) { // 8 s
+        clock.advanceMs(4);
+        feeder.service(source);
+        const QString p = feeder.takeProblem();
+        if (!p.isEmpty())
+            told << p;
+        QVERIFY(feeder.played() >= before);
+        before = feeder.played();
+    }
+    QCOMPARE(told, QStringList{DeviceFeeder::lostDeviceMessage()});
+    QVERIFY(!feeder.audible());
+    // Time went on silently: 9 s in all, less at most the stall and the
+    // device's lag before it was noticed.
+    QVERIFY(feeder.played() >= msToSamples(9000 - 2100));
+    QVERIFY(feeder.played() <= msToSamples(9000));
+}
+
+void TstSoundEngine::fadeOutAndKeyingEndAtRest_data()
+{
+    QTest::addColumn<int>("action"); // 0 fade out a planned tone, 1 key up, 2 fade out a held key
+    QTest::addColumn<int>("atMs");
+    QTest::newRow("fade mid-tone") << 0 << 100;
+    QTest::newRow("fade during the rise") << 0 << 2;
+    QTest::newRow("key up when held") << 1 << 100;
+    QTest::newRow("key up during the rise") << 1 << 3;
+    QTest::newRow("exit while the key is held") << 2 << 100;
+}
+
+void TstSoundEngine::fadeOutAndKeyingEndAtRest()
+{
+    QFETCH(int, action);
+    QFETCH(int, atMs);
+    ToneTrack track;
+    ToneGenerator generator(toneAt(1000));
+    if (action == 0)
+        track.add(keyedSpan(0, msToSamples(500)));
+    else
+        track.keyDown();
+    std::vector<qint16> out(size_t(msToSamples(atMs)));
+    track.render(generator, qint64(out.size()), out.data());
+    if (action == 1)
+        track.keyUp();
+    else
+        track.fadeOut();
+    QVERIFY(!track.keyIsDown());
+    std::vector<qint16> rest(size_t(msToSamples(50)));
+    track.render(generator, qint64(rest.size()), rest.data());
+    out.insert(out.end(), rest.begin(), rest.end());
+
+    // Sound stops within one 5 ms ramp of the call, without a jump.
+    const size_t restAt = size_t(msToSamples(atMs) + RampSamples + 1);
+    QVERIFY(std::all_of(out.begin() + qsizetype(restAt), out.end(), [](qint16 s) { return s == 0; }));
+    QCOMPARE(clicks(out, 1000), 0);
+    QVERIFY(!track.busy());
+}
+
+void TstSoundEngine::noiseAndFadingFollowTheirSettings()
+{
+    // Noise alone: its power in a 500 Hz band is the tone's power less the
+    // signal-to-noise ratio. White noise's total power is SampleRate/2/500
+    // such bands.
+    ToneSettings noisy = toneAt(700);
+    noisy.noiseSnrDb = 6.0;
+    noisy.seed = 42;
+    ToneGenerator gen(noisy);
+    const qint64 n = msToSamples(10000);
+    std::vector<float> silence(size_t(n), 0.0f), full(size_t(n), 1.0f);
+    std::vector<qint16> s(static_cast<size_t>(n));
+    gen.render(silence.data(), n, s.data());
+    double power = 0;
+    for (qint16 v : s)
+        power += double(v) * v;
+    power /= double(n);
+    const double tonePower = gen.amplitude() * gen.amplitude() / 2;
+    const double in500Hz = power / (SampleRate / 2.0 / 500.0);
+    QVERIFY(std::abs(10 * std::log10(tonePower / in500Hz) - 6.0) < 0.2);
+
+    // Same seed, same sound; another seed, another.
+    auto render = [&](const ToneSettings &t) {
+        ToneGenerator g(t);
+        std::vector<qint16> out(size_t(msToSamples(2000)));
+        g.render(full.data(), qint64(out.size()), out.data());
+        return out;
+    };
+    ToneSettings faded = toneAt(700);
+    faded.volume = 0.8;
+    faded.noiseSnrDb = 10.0;
+    faded.fading = true;
+    faded.seed = 7;
+    QVERIFY(render(faded) == render(faded));
+    ToneSettings other = faded;
+    other.seed = 8;
+    QVERIFY(render(faded) != render(other));
+
+    // Fading: the tone's strength wanders slowly around unit mean power, is
+    // held below twice the mean, and leaves room so nothing clips.
+    ToneSettings fadingOnly = toneAt(700);
+    fadingOnly.fading = true;
+    fadingOnly.seed = 3;
+    ToneGenerator fg(fadingOnly);
+    const qint64 minute = msToSamples(600000);
+    std::vector<qint16> block(size_t(msToSamples(100)));
+    double meanSquare = 0;
+    int blocks = 0;
+    double lowest = 1e9, highest = 0;
+    for (qint64 done = 0; done < minute; done += qint64(block.size()), ++blocks) {
+        fg.render(full.data(), qint64(block.size()), block.data());
+        double p = 0;
+        for (qint16 v : block)
+            p += double(v) * v;
+        const double rms = std::sqrt(p / double(block.size())) / (fg.amplitude() / std::numbers::sqrt2);
+        meanSquare += rms * rms;
+        lowest = std::min(lowest, rms);
+        highest = std::max(highest, rms);
+    }
+    meanSquare /= blocks;
+    QVERIFY2(meanSquare > 0.6 && meanSquare < 1.4, qPrintable(QString::number(meanSquare)));
+    QVERIFY(lowest < 0.3);   // deep fades happen
+    QVERIFY(highest > 1.5);  // and peaks
+    QVERIFY(highest <= 2.01);
+    QVERIFY(fg.amplitude() * 2 <= 32767);
+}
+
+namespace {
+
+// The engine on a fake device that plays in real time.
+struct EngineRig {
+    SteadyClock clock;
+    Device device;
+    std::unique_ptr<SoundEngine> engine;
+    explicit EngineRig(bool available)
+    {
+        device.clock = &clock;
+        device.available = available;
+        SoundEngine::Options o;
+        o.openPort = [this] { return std::make_unique<FakePort>(device); };
+        engine = std::make_unique<SoundEngine>(o);
+    }
+    std::vector<qint16> written()
+    {
+        QMutexLocker lock(&device.mutex);
+        return device.written;
+    }
+};
+
+vantrel::morse::KeyingPlan twoTones()
+{
+    vantrel::morse::KeyingPlan plan;
+    plan.tones = {{0, msToSamples(60), 0}, {msToSamples(120), msToSamples(300), 1}};
+    plan.itemEnds = {msToSamples(60), msToSamples(300)};
+    plan.length = msToSamples(300);
+    return plan;
+}
+
+} // namespace
+
+void TstSoundEngine::enginePlaysPlanAndComesBackAfterNoDevice()
+{
+    EngineRig rig(false);
+    QSignalSpy finished(rig.engine.get(), &SoundEngine::finished);
+    QSignalSpy problems(rig.engine.get(), &SoundEngine::problem);
+    const ToneSettings tone = toneAt(880);
+
+    // No device: the run says so once and still ends, on time's own clock.
+    rig.engine->play(twoTones(), tone);
+    QVERIFY(rig.engine->isPlaying());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems[0][0].toString(), DeviceFeeder::noDeviceMessage());
+    QVERIFY(rig.engine->playedSamples() >= twoTones().length);
+    QVERIFY(!rig.engine->isPlaying());
+
+    // The server is back: the next run finds it and plays the plan exactly.
+    rig.device.available = true;
+    rig.engine->play(twoTones(), tone, msToSamples(20));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(problems.size(), 1);
+    const std::vector<qint16> heard = rig.written();
+    std::vector<ToneSpan> spans;
+    for (const auto &t : twoTones().tones)
+        spans.push_back(keyedSpan(t.start, t.end));
+    const std::vector<qint16> reference = renderSpans(spans, twoTones().length, tone);
+    // The tones as heard, placed relative to the first one: the same lengths
+    // and gaps as the plan's (the oscillator's phase may differ, so the
+    // near-silent first and last samples of a ramp may round either way).
+    const QList<QPair<qint64, qint64>> got = toneSegments(heard), want = toneSegments(reference);
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QVERIFY(std::abs((got[i].first - got[0].first) - (want[i].first - want[0].first)) <= 3);
+        QVERIFY(std::abs((got[i].second - got[0].first) - (want[i].second - want[0].first)) <= 3);
+    }
+    QCOMPARE(clicks(heard, 880), 0);
+}
+
+void TstSoundEngine::engineShutdownFadesTheTone()
+{
+    EngineRig rig(true);
+    rig.engine->setToneSettings(toneAt(1000));
+    rig.engine->keyDown();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.engine->audible() && rig.engine->playedSamples() > msToSamples(100), 10000);
+    rig.engine->shutdown();
+    const std::vector<qint16> heard = rig.written();
+    QVERIFY(!heard.empty());
+    // The stream closed at rest, after a fade with no jump in it.
+    const auto lastSound = std::find_if(heard.rbegin(), heard.rend(), [](qint16 s) { return s != 0; });
+    QVERIFY(lastSound != heard.rend());
+    QVERIFY(lastSound != heard.rbegin());
+    QCOMPARE(clicks(heard, 1000), 0);
+    QVERIFY(!rig.engine->audible());
+}
+
+QTEST_GUILESS_MAIN(TstSoundEngine)
+#include "tst_soundengine.moc"

@@ -1,0 +1,10 @@
+#include "recordingnotifier.h"
+
+namespace vantrel {
+
+void RecordingNotifier::notify(MessageIcon icon, const QString &title, const QString &text)
+{
+    messages.append({icon, title, text});
+}
+
+} // namespace vantrel
