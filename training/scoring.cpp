@@ -29,6 +29,7 @@ namespace {
 struct InternedPair {
     std::vector<int> sent;
     std::vector<int> copied;
+    int symbols = 0;
 };
 
 InternedPair intern(const QStringList &sent, const QStringList &copied)
@@ -49,6 +50,7 @@ InternedPair intern(const QStringList &sent, const QStringList &copied)
         p.sent.push_back(idOf(s));
     for (const QString &s : copied)
         p.copied.push_back(idOf(s));
+    p.symbols = int(ids.size());
     return p;
 }
 
@@ -77,11 +79,98 @@ void lastRow(const int *a, int n, const int *b, int m, bool reverse, std::vector
     }
 }
 
+// The same row 64 cells at a time (Myers' bit-vector algorithm, in blocks):
+// b is the pattern, one bit per sign, and each sign of a advances every
+// block by a few word operations. Keeps for each distinct sign of b one
+// bit row, so it is used while b has few distinct signs (every text in the
+// training alphabet has); returns false otherwise and leaves the row alone.
+class BitRows {
+public:
+    explicit BitRows(int symbols) : m_slotOf(size_t(symbols), -1) {}
+
+    bool lastRow(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &row)
+    {
+        constexpr int kMaxSlots = 256;
+        const int words = (m + 63) / 64;
+        m_used.clear();
+        m_peq.clear();
+        for (int j = 0; j < m; ++j) {
+            const int sym = reverse ? b[m - 1 - j] : b[j];
+            int &slot = m_slotOf[size_t(sym)];
+            if (slot < 0) {
+                if (int(m_used.size()) == kMaxSlots) {
+                    release();
+                    return false;
+                }
+                slot = int(m_used.size());
+                m_used.push_back(sym);
+                m_peq.resize(m_peq.size() + size_t(words), 0);
+            }
+            m_peq[size_t(slot) * size_t(words) + size_t(j / 64)] |= quint64(1) << (j % 64);
+        }
+        m_pv.assign(size_t(words), ~quint64(0));
+        m_mv.assign(size_t(words), 0);
+        m_zeros.assign(size_t(words), 0);
+        for (int i = 0; i < n; ++i) {
+            const int sym = reverse ? a[n - 1 - i] : a[i];
+            const int slot = m_slotOf[size_t(sym)];
+            const quint64 *eqRow = slot >= 0 ? m_peq.data() + size_t(slot) * size_t(words) : m_zeros.data();
+            // The top row of the table grows by one per sign of a.
+            int carry = 1;
+            for (int k = 0; k < words; ++k) {
+                quint64 eq = eqRow[k];
+                const quint64 pv = m_pv[size_t(k)];
+                const quint64 mv = m_mv[size_t(k)];
+                const quint64 xv = eq | mv;
+                if (carry < 0)
+                    eq |= 1;
+                const quint64 xh = (((eq & pv) + pv) ^ pv) | eq;
+                quint64 ph = mv | ~(xh | pv);
+                quint64 mh = pv & xh;
+                const int out = (ph >> 63) ? 1 : (mh >> 63) ? -1 : 0;
+                ph <<= 1;
+                mh <<= 1;
+                if (carry < 0)
+                    mh |= 1;
+                else if (carry > 0)
+                    ph |= 1;
+                m_pv[size_t(k)] = mh | ~(xv | ph);
+                m_mv[size_t(k)] = ph & xv;
+                carry = out;
+            }
+        }
+        row.resize(size_t(m) + 1);
+        row[0] = n;
+        for (int j = 1; j <= m; ++j) {
+            const size_t word = size_t((j - 1) / 64);
+            const int bit = (j - 1) % 64;
+            row[size_t(j)] = row[size_t(j) - 1] + int((m_pv[word] >> bit) & 1) - int((m_mv[word] >> bit) & 1);
+        }
+        release();
+        return true;
+    }
+
+private:
+    void release()
+    {
+        for (int sym : m_used)
+            m_slotOf[size_t(sym)] = -1;
+        m_used.clear();
+    }
+
+    std::vector<int> m_slotOf;
+    std::vector<int> m_used;
+    std::vector<quint64> m_peq, m_pv, m_mv, m_zeros;
+};
+
 enum Step : unsigned char { Diagonal, Up, Left };
 
 class Aligner {
 public:
-    Aligner(const std::vector<int> &a, const std::vector<int> &b) : m_a(a), m_b(b) {}
+    Aligner(const std::vector<int> &a, const std::vector<int> &b, int symbols)
+        : m_a(a), m_b(b), m_bits(symbols)
+    {
+    }
 
     // Appends the columns for a[a0..a1) against b[b0..b1), as index pairs
     // (-1 for the side without a sign).
@@ -120,8 +209,8 @@ public:
             return;
         }
         const int mid = a0 + n / 2;
-        lastRow(m_a.data() + a0, mid - a0, m_b.data() + b0, m, false, m_forward);
-        lastRow(m_a.data() + mid, a1 - mid, m_b.data() + b0, m, true, m_backward);
+        row(m_a.data() + a0, mid - a0, m_b.data() + b0, m, false, m_forward);
+        row(m_a.data() + mid, a1 - mid, m_b.data() + b0, m, true, m_backward);
         int split = 0;
         int best = INT_MAX;
         for (int j = 0; j <= m; ++j) {
@@ -139,6 +228,12 @@ public:
 
 private:
     static constexpr qint64 kFullTableCells = 1 << 16;
+
+    void row(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &out)
+    {
+        if (!m_bits.lastRow(a, n, b, m, reverse, out))
+            lastRow(a, n, b, m, reverse, out);
+    }
 
     void alignFull(int a0, int a1, int b0, int b1)
     {
@@ -195,6 +290,7 @@ private:
     const std::vector<int> &m_b;
     std::vector<int> m_forward, m_backward;
     std::vector<Step> m_steps;
+    BitRows m_bits;
 };
 
 } // namespace
@@ -203,7 +299,9 @@ int signDistance(const QStringList &sent, const QStringList &copied)
 {
     const InternedPair p = intern(sent, copied);
     std::vector<int> row;
-    lastRow(p.sent.data(), int(p.sent.size()), p.copied.data(), int(p.copied.size()), false, row);
+    BitRows bits(p.symbols);
+    if (!bits.lastRow(p.sent.data(), int(p.sent.size()), p.copied.data(), int(p.copied.size()), false, row))
+        lastRow(p.sent.data(), int(p.sent.size()), p.copied.data(), int(p.copied.size()), false, row);
     return row.back();
 }
 
@@ -233,7 +331,7 @@ CopyScore scoreSigns(const QStringList &sent, const QStringList &copied)
            && p.sent[size_t(n - 1 - tail)] == p.copied[size_t(m - 1 - tail)])
         ++tail;
 
-    Aligner aligner(p.sent, p.copied);
+    Aligner aligner(p.sent, p.copied, p.symbols);
     aligner.m_out.reserve(size_t(std::max(n, m)));
     for (int i = 0; i < head; ++i)
         aligner.m_out.push_back({i, i});

@@ -70,7 +70,8 @@ struct CopyScore {
 };
 
 // Scores a copy. Time grows with the product of the two lengths, less the
-// common start and end; space grows linearly (Hirschberg's method).
+// common start and end, divided by the 64 cells a machine word holds; space
+// grows linearly (Hirschberg's method).
 CopyScore scoreCopy(const QString &sent, const QString &copied);
 CopyScore scoreSigns(const QStringList &sent, const QStringList &copied);
 

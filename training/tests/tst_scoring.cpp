@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("long, two letters") << 600 << 800 << 2 << 1.0;
         QTest::newRow("long, a good copy") << 900 << 0 << 26 << 0.08;
         QTest::newRow("long, a poor copy") << 900 << 0 << 26 << 0.5;
+        // More distinct signs than the word-parallel rows keep tables for.
+        QTest::newRow("long, hundreds of distinct signs") << 500 << 450 << 400 << 1.0;
+        QTest::newRow("rows across several words, a good copy") << 3000 << 0 << 36 << 0.05;
     }
     void matchesTheReferenceDistance()
     {

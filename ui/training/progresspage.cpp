@@ -188,18 +188,26 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db)
         const double m = minutes.value(day);
         *set << m;
         top = std::max(top, m);
-        // Every fifth day is labelled; thirty labels would not fit.
-        categories << (back % 5 == 0 ? day.toString(QStringLiteral("M/d")) : QString(back, QChar(0x200b)));
+        // Every fifth day is labelled with its day of the month (the axis
+        // title gives the months); thirty dates would not fit. Categories
+        // must differ, so the unlabelled ones are runs of zero-width spaces.
+        categories << (back % 5 == 0 ? QString::number(day.day()) : QString(back + 1, QChar(0x200b)));
     }
     auto *series = new QBarSeries;
     series->append(set);
     series->setBarWidth(0.8);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    x->setTitleText(QStringLiteral("日期"));
+    x->setTitleText(QStringLiteral("日期（%1 – %2）")
+                            .arg(today.addDays(-29).toString(QStringLiteral("M/d")),
+                                 today.toString(QStringLiteral("M/d"))));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(chineseFont(8));
-    auto *y = valueAxis(QStringLiteral("分钟"), 0, std::ceil(top / 5) * 5);
+    const double ceiling = std::ceil(top / 5) * 5;
+    auto *y = valueAxis(QStringLiteral("分钟"), 0, ceiling);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(ceiling <= 10 ? 1 : ceiling <= 50 ? 5 : 10);
     attach(chart, series, x, y);
     return chart;
 }

@@ -29,6 +29,7 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     auto *form = new QFormLayout(tone);
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
     auto *pitchRow = new QHBoxLayout;
     m_frequency = new QSpinBox(tone);

@@ -16,6 +16,7 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QFile>
 #include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
@@ -40,13 +41,12 @@ class TestTrainingWindow : public QObject {
     }
 
 private slots:
+    // The menu opens the window on the user's own files; here they live in a
+    // folder of this run, not in a test folder shared with other runs.
     void initTestCase()
     {
-        // The menu opens the window on the user's own progress file, which
-        // test mode puts under ~/.qttest: start every run from an empty one,
-        // or a file left by another build's schema decides what this run sees.
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
         QStandardPaths::setTestModeEnabled(true);
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     }
 
     void menuEntrySitsInFreeBannerSpace()
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(points.size(), 1);
         QCOMPARE(points.first().y(), 100.0 * 5 / 6);
         QCOMPARE(builds, 2);
-        QVERIFY(m_notifier.messages.isEmpty());
+        QVERIFY2(m_notifier.messages.isEmpty(), qPrintable(m_notifier.messages.value(0).text));
     }
 };
 
