@@ -6,13 +6,27 @@
 #include "soundengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace vantrel::cli {
 
 namespace {
+
+// Where a WAV file ends up: a link is followed, so that it is the file the
+// link names that is replaced, not the link.
+QString target(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
 
 // Plays or writes a plan through an output and waits until it is heard.
 QString playPlan(const morse::KeyingPlan &plan, int frequencyHz, practice::KeyingOutput &output)
@@ -43,9 +57,25 @@ int keyPlan(const morse::KeyingPlan &plan, int frequencyHz, const QString &wavPa
         writeText(err, QStringLiteral("vantrel-cli: key: cannot write %1: %2\n").arg(wavPath, reason));
         return kExitFailed;
     };
+    // The WAV goes into a temporary file beside the target and takes the
+    // target's name only once complete, so a failed run leaves no torn file
+    // and keeps the one that was there. A device or pipe is refused: its
+    // header could not be filled in at the end, and the rename would replace
+    // the device node itself.
+    QTemporaryFile partial;
     std::unique_ptr<practice::KeyingOutput> output;
     if (!wavPath.isEmpty()) {
-        auto file = std::make_unique<practice::WavFileOutput>(wavPath);
+        const QFileInfo existing(wavPath);
+        if (existing.exists() && !existing.isFile())
+            return cannotWrite(QStringLiteral("not a regular file"));
+        partial.setFileTemplate(existing.absoluteFilePath() + QStringLiteral(".partial-XXXXXX"));
+        if (!partial.open())
+            return cannotWrite(partial.errorString());
+        // A temporary file is private to its owner; the WAV is an ordinary file.
+        partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther);
+        partial.close();
+        auto file = std::make_unique<practice::WavFileOutput>(partial.fileName());
         if (!file->ok())
             return cannotWrite(file->errorString());
         output = std::move(file);
@@ -53,8 +83,15 @@ int keyPlan(const morse::KeyingPlan &plan, int frequencyHz, const QString &wavPa
         output = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
     }
     const QString problem = playPlan(plan, frequencyHz, *output);
-    if (auto *wav = dynamic_cast<practice::WavFileOutput *>(output.get()); wav && !wav->ok())
-        return cannotWrite(wav->errorString());
+    if (auto *wav = dynamic_cast<practice::WavFileOutput *>(output.get())) {
+        if (!wav->ok())
+            return cannotWrite(wav->errorString());
+        output.reset(); // closes the file
+        if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                        QFile::encodeName(target(wavPath)).constData()) != 0)
+            return cannotWrite(QString::fromLocal8Bit(std::strerror(errno)));
+        partial.setAutoRemove(false);
+    }
     if (!problem.isEmpty())
         notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), problem);
     return kExitOk;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "recordingnotifier.h"
 #include "codecardspage.h"
 #include "drillsound.h"
 #include "learnedchart.h"
