@@ -16,7 +16,7 @@ TrainingDrillSound::TrainingDrillSound(TrainingContext &context, QObject *parent
 void TrainingDrillSound::play(const morse::KeyingPlan &plan)
 {
     const training::TrainingSettings &s = m_context.settings();
-    m_sound->play(plan, TrainingTone{s.frequencyHz, s.volume}, qint64(s.startDelaySeconds * 1000));
+    m_sound->play(plan, trainingTone(s), qint64(s.startDelaySeconds * 1000));
 }
 
 void TrainingDrillSound::stop()

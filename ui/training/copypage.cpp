@@ -456,7 +456,7 @@ void CopyPage::start()
     updateControls();
     m_copy->setFocus();
     updateStatus(0);
-    m_sound->play(m_plan, {s.frequencyHz, s.volume}, qint64(s.startDelaySeconds * 1000));
+    m_sound->play(m_plan, trainingTone(s), qint64(s.startDelaySeconds * 1000));
 }
 
 void CopyPage::updateStatus(qint64 playedSamples)

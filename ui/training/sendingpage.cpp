@@ -651,7 +651,7 @@ void SendingPage::playWord(const QString &word)
     m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
     // A short lead-in, so the first element is not lost while the learner
     // is still looking at the button.
-    m_sound->play(plan, TrainingTone{s.frequencyHz, s.volume}, 400);
+    m_sound->play(plan, trainingTone(s), 400);
 }
 
 void SendingPage::finish()

@@ -6,6 +6,7 @@
 #include "trainingsound.h"
 #include "trainingstyle.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,6 +65,26 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     m_startDelay->setSuffix(QStringLiteral(" 秒"));
     form->addRow(QStringLiteral("开始前等待"), m_startDelay);
 
+    // Band conditions: what copying a real signal is like.
+    auto *noiseRow = new QHBoxLayout;
+    m_noise = new QCheckBox(QStringLiteral("加噪声"), tone);
+    m_noise->setObjectName(QStringLiteral("noiseCheck"));
+    m_noiseSnr = new QDoubleSpinBox(tone);
+    m_noiseSnr->setObjectName(QStringLiteral("noiseSnrBox"));
+    m_noiseSnr->setRange(-10, 40);
+    m_noiseSnr->setDecimals(0);
+    m_noiseSnr->setSingleStep(1);
+    m_noiseSnr->setPrefix(QStringLiteral("信噪比 "));
+    m_noiseSnr->setSuffix(QStringLiteral(" dB（500 Hz 带宽）"));
+    m_fading = new QCheckBox(QStringLiteral("信号衰落（QSB，约 10 秒一起伏）"), tone);
+    m_fading->setObjectName(QStringLiteral("fadingCheck"));
+    noiseRow->addWidget(m_noise);
+    noiseRow->addWidget(m_noiseSnr);
+    noiseRow->addSpacing(16);
+    noiseRow->addWidget(m_fading);
+    noiseRow->addStretch(1);
+    form->addRow(QStringLiteral("收信条件"), noiseRow);
+
     auto *note = new QLabel(QStringLiteral("音调可在 300–1500 Hz 之间选择，常用 600 Hz 左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
                             tone);
     note->setWordWrap(true);
@@ -80,6 +101,9 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     connect(m_frequency, &QSpinBox::valueChanged, this, &SettingsPage::store);
     connect(m_volume, &QSlider::valueChanged, this, &SettingsPage::store);
     connect(m_startDelay, &QDoubleSpinBox::valueChanged, this, &SettingsPage::store);
+    connect(m_noise, &QCheckBox::toggled, this, &SettingsPage::store);
+    connect(m_noiseSnr, &QDoubleSpinBox::valueChanged, this, &SettingsPage::store);
+    connect(m_fading, &QCheckBox::toggled, this, &SettingsPage::store);
     connect(m_listen, &JcButton::clicked, this, &SettingsPage::listen);
 }
 
@@ -91,6 +115,10 @@ void SettingsPage::load()
     m_volume->setValue(qRound(s.volume * 100));
     m_volumeValue->setText(QStringLiteral("%1%").arg(m_volume->value()));
     m_startDelay->setValue(s.startDelaySeconds);
+    m_noise->setChecked(s.noise);
+    m_noiseSnr->setValue(s.noiseSnrDb);
+    m_noiseSnr->setEnabled(s.noise);
+    m_fading->setChecked(s.fading);
     m_loading = false;
 }
 
@@ -102,6 +130,10 @@ void SettingsPage::store()
     s.frequencyHz = m_frequency->value();
     s.volume = m_volume->value() / 100.0;
     s.startDelaySeconds = m_startDelay->value();
+    s.noise = m_noise->isChecked();
+    s.noiseSnrDb = m_noiseSnr->value();
+    s.fading = m_fading->isChecked();
+    m_noiseSnr->setEnabled(s.noise);
     m_volumeValue->setText(QStringLiteral("%1%").arg(m_volume->value()));
     m_loading = true;
     m_context.setSettings(s);
@@ -113,7 +145,7 @@ void SettingsPage::listen()
     const training::TrainingSettings &s = m_context.settings();
     const morse::KeyingPlan plan =
             morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
-    m_sound->play(plan, {s.frequencyHz, s.volume}, 0);
+    m_sound->play(plan, trainingTone(s), 0);
 }
 
 } // namespace vantrel::ui

@@ -37,6 +37,9 @@ private:
     QSlider *m_volume;
     QLabel *m_volumeValue;
     QDoubleSpinBox *m_startDelay;
+    QCheckBox *m_noise;
+    QDoubleSpinBox *m_noiseSnr;
+    QCheckBox *m_fading;
     JcButton *m_listen;
 };
 

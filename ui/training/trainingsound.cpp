@@ -5,6 +5,8 @@
 #include "tonegenerator.h"
 #include "tonetrack.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace vantrel::ui {
@@ -14,9 +16,21 @@ practice::ToneSettings toneSettings(const TrainingTone &tone)
 {
     practice::ToneSettings t = practice::toneAt(tone.frequencyHz);
     t.volume = tone.volume;
+    t.noiseSnrDb = tone.noiseSnrDb;
+    t.fading = tone.fading;
+    // A new stretch of band for every exercise, not the same crackle each time.
+    t.seed = QRandomGenerator::global()->generate64();
     return t;
 }
 } // namespace
+
+TrainingTone trainingTone(const training::TrainingSettings &settings)
+{
+    TrainingTone tone{settings.frequencyHz, settings.volume, std::nullopt, settings.fading};
+    if (settings.noise)
+        tone.noiseSnrDb = settings.noiseSnrDb;
+    return tone;
+}
 
 TrainingSound::TrainingSound(QObject *parent, practice::SoundEngine *engine)
     : QObject(parent), m_engine(engine ? *engine : practice::SoundEngine::instance())

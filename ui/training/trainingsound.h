@@ -2,10 +2,12 @@
 #pragma once
 
 #include "timing.h"
+#include "trainingsettings.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 namespace vantrel::practice {
@@ -18,7 +20,12 @@ namespace vantrel::ui {
 struct TrainingTone {
     int frequencyHz = 600;
     double volume = 0.7;
+    std::optional<double> noiseSnrDb; // band noise, the tone this many dB above it in 500 Hz
+    bool fading = false;              // slow fading, as over a sky-wave path
 };
+
+// The tone the learner set up on the settings page, band conditions included.
+TrainingTone trainingTone(const training::TrainingSettings &settings);
 
 // Plays a keying plan after a start delay through the practice library's
 // sound engine and reports how far the listener has heard it. Every page of

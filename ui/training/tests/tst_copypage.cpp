@@ -11,6 +11,8 @@
 #include "trainingsound.h"
 #include "trainingwindow.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -56,6 +58,29 @@ private slots:
         m_window->show();
     }
     void cleanup() { m_window.reset(); }
+
+    // Band conditions set on the settings page are remembered and reach the
+    // tone every page plays with; off, the tone is clean.
+    void bandConditionsReachTheTone()
+    {
+        QWidget *settings = m_window->page(TrainingPage::Settings);
+        auto *noise = settings->findChild<QCheckBox *>(QStringLiteral("noiseCheck"));
+        auto *snr = settings->findChild<QDoubleSpinBox *>(QStringLiteral("noiseSnrBox"));
+        auto *fading = settings->findChild<QCheckBox *>(QStringLiteral("fadingCheck"));
+        QVERIFY(noise && snr && fading);
+        QVERIFY(!trainingTone(m_window->context().settings()).noiseSnrDb);
+        noise->setChecked(true);
+        snr->setValue(3);
+        fading->setChecked(true);
+        const TrainingSettings &s = m_window->context().settings();
+        QVERIFY(s.noise && s.fading);
+        QCOMPARE(s.noiseSnrDb, 3.0);
+        const TrainingTone tone = trainingTone(s);
+        QCOMPARE(tone.noiseSnrDb, std::optional<double>(3.0));
+        QVERIFY(tone.fading);
+        noise->setChecked(false);
+        QVERIFY(!trainingTone(m_window->context().settings()).noiseSnrDb);
+    }
 
     void anExerciseFromStartToScore()
     {
