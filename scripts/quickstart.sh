@@ -97,6 +97,12 @@ if [ -n "${CI:-}" ]; then
   flags+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 fi
 
+# A compiler cache, where one is installed, makes a rebuild in a fresh clone
+# cheap; nothing depends on it.
+if command -v ccache >/dev/null 2>&1; then
+  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja "${flags[@]}"
 fi
