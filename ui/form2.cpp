@@ -29,13 +29,19 @@ QLabel *label(QWidget *parent, const char *name, const QString &caption, const Q
     return l;
 }
 
+constexpr int kMaxSymbolLength = 65536;
+
 QLineEdit *symbolBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(geometry);
-    // A symbol may be any text; QLineEdit would otherwise cut at 32767.
-    e->setMaxLength(std::numeric_limits<int>::max());
+    // A single-line box lays out its whole text whenever it repaints: a
+    // paste of a million dots froze the window for seconds and kept a core
+    // busy. 65,536 units still paint in a few tens of milliseconds and are far
+    // beyond any symbol a learner uses; a longer paste is cut there and the
+    // window says so (see the constructor).
+    e->setMaxLength(kMaxSymbolLength);
     return e;
 }
 
@@ -92,6 +98,13 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     m_dashBox = symbolBox(this, "g1", QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
     label(this, "Label3", QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375));
     m_separatorBox = symbolBox(this, "j1", QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
+    for (QLineEdit *symbol : {m_dotBox, m_dashBox, m_separatorBox}) {
+        connect(symbol, &QLineEdit::inputRejected, this, [this] {
+            m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"),
+                              QStringLiteral("点、划和分隔符号最长 %1 个字符，超出的部分没有输入。")
+                                      .arg(kMaxSymbolLength));
+        });
+    }
 
     m_shortDigits = new QRadioButton(QStringLiteral("使用数字短码"), this);
     m_shortDigits->setObjectName(QStringLiteral("O1"));

@@ -6,6 +6,8 @@
 #include "textbox.h"
 
 #include <QLabel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -67,6 +69,23 @@ private slots:
         const QString longDot(40000, u'x');
         child<QLineEdit>("d1")->setText(longDot);
         QCOMPARE(child<QLineEdit>("d1")->text().size(), longDot.size());
+    }
+
+    // A paste too long to lay out quickly is cut at the box's limit, and the
+    // window says so instead of freezing or dropping the text unannounced.
+    void aHugePasteIsCutWithAMessage()
+    {
+        auto *dot = child<QLineEdit>("d1");
+        dot->clear();
+        const int before = int(m_notifier->messages.size());
+        QGuiApplication::clipboard()->setText(QString(1000000, u'.'));
+        dot->setFocus();
+        dot->paste();
+        QCOMPARE(dot->text().size(), qsizetype(dot->maxLength()));
+        QVERIFY(dot->maxLength() >= 40000);
+        QCOMPARE(int(m_notifier->messages.size()), before + 1);
+        QVERIFY(m_notifier->messages.last().text.contains(QString::number(dot->maxLength())));
+        dot->setText(QStringLiteral("."));
     }
 
     // Each row: how each box is prepared (clicked first or not, text put in
