@@ -10,9 +10,6 @@ TrainingContext::TrainingContext(vantrel::Notifier &notifier, const QString &dat
     : QObject(parent), m_notifier(notifier), m_database(notifier),
       m_store(settings ? settings : training::openTrainingSettings(this))
 {
-    // A store handed over without an owner is the context's to delete.
-    if (!m_store->parent())
-        m_store->setParent(this);
     m_settings.load(*m_store);
     m_database.open(databasePath.isEmpty() ? training::ProgressDatabase::defaultPath() : databasePath);
 }

@@ -18,8 +18,7 @@ class TrainingContext : public QObject {
     Q_OBJECT
 public:
     // databasePath empty: the file in the user's data folder. settings null:
-    // the user's settings store; a store without a parent becomes the
-    // context's child.
+    // the user's settings store.
     TrainingContext(vantrel::Notifier &notifier, const QString &databasePath, QSettings *settings,
                     QObject *parent = nullptr);
     ~TrainingContext() override;

@@ -28,6 +28,7 @@ class TestCopyPage : public QObject {
 
     QTemporaryDir m_dir;
     vantrel::RecordingNotifier m_notifier;
+    std::unique_ptr<QSettings> m_store; // outlives the window, which does not own it
     std::unique_ptr<TrainingWindow> m_window;
     CopyPage *m_page = nullptr;
     int m_run = 0;
@@ -42,9 +43,9 @@ private slots:
     {
         const QString folder = m_dir.filePath(QString::number(++m_run));
         m_notifier.messages.clear();
-        m_window = std::make_unique<TrainingWindow>(
-                m_notifier, folder + QStringLiteral("/progress.sqlite"),
-                new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+        m_store = std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+        m_window = std::make_unique<TrainingWindow>(m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                                                    m_store.get());
         TrainingSettings s = m_window->context().settings();
         s.lesson = 2;
         s.characterWpm = 20;

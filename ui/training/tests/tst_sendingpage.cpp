@@ -65,6 +65,7 @@ private slots:
     {
         delete m_page;
         delete m_context;
+        delete m_store;
     }
     void straightKeyTimesComeFromTheEvents();
     void heldKeyRepeatsNothing();
@@ -76,6 +77,7 @@ private:
     QTemporaryDir m_dir;
     vantrel::RecordingNotifier m_notifier;
     vantrel::ui::TrainingContext *m_context = nullptr;
+    QSettings *m_store = nullptr; // the context does not own its store
     SendingPage *m_page = nullptr;
     QList<bool> m_tone;
 };
@@ -91,9 +93,8 @@ void TestSendingPage::initTestCase()
 void TestSendingPage::init()
 {
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
-    m_context = new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"),
-                                                 new QSettings(folder + QStringLiteral("/settings.ini"),
-                                                               QSettings::IniFormat));
+    m_store = new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    m_context = new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
     m_page = new SendingPage(*m_context);
     m_tone.clear();
     m_page->setSidetone([this](bool down) { m_tone << down; });

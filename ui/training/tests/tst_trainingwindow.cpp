@@ -32,12 +32,14 @@ class TestTrainingWindow : public QObject {
 
     QTemporaryDir m_dir;
     vantrel::RecordingNotifier m_notifier;
+    std::vector<std::unique_ptr<QSettings>> m_stores;
 
     TrainingWindow *newWindow(const char *name)
     {
         const QString folder = m_dir.filePath(QLatin1String(name));
-        return new TrainingWindow(m_notifier, folder + QStringLiteral("/progress.sqlite"),
-                                  new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+        // The window does not own its store; the test keeps it to the end.
+        m_stores.push_back(std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+        return new TrainingWindow(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_stores.back().get());
     }
 
 private slots:
