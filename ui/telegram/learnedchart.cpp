@@ -59,13 +59,8 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
     days->setTitleFont(chineseFont(9));
     days->setLabelsFont(chineseFont(8));
     days->setRange(first.startOfDay(), today.addDays(1).startOfDay());
-    auto *count = new QValueAxis;
-    count->setTitleText(QStringLiteral("张"));
-    count->setTitleFont(chineseFont(9));
-    count->setLabelsFont(chineseFont(8));
-    count->setLabelFormat(QStringLiteral("%d"));
     const int top = learned.isEmpty() ? 0 : learned.last().second;
-    count->setRange(0, std::max(10, top + top / 10 + 1));
+    QValueAxis *count = newTrainingValueAxis(QStringLiteral("张"), 0, std::max(10, top + top / 10 + 1));
     count->applyNiceNumbers();
     chart->addAxis(days, Qt::AlignBottom);
     chart->addAxis(count, Qt::AlignLeft);

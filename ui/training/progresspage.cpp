@@ -31,23 +31,13 @@ namespace vantrel::ui {
 
 namespace {
 
-QValueAxis *valueAxis(const QString &title, double min, double max, const QString &format = QStringLiteral("%d"))
-{
-    auto *axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setRange(min, max);
-    axis->setLabelFormat(format);
-    axis->setTitleFont(chineseFont(9));
-    axis->setLabelsFont(chineseFont(8));
-    return axis;
-}
 
 // Exercises numbered from 1, with half a step of room at either end so
 // that the first and last points are not drawn on the frame.
 QValueAxis *exerciseAxis(qsizetype exercises)
 {
     const double last = std::max<double>(1, double(exercises));
-    auto *x = valueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(1);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
@@ -66,6 +56,17 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 }
 
 } // namespace
+
+QValueAxis *newTrainingValueAxis(const QString &title, double min, double max, const QString &format)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(min, max);
+    axis->setLabelFormat(format);
+    axis->setTitleFont(chineseFont(9));
+    axis->setLabelsFont(chineseFont(8));
+    return axis;
+}
 
 QChart *newTrainingChart(const QString &title)
 {
@@ -96,7 +97,7 @@ QChart *copyAccuracyChart(training::ProgressDatabase &db)
     auto *x = exerciseAxis(list.size());
     mark->append(x->min(), 90);
     mark->append(x->max(), 90);
-    auto *y = valueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
     attach(chart, line, x, y);
     attach(chart, mark, x, y);
     return chart;
@@ -122,7 +123,7 @@ QChart *copySpeedChart(training::ProgressDatabase &db)
     effective->setPointsVisible(list.size() < 60);
     auto *x = exerciseAxis(list.size());
     const double ceiling = std::ceil((top + 5) / 5) * 5;
-    auto *y = valueAxis(QStringLiteral("速度（WPM）"), 0, ceiling);
+    auto *y = newTrainingValueAxis(QStringLiteral("速度（WPM）"), 0, ceiling);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(ceiling > 40 ? 10 : 5);
@@ -168,7 +169,7 @@ QChart *signAccuracyChart(training::ProgressDatabase &db)
     x->setTitleText(QStringLiteral("字符"));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(copyFont(11));
-    auto *y = valueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
     attach(chart, series, x, y);
     return chart;
 }
@@ -204,7 +205,7 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db)
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(chineseFont(8));
     const double ceiling = std::ceil(top / 5) * 5;
-    auto *y = valueAxis(QStringLiteral("分钟"), 0, ceiling);
+    auto *y = newTrainingValueAxis(QStringLiteral("分钟"), 0, ceiling);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(ceiling <= 10 ? 1 : ceiling <= 50 ? 5 : 10);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QChart;
+class QValueAxis;
 class QChartView;
 class QGridLayout;
 class QLabel;
@@ -70,5 +71,9 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db);
 
 // A chart in the window's look: no legend, no 3-D, Chinese title.
 QChart *newTrainingChart(const QString &title);
+
+// A value axis in the same look: Chinese title and labels.
+QValueAxis *newTrainingValueAxis(const QString &title, double min, double max,
+                                 const QString &format = QStringLiteral("%d"));
 
 } // namespace vantrel::ui

@@ -16,19 +16,10 @@ namespace vantrel::ui {
 
 namespace {
 
-QValueAxis *axis(const QString &title, double low, double high, const QString &format = QStringLiteral("%d"))
-{
-    auto *a = new QValueAxis;
-    a->setTitleText(title);
-    a->setRange(low, high);
-    a->setLabelFormat(format);
-    return a;
-}
-
 QValueAxis *exerciseAxis(qsizetype count)
 {
     const double last = std::max<double>(2, double(count));
-    auto *x = axis(QStringLiteral("练习次序"), 1, last);
+    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 1, last);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
     x->setTickAnchor(1);
@@ -81,7 +72,7 @@ QChart *sendingAccuracyChart(training::ProgressDatabase &db)
     chart->addSeries(accuracy);
     chart->addSeries(timing);
     chart->addSeries(level(QStringLiteral("及格线 90%"), 90, history.size()));
-    attachAll(chart, exerciseAxis(history.size()), axis(QStringLiteral("百分比（%）"), 0, 100));
+    attachAll(chart, exerciseAxis(history.size()), newTrainingValueAxis(QStringLiteral("百分比（%）"), 0, 100));
     // Three lines need their names.
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -102,7 +93,7 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
     }
     chart->addSeries(ratio);
     chart->addSeries(level(QStringLiteral("标准 3"), 3, history.size()));
-    attachAll(chart, exerciseAxis(history.size()), axis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
+    attachAll(chart, exerciseAxis(history.size()), newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
     return chart;
 }
 
