@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <new>
+#include <type_traits>
 
 namespace vantrel {
 
@@ -19,7 +20,7 @@ void allocationCheckpoint();
 // That is the user's input being too large, not a fault of the program, so
 // it gets a message and the empty result like any other refusal instead of
 // ending the program with everything the user typed.
-template <typename Work> QString withinMemory(Notifier &notifier, Work &&work)
+template <typename Work> std::invoke_result_t<Work> withinMemory(Notifier &notifier, Work &&work)
 {
     try {
         detail::allocationCheckpoint();

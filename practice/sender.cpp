@@ -1,5 +1,6 @@
 #include "sender.h"
 
+#include "codepieces.h"
 #include "datafile.h"
 #include "fyq.h"
 #include "keyer.h"
@@ -82,15 +83,17 @@ QString senderCode(const QString &text, vantrel::Notifier &notifier)
 
 namespace {
 
-QString keyMessageNow(const QString &message, const KeyingTimes &times, Practice &practice)
+qint64 keyMessageNow(const QString &message, const KeyingTimes &times, Practice &practice)
 {
-    const QString code = senderCode(message, practice.notifier);
-    if (code.isEmpty())
-        return code;
+    // The code is keyed a piece at a time as it is encoded: a message of
+    // megabytes starts sounding at once, and no more than a piece of its code
+    // and schedule is held at any moment, however long it plays.
     Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
-    keyer.keyCode(code, times);
+    const qint64 keyed = vantrel::morse::encodeInPieces(
+        message, QString(Dot), QString(Dash), QString(WordBreak), 0, practice.notifier,
+        [&](const QString &code) { keyer.keyCode(code, times); });
     keyer.finish();
-    return code;
+    return keyed;
 }
 
 QString sendFromFileNow(const KeyingTimes &times, Practice &practice)
@@ -169,7 +172,7 @@ QString guarded(Practice &practice, Run run)
 
 } // namespace
 
-QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
+qint64 keyMessage(const QString &message, const KeyingTimes &times, Practice &practice)
 {
     return vantrel::withinMemory(practice.notifier, [&] { return keyMessageNow(message, times, practice); });
 }

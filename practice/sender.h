@@ -54,9 +54,10 @@ QString sendFromFile(const KeyingTimes &times, Practice &practice);
 // every character drawn, pauses as spaces.
 QString sendRandom(const KeyingTimes &times, Practice &practice);
 
-// Encodes `message` with the sender's symbols and keys it; returns the code
-// text (empty after the encoder's refusal). The clock is not touched.
-QString keyMessage(const QString &message, const KeyingTimes &times, Practice &practice);
+// Encodes `message` with the sender's symbols and keys it as it encodes;
+// returns how many code units were keyed (0 after the encoder's refusal).
+// The clock is not touched.
+qint64 keyMessage(const QString &message, const KeyingTimes &times, Practice &practice);
 
 // Encodes a text with the sender's symbols ("·", "—", "/", long digits).
 QString senderCode(const QString &text, vantrel::Notifier &notifier);

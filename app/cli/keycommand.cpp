@@ -282,10 +282,8 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
         hooks.showSymbol = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
     practice::Practice run{notifier, *output, practice::processRandom(), hooks, QString()};
-    const QString code = vantrel::withinMemory(notifier, [&] {
-        return practice::keyMessage(*message, options.times, run);
-    });
-    if (!code.isEmpty() && !stream)
+    const qint64 keyed = practice::keyMessage(*message, options.times, run);
+    if (keyed > 0 && !stream)
         symbols.write(QStringLiteral("\n"));
 
     if (stream) {
@@ -296,7 +294,7 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
         return outputFailed(err);
     }
     // Nothing keyed: no file either.
-    if (code.isEmpty())
+    if (keyed == 0)
         return kExitFailed;
     if (file && !file->commit(err))
         return kExitFailed;

@@ -1,3 +1,4 @@
+#include "codepieces.h"
 #include "fyq.h"
 #include "recordingnotifier.h"
 
@@ -43,6 +44,9 @@ private slots:
     void longSymbols_data();
     void longSymbols();
     void outOfMemory();
+    void piecesJoinToTheWholeCode_data();
+    void piecesJoinToTheWholeCode();
+    void piecesOfAnEmptyText();
 };
 
 void TestMorse::textToMorse_data()
@@ -351,6 +355,73 @@ void TestMorse::outOfMemory()
         // Only the one injected failure: the next call works.
         QCOMPARE(fyq::MorseToText("...", ".", "-", "/", 0, notifier), "s");
     }
+}
+
+// A text cut into pieces must encode to exactly what the whole text does, at
+// every cut: word breaks straddling a cut, separators that are letters, long
+// separators, empty symbols and characters without a code.
+void TestMorse::piecesJoinToTheWholeCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dot");
+    QTest::addColumn<QString>("separator");
+
+    QTest::newRow("words and runs of breaks") << "  sos  e t/ /a1 9 /" << "." << "/";
+    QTest::newRow("sender's symbols, no-code markers") << "ab Cd 中 e/" << "·" << "/";
+    QTest::newRow("separator is a letter") << "aa a b  a" << "." << "a";
+    QTest::newRow("separator is a space") << "e  e " << "." << " ";
+    QTest::newRow("two-unit separator") << "e||e | e||" << "." << "||";
+    QTest::newRow("empty separator and dot") << "ee  te " << "" << "";
+    QTest::newRow("only breaks") << "  / /  " << "." << "/";
+
+    // Random texts over an alphabet that makes every rule fire.
+    const QString alphabet = QStringLiteral("esto1  //X中|");
+    quint32 state = 7;
+    for (int row = 0; row < 20; ++row) {
+        QString text;
+        for (int i = 0; i < 1 + row * 7; ++i) {
+            state = state * 1664525u + 1013904223u;
+            text += alphabet[qsizetype((state >> 16) % quint32(alphabet.size()))];
+        }
+        QTest::addRow("random %d", row) << text << "." << (row % 2 ? "/" : "|");
+    }
+}
+
+void TestMorse::piecesJoinToTheWholeCode()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, dot);
+    QFETCH(QString, separator);
+
+    const QString whole = encode(text, dot, "-", separator);
+    for (const qsizetype pieceLength : {1, 2, 3, 5, 4096}) {
+        RecordingNotifier notifier;
+        QString joined;
+        int pieces = 0;
+        const qint64 handed = vantrel::morse::encodeInPieces(text, dot, "-", separator, 0, notifier,
+                                                             [&](const QString &code) {
+                                                                 joined += code;
+                                                                 ++pieces;
+                                                             },
+                                                             pieceLength);
+        QCOMPARE(joined, whole);
+        QCOMPARE(handed, whole.size());
+        QVERIFY(notifier.messages.isEmpty());
+        if (pieceLength == 1 && text.size() > 8)
+            QVERIFY(pieces > 1);
+    }
+}
+
+void TestMorse::piecesOfAnEmptyText()
+{
+    RecordingNotifier notifier;
+    bool taken = false;
+    QCOMPARE(vantrel::morse::encodeInPieces(QStringView(), ".", "-", "/", 0, notifier,
+                                            [&](const QString &) { taken = true; }),
+             0);
+    QVERIFY(!taken);
+    QCOMPARE(notifier.messages.size(), 1);
+    QCOMPARE(notifier.messages.front().text, QStringLiteral("请输入！         "));
 }
 
 QTEST_GUILESS_MAIN(TestMorse)

@@ -1,3 +1,4 @@
+#include "keyer.h"
 #include "keying.h"
 #include "recordingnotifier.h"
 #include "recordingoutput.h"
@@ -92,6 +93,7 @@ private slots:
     void stopDuringCharacter();
     void stopFlagReadAtTopOfTurn();
     void outOfMemory();
+    void longLineKeysAsItsWholeCode();
 
 private:
     QTemporaryDir m_dir;
@@ -338,6 +340,44 @@ void TstSender::outOfMemory()
         QCOMPARE(w.t2, QString());
         QCOMPARE(w.clock, (QList<int>{1000, 0}));
     }
+}
+
+
+// A line far longer than one piece of code is keyed piece by piece as it is
+// encoded; across the cuts, what is heard and shown must be exactly the
+// keying of the line's whole code.
+void TstSender::longLineKeysAsItsWholeCode()
+{
+    QByteArray line;
+    // 16 units a turn, so the cuts fall on a word break.
+    for (int i = 0; i < 700; ++i)
+        line += " paris Qe 5 /ab ";
+    writeGbk(m_file, line);
+    KeyingTimes times;
+    times.FrequencyHz = 1000;
+    times.DotMs = 1;
+    times.DashMs = 3;
+    times.WordGapMs = 7;
+
+    Window w;
+    w.file = m_file;
+    FixedRandom random({0.0});
+    Practice p = w.practice(random);
+    QCOMPARE(SendFromFile(times, p), QString::fromLatin1(line));
+    QVERIFY(w.notifier.messages.isEmpty());
+
+    const QString code = senderCode(QString::fromLatin1(line), w.notifier);
+    QVERIFY(code.size() > 3 * 4096);
+    RecordingOutput whole;
+    QString shown;
+    {
+        Keyer keyer(whole, w.notifier, {[&](const QString &s) { shown += s; }, {}, [](int) {}});
+        keyer.keyCode(code, times);
+    }
+    QCOMPARE(w.t2, shown);
+    QVERIFY(w.output.samples() == whole.samples());
+    QCOMPARE(w.output.runsBegun(), 1);
+    QCOMPARE(w.output.runsEnded(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSender)

@@ -219,8 +219,8 @@ int keyText(const QString &text, int blockMs)
         }
     };
     Practice run{notifier, output, random, hooks, QString()};
-    const QString code = keyMessage(text, times, run);
-    std::printf("%9.3f done; code %s\n", double(clock.nsecsElapsed()) / 1e9, qPrintable(code));
+    const qint64 keyed = keyMessage(text, times, run);
+    std::printf("%9.3f done; %lld code units keyed\n", double(clock.nsecsElapsed()) / 1e9, static_cast<long long>(keyed));
     std::printf("underruns: %d\n", SoundEngine::instance().underruns());
     return 0;
 }
