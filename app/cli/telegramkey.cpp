@@ -91,7 +91,7 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             wavPath = arg.sliced(6);
             toWav = true;
             if (wavPath.isEmpty())
-                return usage(err, command, QStringLiteral("--wav needs a file name"));
+                return usage(err, command, QStringLiteral("--wav needs a file name, or - for standard output"));
         } else {
             return usage(err, command, QStringLiteral("unknown option '%1'").arg(arg));
         }
@@ -130,11 +130,14 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
         writeText(err, QStringLiteral("vantrel-cli: key: 没有可以拍发的字\n"));
         return kExitFailed;
     }
-    if (!writeText(out, telegram::groupsText(groups) + u'\n'))
+    // With the WAV on standard output, the groups would corrupt it.
+    const bool wavOnOutput = toWav && wavPath == QLatin1String("-");
+    if (!wavOnOutput && !writeText(out, telegram::groupsText(groups) + u'\n'))
         return outputFailed(err);
 
     LineNotifier notifier(err);
-    return keyPlan(telegram::planTelegram(groups, keying), frequencyHz, toWav ? wavPath : QString(), notifier, err);
+    return keyPlan(telegram::planTelegram(groups, keying), frequencyHz, toWav ? wavPath : QString(), notifier, out,
+                   err);
 }
 
 } // namespace vantrel::cli

@@ -177,7 +177,7 @@ int runDrillCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 
 const char *trainingCommandsUsage()
 {
-    return "vantrel-cli key --wpm=C [--effective-wpm=S] [--frequency=HZ] [--wav=FILE] [TEXT...]\n"
+    return "vantrel-cli key --wpm=C [--effective-wpm=S] [--frequency=HZ] [--wav=FILE|-] [TEXT...]\n"
            "  Keys TEXT (or all of standard input) in the training alphabet: letters,\n"
            "  digits, . , ? / = + - ( ) ' : ; \" @ ! & and the prosigns <AR> <SK> <BT>\n"
            "  <KN> <AS> <SOS>. A dot lasts 1200/C ms; one dot inside a character,\n"
@@ -187,9 +187,15 @@ const char *trainingCommandsUsage()
            "  --wpm=C           character speed, 5 to 60 WPM\n"
            "  --effective-wpm=S effective speed, 2 WPM up to C (default C)\n"
            "  --frequency=HZ    tone pitch, default 600\n"
-           "  --wav=FILE        write a WAV file (48 kHz, 16-bit, mono) instead of playing\n"
+           "  --wav=FILE        write a WAV file (48 kHz, 16-bit, mono) instead of playing;\n"
+           "                    the file appears only when complete\n"
+           "  --wav=-           the same WAV on standard output, as a stream of unknown\n"
+           "                    length; the codes are then not written\n"
            "  The codes are written to standard output, \"/\" at word breaks. Characters\n"
            "  without a code are named on standard error and not keyed.\n"
+           "  Exit status: 0 done; 1 nothing to key, no sound device, standard input\n"
+           "  could not be read, or standard output or the WAV could not be written;\n"
+           "  2 usage error.\n"
            "\n"
            "vantrel-cli score SENT COPIED\n"
            "vantrel-cli score < FILE        (first line sent, second line copied)\n"

@@ -24,7 +24,6 @@ bool isWpmKeyCommand(const QStringList &args)
     return false;
 }
 
-
 int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
     const Options o(args, {QStringLiteral("wpm"), QStringLiteral("effective-wpm"), QStringLiteral("frequency"),
@@ -60,18 +59,16 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         frequency = *hz;
     }
     if (o.has("wav") && o.value("wav").isEmpty())
-        return commandUsageError(err, "key", QStringLiteral("--wav needs a file name"));
+        return commandUsageError(err, "key", QStringLiteral("--wav needs a file name, or - for standard output"));
 
     QString text;
     if (!o.words.isEmpty()) {
         text = o.words.join(u' ');
     } else {
-        const std::optional<QByteArray> input = readAllBytes(in);
-        if (!input) {
-            writeText(err, QStringLiteral("vantrel-cli: key: cannot read standard input\n"));
+        const std::optional<QString> input = readUtf8Input(in, err);
+        if (!input)
             return kExitFailed;
-        }
-        text = QString::fromUtf8(*input);
+        text = *input;
     }
 
     const QList<morse::Token> tokens = morse::tokenize(text);
@@ -95,11 +92,17 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         return kExitFailed;
     }
 
-    const int status = keyPlan(plan, frequency, o.value("wav"), notifier, err);
-    if (status != kExitOk)
+    const QString wav = o.value("wav");
+    const int messagesBefore = notifier.count;
+    const int status = keyPlan(plan, frequency, wav, notifier, out, err);
+    // The codes follow the sound, so a learner copies before reading them;
+    // without a sound device the time has still passed and they still show.
+    const bool soundDone = status == kExitOk || notifier.count > messagesBefore;
+    if (!soundDone || wav == QLatin1String("-"))
         return status;
-    writeText(out, codes.join(u' ') + u'\n');
-    return kExitOk;
+    if (!writeText(out, codes.join(u' ') + u'\n'))
+        return outputFailed(err);
+    return status;
 }
 
 } // namespace vantrel::cli

@@ -19,6 +19,8 @@ private slots:
     void refusals_data();
     void refusals();
     void wavOnStandardOutput();
+    void everyKeyFormStreamsItsWav_data();
+    void everyKeyFormStreamsItsWav();
     void noFileUnlessComplete();
 
 private:
@@ -124,6 +126,38 @@ void TestKeyCommand::wavOnStandardOutput()
     for (int i = 0; i < 480 && !sounding; ++i)
         sounding = qFromLittleEndian<qint16>(run.out.constData() + 44 + 2 * i) != 0;
     QVERIFY(sounding);
+}
+
+// Each way of keying (the practice presets, a training speed, a telegram)
+// streams on standard output exactly the sound it writes into a file, and
+// then writes nothing else there: the text would corrupt the WAV.
+void TestKeyCommand::everyKeyFormStreamsItsWav_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("practice preset") << QStringList{"key", "--speed=75", "paris"};
+    QTest::newRow("training speed") << QStringList{"key", "--wpm=25", "--effective-wpm=12", "cq", "de"};
+    QTest::newRow("telegram") << QStringList{"key", "--telegraph", "--wpm=30", "中文"};
+}
+
+void TestKeyCommand::everyKeyFormStreamsItsWav()
+{
+    QFETCH(QStringList, args);
+    const QString wav = m_dir.filePath(QStringLiteral("form.wav"));
+    QFile::remove(wav);
+    const Run toFile = runCli(QStringList(args) << "--wav=" + wav, QByteArray());
+    QCOMPARE(toFile.exitCode, 0);
+    QVERIFY(!toFile.out.isEmpty()); // the symbols, codes or groups
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.size() > 44 + 48000);
+
+    const Run streamed = runCli(QStringList(args) << "--wav=-", QByteArray());
+    QCOMPARE(streamed.exitCode, 0);
+    QCOMPARE(streamed.err, toFile.err);
+    QCOMPARE(qFromLittleEndian<quint32>(streamed.out.constData() + 40), 0xFFFFFFFFu);
+    QCOMPARE(streamed.out.size(), written.size());
+    QVERIFY(streamed.out.sliced(44) == written.sliced(44));
 }
 
 // A refused run leaves no file, and leaves a file already there as it was;
