@@ -33,13 +33,66 @@ bool dataFileExists(const QString &path)
     return info.exists() && info.isFile();
 }
 
+// QStringConverter has no GBK of its own; the name-based decoder reaches
+// ICU, which knows it.
+GbkDecoder::GbkDecoder() : m_converter("GBK")
+{
+    m_usable = m_converter.isValid();
+    if (!m_usable)
+        m_converter = QStringDecoder(QStringDecoder::System);
+}
+
+QString GbkDecoder::decode(QByteArrayView bytes)
+{
+    if (!m_usable)
+        return m_converter.decode(bytes);
+    // The data files are mostly ASCII (digits, Latin letters, line breaks),
+    // which GBK leaves as it is, and the converter costs many times more per
+    // byte than a plain copy: long runs of ASCII are copied, the rest goes
+    // through the converter. Short runs go along with the characters around
+    // them, since each call of the converter has its cost too (a code table
+    // has four digits between two characters). A run is cut only where a
+    // character begins (a lead byte takes the next byte as its trail, which
+    // may look like ASCII), so no character is split.
+    constexpr qsizetype kLongRun = 32;
+    QString text;
+    text.reserve(bytes.size());
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype p = 0;
+    if (m_midPair && n > 0) {
+        text.append(m_converter.decode(bytes.first(1)));
+        m_midPair = false;
+        p = 1;
+    }
+    qsizetype converted = p; // where the bytes not yet decoded begin
+    while (p < n) {
+        const uchar byte = uchar(data[p]);
+        if (byte >= 0x80) {
+            p += byte == 0x80 || byte == 0xFF ? 1 : 2; // the euro sign and an unused byte stand alone
+            continue;
+        }
+        qsizetype q = p;
+        while (q < n && uchar(data[q]) < 0x80)
+            ++q;
+        if (q - p >= kLongRun || q == n) {
+            if (p > converted)
+                text.append(m_converter.decode(QByteArrayView(data + converted, p - converted)));
+            text.append(QLatin1StringView(data + p, q - p));
+            converted = q;
+        }
+        p = q;
+    }
+    if (p > n)
+        m_midPair = true;
+    if (n > converted)
+        text.append(m_converter.decode(QByteArrayView(data + converted, n - converted)));
+    return text;
+}
+
 QString decodeGbk(const QByteArray &bytes)
 {
-    // QStringConverter has no GBK of its own; the name-based decoder reaches
-    // ICU, which knows it.
-    QStringDecoder decoder("GBK");
-    if (!decoder.isValid())
-        return QString::fromLocal8Bit(bytes);
+    GbkDecoder decoder;
     return decoder.decode(bytes);
 }
 
@@ -91,9 +144,7 @@ AnsiText readAnsiJoined(const QString &path)
     // Decoded a piece at a time, so that the file's bytes are never held
     // whole beside their text; the decoder carries a character cut by a
     // piece's end over to the next.
-    QStringDecoder decoder("GBK");
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::System);
+    GbkDecoder decoder;
     // A byte never decodes to more than one code unit, so the file's size is
     // room enough unless the file grows while it is read.
     QString text(std::max<qint64>(file.size(), 0), Qt::Uninitialized);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace vantrel {
@@ -47,5 +48,19 @@ QStringList splitAnsiLines(const QString &text);
 // Decodes GBK bytes (code page 936); invalid sequences become replacement
 // characters, an incomplete one at the very end is dropped.
 QString decodeGbk(const QByteArray &bytes);
+
+// GBK decoded as it arrives, in pieces cut anywhere: a character cut by a
+// piece's end is completed by the next piece. The text is the same as
+// decodeGbk() of all the pieces joined.
+class GbkDecoder {
+public:
+    GbkDecoder();
+    QString decode(QByteArrayView bytes);
+
+private:
+    QStringDecoder m_converter;
+    bool m_usable = false;  // the system has a GBK converter
+    bool m_midPair = false; // the last piece ended between a lead byte and its trail
+};
 
 } // namespace vantrel

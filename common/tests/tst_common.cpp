@@ -41,6 +41,7 @@ private slots:
     void readAnsiJoined();
     void dataFiles();
     void outOfMemory();
+    void gbkDecodingMatchesTheConverter();
 };
 
 void TestCommon::parseDecimal_data()
@@ -257,6 +258,36 @@ void TestCommon::outOfMemory()
 
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              vantrel::withinMemory(notifier, []() -> QString { throw std::runtime_error("x"); }));
+}
+
+// Only the runs of non-ASCII bytes go through the converter. Whatever the
+// bytes (a trail byte that looks like ASCII, the lone euro byte, invalid and
+// cut-off sequences) and wherever a read cuts them, the text must be exactly
+// the converter's own.
+void TestCommon::gbkDecodingMatchesTheConverter()
+{
+    QCOMPARE(vantrel::decodeGbk("ab\xd6\xd0\x81\x40z\x80\r\n"), QStringLiteral("ab中丂z€\r\n"));
+
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const char pool[] = {'a', '0', '\r', '\n', '@', '~', '\x7f', '\x80', '\x81', '\xa1', '\xd6', '\xd0', '\xfe', '\xff'};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        const int length = int(next() % 24);
+        for (int i = 0; i < length; ++i)
+            bytes.append(pool[next() % sizeof pool]);
+        const QString expected = QStringDecoder("GBK").decode(bytes);
+        QCOMPARE(vantrel::decodeGbk(bytes), expected);
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            vantrel::GbkDecoder pieces;
+            QString joined = pieces.decode(QByteArrayView(bytes).first(cut));
+            joined += pieces.decode(QByteArrayView(bytes).sliced(cut));
+            QVERIFY2(joined == expected, qPrintable(bytes.toHex(' ') + " cut at " + QByteArray::number(cut)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
