@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole-process start-up of vantrel-cli for calls that need no event loop.
 
 A script that calls vantrel-cli once per line pays the start-up every time, so

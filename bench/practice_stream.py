@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What keying a very long practice line costs before and while it sounds.
 
 Keys a generated line (random words of letters and digits, default 10 MiB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what a user feels in the Morse translator with a huge text: how
 // long a paste and a conversion hold the window, how busy the idle window
 // keeps the processor, and how long one keystroke takes. Run it on a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven ciphers against a literal reading of their rules: rotations cut
 // with plain substrings, the rails walked by position, the Vigenère square
 // looked up in an alphabet string. The count is read by a pattern of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data-file reader against a literal reading of the line rule: the file
 // decoded whole, then cut at CR LF or a lone CR, a lone LF kept in its line.
 // Both the line list and the joined text, the latter read a piece at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Morse codec against a literal reading of its rules: codes spelled from
 // the marks on every call, the text consumed one code unit at a time, the code
 // text cut token by token from its front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telegraph lookups against a literal reading of their rules: the table
 // file read line by line and joined, then one plain search from the start of
 // the table text per item, and the code list walked five units at a time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reports the C++ files whose layout differs from .clang-format, with the
 # differences, and exits 1 if there are any. With --fix it rewrites them.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One-step set-up for a Debian 12 machine: installs the missing system
 # packages, configures and builds, then either starts the program or runs
 # the whole test suite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-cli: the text operations of the desktop program, for scripts.
 // Standard input is the operation's text, byte for byte; standard output is
 // its result, nothing added; every message the operation would show in a box

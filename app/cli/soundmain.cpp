@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-cli-sound: the vantrel-cli commands that play sound and run an
 // event loop. vantrel-cli hands them over with its own arguments, so argv[1]
 // names the command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codepieces.h"
 #include "fyq.h"
 #include "recordingnotifier.h"

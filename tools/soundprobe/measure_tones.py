@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures a recording of the practice tones: every tone's length, the
 silences between them, clicks, and how the last tone ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the practice library's sound path on the running sound server:
 // what reaches the sink, and when. Not part of the test run: it needs a
 // PulseAudio server, and reports figures instead of passing or failing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares when `vantrel-soundprobe run` showed each symbol with when the
 schedule says it was heard (speed 60: dot 100 ms, dash 300 ms, one dot
 between the elements of a character, 300 ms after it, 500 ms at a word
