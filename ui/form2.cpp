@@ -137,39 +137,42 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
 
 }
 
-// A box still showing its untouched prompt is handed to the codec as empty,
-// so the codec's own "nothing to convert" message appears; the prompt is put
-// back once that message has been seen.
 void Form2::CodeToText()
 {
-    const bool promptRemoved = tagReadsOne(m_codeBox) && holdsPrompt(m_codeBox, kCodePrompt);
-    if (promptRemoved)
-        m_codeBox->setText(QString());
-
-    const QString result = fyq::MorseToText(m_codeBox->text(), m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
-                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
-    if (!result.isEmpty())
-        m_textBox->setText(result);
-
-    if (promptRemoved)
-        m_codeBox->setText(promptText(kCodePrompt));
+    convert(m_codeBox, kCodePrompt, m_textBox, [this](const QString &code) {
+        return fyq::MorseToText(code, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                digitScheme(), m_notifier);
+    });
 }
 
 void Form2::TextToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_textBox) && holdsPrompt(m_textBox, kTextPrompt);
-    if (promptRemoved)
-        m_textBox->setText(QString());
+    convert(m_textBox, kTextPrompt, m_codeBox, [this](const QString &text) {
+        // TextToMorse consumes its argument; the box keeps its own text.
+        QString plain = text;
+        return fyq::TextToMorse(plain, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                digitScheme(), m_notifier);
+    });
+}
 
-    // TextToMorse consumes its argument; the box keeps its own text.
-    QString plain = m_textBox->text();
-    const QString result = fyq::TextToMorse(plain, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
-                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
+int Form2::digitScheme() const
+{
+    return m_shortDigits->isChecked() ? 1 : 0;
+}
+
+// A box still showing its untouched prompt is handed to the codec as empty,
+// so the codec's own "nothing to convert" message appears; the prompt is put
+// back once that message has been seen. An empty result is a refusal the
+// codec has already reported, and leaves the target box as it was.
+void Form2::convert(TextBox *source, const QString &sourcePrompt, TextBox *target,
+                    const Conversion &conversion)
+{
+    const bool promptRemoved = emptyIfShowingPrompt(source, source, sourcePrompt);
+    const QString result = conversion(source->text());
     if (!result.isEmpty())
-        m_codeBox->setText(result);
-
+        target->setText(result);
     if (promptRemoved)
-        m_textBox->setText(promptText(kTextPrompt));
+        source->setText(promptText(sourcePrompt));
 }
 
 } // namespace vantrel::ui

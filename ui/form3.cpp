@@ -195,64 +195,64 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     connect(vDecrypt, &JcButton::clicked, this, &Form3::VigenereDecrypt);
 }
 
-// The simple ciphers read their box as it stands, prompt included; an empty
-// result (a refusal already reported) leaves the other box alone.
 void Form3::Encrypt()
 {
-    const QString text = m_plainBox->text();
-    const QString count = m_shiftCountBox->text();
-    QString result;
-    if (m_reverse->isChecked())
-        result = jjm::ReverseText(text, m_notifier);
-    else if (m_caesarShift->isChecked())
-        result = jjm::ShiftEncrypt(text, count, m_notifier);
-    else if (m_railFence->isChecked())
-        result = jjm::RailEncrypt(text, m_notifier);
-    else
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择加密方法！"));
-    if (!result.isEmpty())
-        m_cipherBox->setText(result);
+    runSimpleCipher(m_plainBox, m_cipherBox, jjm::ShiftEncrypt, jjm::RailEncrypt,
+                    QStringLiteral("请选择加密方法！"));
 }
 
 void Form3::Decrypt()
 {
-    const QString text = m_cipherBox->text();
+    runSimpleCipher(m_cipherBox, m_plainBox, jjm::ShiftDecrypt, jjm::RailDecrypt,
+                    QStringLiteral("请选择解密方法！"));
+}
+
+void Form3::VigenereEncrypt()
+{
+    runVigenere(m_plainBox, m_cipherBox, jjm::VigenereEncrypt, QStringLiteral("请输入明文与密钥！      "));
+}
+
+void Form3::VigenereDecrypt()
+{
+    runVigenere(m_cipherBox, m_plainBox,
+                [](QString cipher, QString key, vantrel::Notifier &notifier) {
+                    return jjm::VigenereDecrypt(std::move(key), std::move(cipher), notifier);
+                },
+                QStringLiteral("请输入暗文与密钥！      "));
+}
+
+// The simple ciphers read their box as it stands, prompt included; an empty
+// result (a refusal already reported) leaves the other box alone. Reversal
+// is its own inverse, so both directions share it.
+void Form3::runSimpleCipher(TextBox *source, TextBox *target, TwoTextCipher shift, TextCipher rail,
+                            const QString &noChoiceMessage)
+{
+    const QString text = source->text();
     const QString count = m_shiftCountBox->text();
     QString result;
     if (m_reverse->isChecked())
         result = jjm::ReverseText(text, m_notifier);
     else if (m_caesarShift->isChecked())
-        result = jjm::ShiftDecrypt(text, count, m_notifier);
+        result = shift(text, count, m_notifier);
     else if (m_railFence->isChecked())
-        result = jjm::RailDecrypt(text, m_notifier);
+        result = rail(text, m_notifier);
     else
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择解密方法！"));
+        m_notifier.notify(MessageIcon::Information, kTip, noChoiceMessage);
     if (!result.isEmpty())
-        m_plainBox->setText(result);
+        target->setText(result);
 }
 
 // The Vigenère buttons insist that both boxes have been cleared of their
 // prompts by a click, and then write whatever comes back, empty or not.
-void Form3::VigenereEncrypt()
+void Form3::runVigenere(TextBox *source, TextBox *target, TwoTextCipher cipher, const QString &refusal)
 {
-    const QString plain = m_plainBox->text();
+    const QString text = source->text();
     const QString key = m_keyBox->text();
-    if (tagReadsOne(m_plainBox) || tagReadsOne(m_keyBox)) {
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入明文与密钥！      "));
+    if (tagReadsOne(source) || tagReadsOne(m_keyBox)) {
+        m_notifier.notify(MessageIcon::Information, kTip, refusal);
         return;
     }
-    m_cipherBox->setText(jjm::VigenereEncrypt(plain, key, m_notifier));
-}
-
-void Form3::VigenereDecrypt()
-{
-    const QString cipher = m_cipherBox->text();
-    const QString key = m_keyBox->text();
-    if (tagReadsOne(m_cipherBox) || tagReadsOne(m_keyBox)) {
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入暗文与密钥！      "));
-        return;
-    }
-    m_plainBox->setText(jjm::VigenereDecrypt(key, cipher, m_notifier));
+    target->setText(cipher(text, key, m_notifier));
 }
 
 } // namespace vantrel::ui

@@ -77,27 +77,24 @@ void Form5::ResetPrompts()
     setTag(m_toChinese, QStringLiteral("1"));
 }
 
-// The result is written whatever it is: an empty result after a refusal
-// empties the output box. When the prompt was removed for the call, both
-// boxes end up showing their prompts again.
 void Form5::CodeToChinese()
 {
-    const bool promptRemoved = tagReadsOne(m_toChinese) && holdsPrompt(m_codeBox, kCodePrompt);
-    if (promptRemoved)
-        m_codeBox->setText(QString());
-    m_chineseBox->setText(qzm::TelegraphToChinese(m_codeBox->text(), m_tablePath, m_notifier,
-                                          [this] { ResetPrompts(); }));
-    if (promptRemoved)
-        ResetPrompts();
+    convert(m_codeBox, m_toChinese, kCodePrompt, m_chineseBox, qzm::TelegraphToChinese);
 }
 
 void Form5::ChineseToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_toCode) && holdsPrompt(m_chineseBox, kChinesePrompt);
-    if (promptRemoved)
-        m_chineseBox->setText(QString());
-    m_codeBox->setText(qzm::ChineseToTelegraph(m_chineseBox->text(), m_tablePath, m_notifier,
-                                          [this] { ResetPrompts(); }));
+    convert(m_chineseBox, m_toCode, kChinesePrompt, m_codeBox, qzm::ChineseToTelegraph);
+}
+
+// The result is written whatever it is: an empty result after a refusal
+// empties the output box. When the prompt was removed for the call, both
+// boxes end up showing their prompts again.
+void Form5::convert(TextBox *source, const JcButton *sourceFlag, const QString &sourcePrompt, TextBox *target,
+                    Conversion conversion)
+{
+    const bool promptRemoved = emptyIfShowingPrompt(source, sourceFlag, sourcePrompt);
+    target->setText(conversion(source->text(), m_tablePath, m_notifier, [this] { ResetPrompts(); }));
     if (promptRemoved)
         ResetPrompts();
 }

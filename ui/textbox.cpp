@@ -280,11 +280,18 @@ bool holdsPrompt(const TextBox *box, const QString &prompt)
     return box->text() == promptText(prompt);
 }
 
-bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt)
+bool emptyIfShowingPrompt(TextBox *box, const QObject *flagHolder, const QString &prompt)
 {
     if (!tagReadsOne(flagHolder) || !holdsPrompt(box, prompt))
         return false;
     box->setText(QString());
+    return true;
+}
+
+bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt)
+{
+    if (!emptyIfShowingPrompt(box, flagHolder, prompt))
+        return false;
     setTag(flagHolder, QStringLiteral("0"));
     return true;
 }
