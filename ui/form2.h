@@ -27,8 +27,7 @@ public:
 private:
     // Turns the source box's text into the target box's.
     using Conversion = std::function<QString(const QString &source)>;
-    void convert(TextBox *source, const QString &sourcePrompt, TextBox *target,
-                 const Conversion &conversion);
+    void convert(TextBox *source, const QString &sourcePrompt, TextBox *target, const Conversion &conversion);
     int digitScheme() const;
 
     vantrel::Notifier &m_notifier;

@@ -1,5 +1,6 @@
 #include "form5.h"
 
+#include "controls.h"
 #include "datafile.h"
 #include "jcbutton.h"
 #include "messages.h"
@@ -9,7 +10,6 @@
 #include "twips.h"
 
 #include <QDesktopServices>
-#include <QLabel>
 #include <QUrl>
 
 namespace vantrel::ui {
@@ -37,9 +37,8 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
                            QStringLiteral("中文输入这里"));
 
-    auto *hint = new QLabel(QStringLiteral("格式请对应！"), this);
-    hint->setObjectName(QStringLiteral("Label1"));
-    hint->setGeometry(twipsRect(5880, 320, 1095, 255));
+    createLabel(this, QStringLiteral("Label1"), QStringLiteral("格式请对应！"),
+                twipsRect(5880, 320, 1095, 255));
 
     m_toChinese = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("中文电码转中文"),
                                      twipsRect(5760, 600, 1815, 495), 10.5);

@@ -296,12 +296,18 @@ bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt
     return true;
 }
 
-TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
-                         const QString &prompt, const QString &tooltip)
+TextBox *createTextBox(QWidget *parent, const QString &objectName, const QRect &geometry)
 {
     auto *box = new TextBox(parent);
     box->setObjectName(objectName);
     box->setGeometry(geometry);
+    return box;
+}
+
+TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
+                         const QString &prompt, const QString &tooltip)
+{
+    TextBox *box = createTextBox(parent, objectName, geometry);
     box->setToolTip(tooltip);
     box->setText(promptText(prompt));
     return box;

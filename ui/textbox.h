@@ -47,6 +47,9 @@ bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt
 // Returns whether it emptied the box.
 bool emptyIfShowingPrompt(TextBox *box, const QObject *flagHolder, const QString &prompt);
 
+// A box at its layout rectangle under its layout name.
+TextBox *createTextBox(QWidget *parent, const QString &objectName, const QRect &geometry);
+
 // A tool window's input box, showing its prompt. Setting the prompt flag is
 // left to the caller, since some windows keep it on a button instead.
 TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
