@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "appexit.h"
+#include "controls.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
@@ -46,24 +47,15 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
 
     // The banner is larger than the window and stretched to its own box, so
     // the window shows its upper left part; it is the only drag surface.
-    auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
-    image->setGeometry(twipsRect(0, 0, 9960, 3615));
-    image->setScaledContents(true);
-    image->setPixmap(renderPicture(QStringLiteral(":/pictures/shell/banner.svg"), image->size(),
-                                   devicePixelRatioF()));
-    addDragSurface(image);
+    addPicture(QStringLiteral("Image1"), twipsRect(0, 0, 9960, 3615),
+               QStringLiteral(":/pictures/shell/banner.svg"), true);
 
     // The labels lie beneath the buttons, as lightweight controls do; a press
     // on them outside a button does nothing (they are no drag surface).
-    auto *label2 = new QLabel(this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(twipsRect(9240, 0, 615, 495));
+    createLabel(this, QStringLiteral("Label2"), QString(), twipsRect(9240, 0, 615, 495));
 
-    auto *label3 = new QLabel(QStringLiteral("X"), this);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setGeometry(twipsRect(9480, 10, 255, 375));
-    label3->setFont(layoutFont(QStringLiteral("汉仪雪君体简"), 18));
+    auto *label3 = createLabel(this, QStringLiteral("Label3"), QStringLiteral("X"),
+                               twipsRect(9480, 10, 255, 375), layoutFont(QStringLiteral("汉仪雪君体简"), 18));
     // Centred, so that its brush-stroke X and the button's glyph coincide.
     label3->setAlignment(Qt::AlignCenter);
 
@@ -82,19 +74,13 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
                                         twipsRect(7680, 1050, 1935, 375), 12);
     connect(training, &JcButton::clicked, this, [this] { showTrainingWindow(); });
 
-    auto *author = new JcButton(QStringLiteral("作者"), this);
-    author->setObjectName(QStringLiteral("jcbutton7"));
-    author->setGeometry(twipsRect(9360, 2910, 495, 225));
-    author->setButtonStyle(JcButton::Flat);
-    author->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+    auto *author =
+        createFlatButton(this, QStringLiteral("jcbutton7"), QStringLiteral("作者"),
+                         twipsRect(9360, 2910, 495, 225), layoutFont(QStringLiteral("Tahoma"), 8.25));
     connect(author, &JcButton::clicked, this, [this] { showForm(4); });
 
-    auto *exit = new JcButton(QString(), this);
-    exit->setObjectName(QStringLiteral("jcbutton6"));
-    exit->setGeometry(twipsRect(9470, 25, 315, 315));
-    exit->setButtonStyle(JcButton::Flat);
-    exit->setColorScheme(JcButton::Grey);
-    exit->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+    auto *exit = createFlatButton(this, QStringLiteral("jcbutton6"), QString(), twipsRect(9470, 25, 315, 315),
+                                  layoutFont(QStringLiteral("Tahoma"), 8.25), JcButton::Grey);
     exit->setPictureNormal(exitGlyph(devicePixelRatioF()));
     exit->setAccessibleName(QStringLiteral("退出"));
     exit->setFocusPolicy(Qt::TabFocus);

@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "controls.h"
 #include "fyq.h"
 #include "jcbutton.h"
 #include "tag.h"
@@ -11,8 +12,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <limits>
-
 namespace vantrel::ui {
 
 namespace {
@@ -20,37 +19,15 @@ namespace {
 const QString kCodePrompt = QStringLiteral("电码输入这里：");
 const QString kTextPrompt = QStringLiteral("明文输入这里：");
 
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
-    return l;
-}
-
+// A single-line box lays out its whole text whenever it repaints: a paste of
+// a million dots froze the window for seconds and kept a core busy. 65,536
+// units still paint in a few tens of milliseconds and are far beyond any
+// symbol a learner uses; a longer paste is cut there and the window says so.
 constexpr int kMaxSymbolLength = 65536;
 
-QLineEdit *symbolBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QFont songFont()
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(geometry);
-    // A single-line box lays out its whole text whenever it repaints: a
-    // paste of a million dots froze the window for seconds and kept a core
-    // busy. 65,536 units still paint in a few tens of milliseconds and are far
-    // beyond any symbol a learner uses; a longer paste is cut there and the
-    // window says so (see the constructor).
-    e->setMaxLength(kMaxSymbolLength);
-    return e;
-}
-
-JcButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *b = new JcButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    return b;
+    return layoutFont(QStringLiteral("宋体"), 10.5);
 }
 
 } // namespace
@@ -68,37 +45,37 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
                            QStringLiteral("明文输入这里"));
     // Each box keeps its own prompt flag.
     for (TextBox *box : {m_codeBox, m_textBox}) {
-        box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+        box->setFont(songFont());
         setTag(box, QStringLiteral("1"));
     }
 
-    auto *clearCode = button(this, "jcbutton4", QStringLiteral("清空电码栏"), twipsRect(240, 2400, 1215, 375));
-    auto *clearText = button(this, "jcbutton5", QStringLiteral("清空明文栏"), twipsRect(1680, 2400, 1215, 375));
-    for (JcButton *b : {clearCode, clearText}) {
-        b->setButtonStyle(JcButton::Flat);
-        b->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
-        b->setColorScheme(JcButton::Olive);
-    }
+    const QFont smallButtonFont = layoutFont(QStringLiteral("Tahoma"), 8.25);
+    auto *clearCode = createFlatButton(this, QStringLiteral("jcbutton4"), QStringLiteral("清空电码栏"),
+                                       twipsRect(240, 2400, 1215, 375), smallButtonFont, JcButton::Olive);
+    auto *clearText = createFlatButton(this, QStringLiteral("jcbutton5"), QStringLiteral("清空明文栏"),
+                                       twipsRect(1680, 2400, 1215, 375), smallButtonFont, JcButton::Olive);
 
-    auto *portrait = new QLabel(this);
-    portrait->setObjectName(QStringLiteral("Image1"));
-    portrait->setGeometry(twipsRect(5880, 120, 2655, 2775));
-    portrait->setScaledContents(true);
-    portrait->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/morse-portrait.svg"),
-                                      portrait->size(), devicePixelRatioF()));
+    auto *portrait = addPicture(QStringLiteral("Image1"), twipsRect(5880, 120, 2655, 2775),
+                                QStringLiteral(":/pictures/tools/morse-portrait.svg"), true);
     portrait->setToolTip(QStringLiteral("[塞缪尔·莫尔斯]"));
-    addDragSurface(portrait);
 
     addCloseButton(QStringLiteral("jcbutton3"), 8640, 0, 375, 375);
     addMinimizeButton(QStringLiteral("jcbutton6"), 8640, 375, 370, 370);
 
-    label(this, "Label1", QStringLiteral("点："), twipsRect(6000, 3120, 495, 255));
-    m_dotBox = symbolBox(this, "d1", QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
-    label(this, "Label2", QStringLiteral("划："), twipsRect(6960, 3120, 495, 375));
-    m_dashBox = symbolBox(this, "g1", QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
-    label(this, "Label3", QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375));
-    m_separatorBox = symbolBox(this, "j1", QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
+    createLabel(this, QStringLiteral("Label1"), QStringLiteral("点："), twipsRect(6000, 3120, 495, 255),
+                songFont());
+    m_dotBox =
+        createLineEdit(this, QStringLiteral("d1"), QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
+    createLabel(this, QStringLiteral("Label2"), QStringLiteral("划："), twipsRect(6960, 3120, 495, 375),
+                songFont());
+    m_dashBox =
+        createLineEdit(this, QStringLiteral("g1"), QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
+    createLabel(this, QStringLiteral("Label3"), QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375),
+                songFont());
+    m_separatorBox =
+        createLineEdit(this, QStringLiteral("j1"), QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
     for (QLineEdit *symbol : {m_dotBox, m_dashBox, m_separatorBox}) {
+        symbol->setMaxLength(kMaxSymbolLength);
         connect(symbol, &QLineEdit::inputRejected, this, [this] {
             m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"),
                               QStringLiteral("点、划和分隔符号最长 %1 个字符，超出的部分没有输入。")
@@ -106,17 +83,13 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
         });
     }
 
-    m_shortDigits = new QRadioButton(QStringLiteral("使用数字短码"), this);
-    m_shortDigits->setObjectName(QStringLiteral("O1"));
-    m_shortDigits->setGeometry(twipsRect(6000, 3600, 1575, 255));
-    auto *longDigits = new QRadioButton(QStringLiteral("默认长码"), this);
-    longDigits->setObjectName(QStringLiteral("Option2"));
-    longDigits->setGeometry(twipsRect(7680, 3600, 1335, 255));
+    m_shortDigits = createOption(this, QStringLiteral("O1"), QStringLiteral("使用数字短码"),
+                                 twipsRect(6000, 3600, 1575, 255), songFont());
+    auto *longDigits = createOption(this, QStringLiteral("Option2"), QStringLiteral("默认长码"),
+                                    twipsRect(7680, 3600, 1335, 255), songFont());
     auto *digitScheme = new QButtonGroup(this);
-    for (QRadioButton *r : {m_shortDigits, longDigits}) {
-        r->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+    for (QRadioButton *r : {m_shortDigits, longDigits})
         digitScheme->addButton(r);
-    }
     longDigits->setChecked(true);
 
     auto *toText = createActionButton(this, QStringLiteral("jcbutton1"), QStringLiteral("电码转明文"),
@@ -137,39 +110,42 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
 
 }
 
-// A box still showing its untouched prompt is handed to the codec as empty,
-// so the codec's own "nothing to convert" message appears; the prompt is put
-// back once that message has been seen.
 void Form2::CodeToText()
 {
-    const bool promptRemoved = tagReadsOne(m_codeBox) && holdsPrompt(m_codeBox, kCodePrompt);
-    if (promptRemoved)
-        m_codeBox->setText(QString());
-
-    const QString result = fyq::MorseToText(m_codeBox->text(), m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
-                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
-    if (!result.isEmpty())
-        m_textBox->setText(result);
-
-    if (promptRemoved)
-        m_codeBox->setText(promptText(kCodePrompt));
+    convert(m_codeBox, kCodePrompt, m_textBox, [this](const QString &code) {
+        return fyq::MorseToText(code, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                digitScheme(), m_notifier);
+    });
 }
 
 void Form2::TextToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_textBox) && holdsPrompt(m_textBox, kTextPrompt);
-    if (promptRemoved)
-        m_textBox->setText(QString());
+    convert(m_textBox, kTextPrompt, m_codeBox, [this](const QString &text) {
+        // TextToMorse consumes its argument; the box keeps its own text.
+        QString plain = text;
+        return fyq::TextToMorse(plain, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
+                                digitScheme(), m_notifier);
+    });
+}
 
-    // TextToMorse consumes its argument; the box keeps its own text.
-    QString plain = m_textBox->text();
-    const QString result = fyq::TextToMorse(plain, m_dotBox->text(), m_dashBox->text(), m_separatorBox->text(),
-                                            m_shortDigits->isChecked() ? 1 : 0, m_notifier);
+int Form2::digitScheme() const
+{
+    return m_shortDigits->isChecked() ? 1 : 0;
+}
+
+// A box still showing its untouched prompt is handed to the codec as empty,
+// so the codec's own "nothing to convert" message appears; the prompt is put
+// back once that message has been seen. An empty result is a refusal the
+// codec has already reported, and leaves the target box as it was.
+void Form2::convert(TextBox *source, const QString &sourcePrompt, TextBox *target,
+                    const Conversion &conversion)
+{
+    const bool promptRemoved = emptyIfShowingPrompt(source, source, sourcePrompt);
+    const QString result = conversion(source->text());
     if (!result.isEmpty())
-        m_codeBox->setText(result);
-
+        target->setText(result);
     if (promptRemoved)
-        m_textBox->setText(promptText(kTextPrompt));
+        source->setText(promptText(sourcePrompt));
 }
 
 } // namespace vantrel::ui

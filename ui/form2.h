@@ -3,6 +3,8 @@
 #include "framelesswindow.h"
 #include "notifier.h"
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -23,6 +25,11 @@ public:
     void TextToCode();
 
 private:
+    // Turns the source box's text into the target box's.
+    using Conversion = std::function<QString(const QString &source)>;
+    void convert(TextBox *source, const QString &sourcePrompt, TextBox *target, const Conversion &conversion);
+    int digitScheme() const;
+
     vantrel::Notifier &m_notifier;
     TextBox *m_codeBox = nullptr;
     TextBox *m_textBox = nullptr;

@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include "controls.h"
 #include "jcbutton.h"
 #include "jjm.h"
 #include "tag.h"
@@ -80,13 +81,9 @@ QPixmap vigenereSquarePicture(qreal dpr)
     return pm;
 }
 
-QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+QFont kaiFont()
 {
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(geometry);
-    r->setFont(layoutFont(QStringLiteral("楷体"), 12));
-    return r;
+    return layoutFont(QStringLiteral("楷体"), 12);
 }
 
 } // namespace
@@ -120,42 +117,33 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     m_cipherBox = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
                            QStringLiteral("暗文："));
 
-    auto *instrument = new QLabel(this);
-    instrument->setObjectName(QStringLiteral("Image1"));
-    instrument->setGeometry(twipsRect(6360, 360, 2925, 1665));
-    instrument->setScaledContents(true);
-    instrument->setPixmap(renderPicture(QStringLiteral(":/pictures/tools/telegraph-instrument.svg"),
-                                        instrument->size(), devicePixelRatioF()));
-    addDragSurface(instrument);
+    addPicture(QStringLiteral("Image1"), twipsRect(6360, 360, 2925, 1665),
+               QStringLiteral(":/pictures/tools/telegraph-instrument.svg"), true);
 
-    m_reverse = option(this, "O1", QStringLiteral("前后倒置"), twipsRect(6480, 2040, 1815, 375));
-    m_caesarShift = option(this, "O2", QStringLiteral("凯撒移位"), twipsRect(6480, 2400, 1815, 375));
-    m_railFence = option(this, "O3", QStringLiteral("删栏易位"), twipsRect(6480, 2760, 1815, 375));
+    m_reverse = createOption(this, QStringLiteral("O1"), QStringLiteral("前后倒置"),
+                             twipsRect(6480, 2040, 1815, 375), kaiFont());
+    m_caesarShift = createOption(this, QStringLiteral("O2"), QStringLiteral("凯撒移位"),
+                                 twipsRect(6480, 2400, 1815, 375), kaiFont());
+    m_railFence = createOption(this, QStringLiteral("O3"), QStringLiteral("删栏易位"),
+                               twipsRect(6480, 2760, 1815, 375), kaiFont());
     // One exclusive group with nothing chosen: the user must pick a cipher.
     auto *ciphers = new QButtonGroup(this);
     for (QRadioButton *r : {m_reverse, m_caesarShift, m_railFence})
         ciphers->addButton(r);
 
-    auto *countLabel = new QLabel(QStringLiteral("移位位数："), this);
-    countLabel->setObjectName(QStringLiteral("Label1"));
-    countLabel->setGeometry(twipsRect(6480, 3240, 1215, 375));
-    countLabel->setFont(layoutFont(QStringLiteral("楷体"), 12));
-    m_shiftCountBox = new QLineEdit(QStringLiteral("3"), this);
-    m_shiftCountBox->setObjectName(QStringLiteral("t3"));
-    m_shiftCountBox->setGeometry(twipsRect(7680, 3240, 495, 270));
+    createLabel(this, QStringLiteral("Label1"), QStringLiteral("移位位数："),
+                twipsRect(6480, 3240, 1215, 375), kaiFont());
+    m_shiftCountBox =
+        createLineEdit(this, QStringLiteral("t3"), QStringLiteral("3"), twipsRect(7680, 3240, 495, 270));
 
     auto *decrypt = createActionButton(this, QStringLiteral("jcbutton3"), QStringLiteral("解密"),
                                        twipsRect(5160, 3720, 1935, 495), 15);
     auto *encrypt = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("加密"),
                                        twipsRect(7320, 3720, 1935, 495), 15);
 
-    auto *square = new QLabel(this);
-    square->setObjectName(QStringLiteral("Image2"));
-    square->setGeometry(twipsRect(15, 3360, 4995, 4875));
-    square->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    square->setPixmap(vigenereSquarePicture(devicePixelRatioF()));
+    auto *square = addPicture(QStringLiteral("Image2"), twipsRect(15, 3360, 4995, 4875),
+                              vigenereSquarePicture(devicePixelRatioF()), false);
     square->setToolTip(QStringLiteral("热维纳尔方阵"));
-    addDragSurface(square);
 
     m_keyBox = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
                            QStringLiteral("密钥"));
@@ -163,9 +151,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     for (TextBox *box : {m_plainBox, m_cipherBox, m_keyBox})
         setTag(box, QStringLiteral("1"));
 
-    auto *note = new QLabel(this);
-    note->setObjectName(QStringLiteral("Label3"));
-    note->setGeometry(twipsRect(5160, 6240, 3975, 1335));
+    auto *note = createLabel(this, QStringLiteral("Label3"), QString(), twipsRect(5160, 6240, 3975, 1335));
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setText(QStringLiteral("<--------------维热纳尔方阵\r\n"
                                  "           示例：\r\n"
@@ -195,64 +181,65 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     connect(vDecrypt, &JcButton::clicked, this, &Form3::VigenereDecrypt);
 }
 
-// The simple ciphers read their box as it stands, prompt included; an empty
-// result (a refusal already reported) leaves the other box alone.
 void Form3::Encrypt()
 {
-    const QString text = m_plainBox->text();
-    const QString count = m_shiftCountBox->text();
-    QString result;
-    if (m_reverse->isChecked())
-        result = jjm::ReverseText(text, m_notifier);
-    else if (m_caesarShift->isChecked())
-        result = jjm::ShiftEncrypt(text, count, m_notifier);
-    else if (m_railFence->isChecked())
-        result = jjm::RailEncrypt(text, m_notifier);
-    else
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择加密方法！"));
-    if (!result.isEmpty())
-        m_cipherBox->setText(result);
+    runSimpleCipher(m_plainBox, m_cipherBox, jjm::ShiftEncrypt, jjm::RailEncrypt,
+                    QStringLiteral("请选择加密方法！"));
 }
 
 void Form3::Decrypt()
 {
-    const QString text = m_cipherBox->text();
+    runSimpleCipher(m_cipherBox, m_plainBox, jjm::ShiftDecrypt, jjm::RailDecrypt,
+                    QStringLiteral("请选择解密方法！"));
+}
+
+void Form3::VigenereEncrypt()
+{
+    runVigenere(m_plainBox, m_cipherBox, jjm::VigenereEncrypt, QStringLiteral("请输入明文与密钥！      "));
+}
+
+void Form3::VigenereDecrypt()
+{
+    runVigenere(
+        m_cipherBox, m_plainBox,
+        [](QString cipher, QString key, vantrel::Notifier &notifier) {
+            return jjm::VigenereDecrypt(std::move(key), std::move(cipher), notifier);
+        },
+        QStringLiteral("请输入暗文与密钥！      "));
+}
+
+// The simple ciphers read their box as it stands, prompt included; an empty
+// result (a refusal already reported) leaves the other box alone. Reversal
+// is its own inverse, so both directions share it.
+void Form3::runSimpleCipher(TextBox *source, TextBox *target, TwoTextCipher shift, TextCipher rail,
+                            const QString &noChoiceMessage)
+{
+    const QString text = source->text();
     const QString count = m_shiftCountBox->text();
     QString result;
     if (m_reverse->isChecked())
         result = jjm::ReverseText(text, m_notifier);
     else if (m_caesarShift->isChecked())
-        result = jjm::ShiftDecrypt(text, count, m_notifier);
+        result = shift(text, count, m_notifier);
     else if (m_railFence->isChecked())
-        result = jjm::RailDecrypt(text, m_notifier);
+        result = rail(text, m_notifier);
     else
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请选择解密方法！"));
+        m_notifier.notify(MessageIcon::Information, kTip, noChoiceMessage);
     if (!result.isEmpty())
-        m_plainBox->setText(result);
+        target->setText(result);
 }
 
 // The Vigenère buttons insist that both boxes have been cleared of their
 // prompts by a click, and then write whatever comes back, empty or not.
-void Form3::VigenereEncrypt()
+void Form3::runVigenere(TextBox *source, TextBox *target, TwoTextCipher cipher, const QString &refusal)
 {
-    const QString plain = m_plainBox->text();
+    const QString text = source->text();
     const QString key = m_keyBox->text();
-    if (tagReadsOne(m_plainBox) || tagReadsOne(m_keyBox)) {
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入明文与密钥！      "));
+    if (tagReadsOne(source) || tagReadsOne(m_keyBox)) {
+        m_notifier.notify(MessageIcon::Information, kTip, refusal);
         return;
     }
-    m_cipherBox->setText(jjm::VigenereEncrypt(plain, key, m_notifier));
-}
-
-void Form3::VigenereDecrypt()
-{
-    const QString cipher = m_cipherBox->text();
-    const QString key = m_keyBox->text();
-    if (tagReadsOne(m_cipherBox) || tagReadsOne(m_keyBox)) {
-        m_notifier.notify(MessageIcon::Information, kTip, QStringLiteral("请输入暗文与密钥！      "));
-        return;
-    }
-    m_plainBox->setText(jjm::VigenereDecrypt(key, cipher, m_notifier));
+    target->setText(cipher(text, key, m_notifier));
 }
 
 } // namespace vantrel::ui

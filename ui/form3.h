@@ -29,6 +29,15 @@ public:
     static QStringList vigenereSquareRows();
 
 private:
+    using TextCipher = QString (*)(QString text, vantrel::Notifier &notifier);
+    using TwoTextCipher = QString (*)(QString text, QString other, vantrel::Notifier &notifier);
+    // "加密" and "解密": the chosen simple cipher in one direction, the shift
+    // taking the count as its second text.
+    void runSimpleCipher(TextBox *source, TextBox *target, TwoTextCipher shift, TextCipher rail,
+                         const QString &noChoiceMessage);
+    // The two Vigenère buttons; the key is the cipher's second text.
+    void runVigenere(TextBox *source, TextBox *target, TwoTextCipher cipher, const QString &refusal);
+
     vantrel::Notifier &m_notifier;
     TextBox *m_plainBox = nullptr;
     TextBox *m_cipherBox = nullptr;

@@ -1,5 +1,6 @@
 #include "form5.h"
 
+#include "controls.h"
 #include "datafile.h"
 #include "jcbutton.h"
 #include "messages.h"
@@ -9,7 +10,6 @@
 #include "twips.h"
 
 #include <QDesktopServices>
-#include <QLabel>
 #include <QUrl>
 
 namespace vantrel::ui {
@@ -37,9 +37,8 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
                            QStringLiteral("中文输入这里"));
 
-    auto *hint = new QLabel(QStringLiteral("格式请对应！"), this);
-    hint->setObjectName(QStringLiteral("Label1"));
-    hint->setGeometry(twipsRect(5880, 320, 1095, 255));
+    createLabel(this, QStringLiteral("Label1"), QStringLiteral("格式请对应！"),
+                twipsRect(5880, 320, 1095, 255));
 
     m_toChinese = createActionButton(this, QStringLiteral("jcbutton2"), QStringLiteral("中文电码转中文"),
                                      twipsRect(5760, 600, 1815, 495), 10.5);
@@ -77,27 +76,24 @@ void Form5::ResetPrompts()
     setTag(m_toChinese, QStringLiteral("1"));
 }
 
-// The result is written whatever it is: an empty result after a refusal
-// empties the output box. When the prompt was removed for the call, both
-// boxes end up showing their prompts again.
 void Form5::CodeToChinese()
 {
-    const bool promptRemoved = tagReadsOne(m_toChinese) && holdsPrompt(m_codeBox, kCodePrompt);
-    if (promptRemoved)
-        m_codeBox->setText(QString());
-    m_chineseBox->setText(qzm::TelegraphToChinese(m_codeBox->text(), m_tablePath, m_notifier,
-                                          [this] { ResetPrompts(); }));
-    if (promptRemoved)
-        ResetPrompts();
+    convert(m_codeBox, m_toChinese, kCodePrompt, m_chineseBox, qzm::TelegraphToChinese);
 }
 
 void Form5::ChineseToCode()
 {
-    const bool promptRemoved = tagReadsOne(m_toCode) && holdsPrompt(m_chineseBox, kChinesePrompt);
-    if (promptRemoved)
-        m_chineseBox->setText(QString());
-    m_codeBox->setText(qzm::ChineseToTelegraph(m_chineseBox->text(), m_tablePath, m_notifier,
-                                          [this] { ResetPrompts(); }));
+    convert(m_chineseBox, m_toCode, kChinesePrompt, m_codeBox, qzm::ChineseToTelegraph);
+}
+
+// The result is written whatever it is: an empty result after a refusal
+// empties the output box. When the prompt was removed for the call, both
+// boxes end up showing their prompts again.
+void Form5::convert(TextBox *source, const JcButton *sourceFlag, const QString &sourcePrompt, TextBox *target,
+                    Conversion conversion)
+{
+    const bool promptRemoved = emptyIfShowingPrompt(source, sourceFlag, sourcePrompt);
+    target->setText(conversion(source->text(), m_tablePath, m_notifier, [this] { ResetPrompts(); }));
     if (promptRemoved)
         ResetPrompts();
 }

@@ -2,6 +2,7 @@
 
 #include "framelesswindow.h"
 #include "notifier.h"
+#include "qzm.h"
 
 #include <QString>
 #include <functional>
@@ -38,6 +39,12 @@ public:
     void setUrlOpener(UrlOpener opener);
 
 private:
+    // ChineseToTelegraph or TelegraphToChinese.
+    using Conversion = QString (*)(QString input, const QString &tablePath, vantrel::Notifier &notifier,
+                                   const qzm::ResetPromptsHook &resetPrompts);
+    void convert(TextBox *source, const JcButton *sourceFlag, const QString &sourcePrompt, TextBox *target,
+                 Conversion conversion);
+
     vantrel::Notifier &m_notifier;
     QString m_tablePath;
     UrlOpener m_openUrl;

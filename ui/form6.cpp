@@ -1,11 +1,11 @@
 #include "form6.h"
 
+#include "controls.h"
 #include "jcbutton.h"
 #include "textbox.h"
 #include "twips.h"
 
 #include <QFile>
-#include <QLabel>
 
 namespace vantrel::ui {
 
@@ -30,14 +30,10 @@ Form6::Form6(QWidget *parent) : FramelessWindow(8055, 5085, true, parent)
     setWindowTitle(QStringLiteral("摩尔斯电码简介"));
     setFont(layoutFont(QStringLiteral("宋体"), 12));
 
-    auto *title = new QLabel(QStringLiteral("摩尔斯电码简介"), this);
-    title->setObjectName(QStringLiteral("Label1"));
-    title->setGeometry(twipsRect(2520, 240, 3135, 495));
-    title->setFont(layoutFont(QStringLiteral("汉仪雪君体简"), 21.75));
+    createLabel(this, QStringLiteral("Label1"), QStringLiteral("摩尔斯电码简介"),
+                twipsRect(2520, 240, 3135, 495), layoutFont(QStringLiteral("汉仪雪君体简"), 21.75));
 
-    auto *text = new TextBox(this);
-    text->setObjectName(QStringLiteral("Text1"));
-    text->setGeometry(twipsRect(120, 840, 7815, 4095));
+    auto *text = createTextBox(this, QStringLiteral("Text1"), twipsRect(120, 840, 7815, 4095));
     text->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
     text->setReadOnly(true);
     // Read-only, but the reader can still select, copy and move the caret.

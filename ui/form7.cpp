@@ -1,6 +1,7 @@
 #include "form7.h"
 
 #include "appexit.h"
+#include "controls.h"
 #include "jcbutton.h"
 #include "keyer.h"
 #include "keying.h"
@@ -40,15 +41,9 @@ QString twoDigits(qint64 n)
     return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
 }
 
-QRadioButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
-                     bool withFont)
+QFont songFont(bool bold = false)
 {
-    auto *o = new QRadioButton(caption, parent);
-    o->setObjectName(QLatin1String(name));
-    o->setGeometry(geometry);
-    if (withFont)
-        o->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
-    return o;
+    return layoutFont(QStringLiteral("宋体"), 10.5, bold);
 }
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
@@ -58,17 +53,8 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, cons
     f->setObjectName(QLatin1String(name));
     f->setGeometry(geometry);
     if (withFont)
-        f->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
+        f->setFont(songFont());
     return f;
-}
-
-TextBox *receiveBox(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *box = new TextBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    box->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
-    return box;
 }
 
 } // namespace
@@ -119,19 +105,20 @@ void Form7::build()
     connect(m_startButton, &JcButton::clicked, this, &Form7::J1Click);
 
     auto *clockFrame = frame(this, "Frame1", QStringLiteral("计时："), twipsRect(120, 240, 1095, 615), true);
-    m_clock = new QLabel(QStringLiteral("00:00"), clockFrame);
-    m_clock->setObjectName(QStringLiteral("L1"));
-    m_clock->setGeometry(twipsRect(130, 255, 735, 255));
-    m_clock->setFont(layoutFont(QStringLiteral("宋体"), 10.5, true));
+    m_clock = createLabel(clockFrame, QStringLiteral("L1"), QStringLiteral("00:00"),
+                          twipsRect(130, 255, 735, 255), songFont(true));
     QPalette black = m_clock->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     m_clock->setPalette(black);
     setTag(m_clock, QStringLiteral("0"));
 
     auto *speedFrame = frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
-    m_slow = option(speedFrame, "O1", QStringLiteral("30(初级）"), twipsRect(120, 360, 1455, 255), true);
-    m_medium = option(speedFrame, "O2", QStringLiteral("60（中级）"), twipsRect(1320, 360, 1455, 255), true);
-    m_fast = option(speedFrame, "O3", QStringLiteral("75（高级）"), twipsRect(2640, 360, 1455, 255), true);
+    m_slow = createOption(speedFrame, QStringLiteral("O1"), QStringLiteral("30(初级）"),
+                          twipsRect(120, 360, 1455, 255), songFont());
+    m_medium = createOption(speedFrame, QStringLiteral("O2"), QStringLiteral("60（中级）"),
+                            twipsRect(1320, 360, 1455, 255), songFont());
+    m_fast = createOption(speedFrame, QStringLiteral("O3"), QStringLiteral("75（高级）"),
+                          twipsRect(2640, 360, 1455, 255), songFont());
     m_medium->setChecked(true);
     // Listed top first: O3 over O2 over O1 where their boxes overlap.
     m_medium->raise();
@@ -156,12 +143,17 @@ void Form7::build()
     m_autoReceive->setChecked(true);
     connect(m_autoReceive, &QCheckBox::clicked, this, &Form7::Check1Click);
 
-    m_receiveBox = receiveBox(this, "T2", twipsRect(120, 3360, 7095, 1215));
-    m_telegramBox = receiveBox(this, "T1", twipsRect(120, 2040, 7095, m_telegramBoxHeightTwips));
+    m_receiveBox = createTextBox(this, QStringLiteral("T2"), twipsRect(120, 3360, 7095, 1215));
+    m_telegramBox =
+        createTextBox(this, QStringLiteral("T1"), twipsRect(120, 2040, 7095, m_telegramBoxHeightTwips));
+    for (TextBox *box : {m_receiveBox, m_telegramBox})
+        box->setFont(songFont());
 
     auto *sourceFrame = frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
-    m_fileMode = option(sourceFrame, "O4", QStringLiteral("文件发报"), twipsRect(240, 240, 1215, 255), false);
-    m_randomMode = option(sourceFrame, "O5", QStringLiteral("随机发报"), twipsRect(240, 480, 1215, 255), false);
+    m_fileMode = createOption(sourceFrame, QStringLiteral("O4"), QStringLiteral("文件发报"),
+                              twipsRect(240, 240, 1215, 255));
+    m_randomMode = createOption(sourceFrame, QStringLiteral("O5"), QStringLiteral("随机发报"),
+                                twipsRect(240, 480, 1215, 255));
     m_fileMode->setChecked(true);
     m_randomMode->raise();
 

@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -47,15 +48,33 @@ void FramelessWindow::addDragSurface(QWidget *surface)
     surface->installEventFilter(this);
 }
 
+QLabel *FramelessWindow::addPicture(const QString &objectName, const QRect &geometry, const QPixmap &picture,
+                                    bool stretched)
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(objectName);
+    label->setGeometry(geometry);
+    if (stretched)
+        label->setScaledContents(true);
+    else
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setPixmap(picture);
+    addDragSurface(label);
+    return label;
+}
+
+QLabel *FramelessWindow::addPicture(const QString &objectName, const QRect &geometry, const QString &svgPath,
+                                    bool stretched)
+{
+    return addPicture(objectName, geometry, renderPicture(svgPath, geometry.size(), devicePixelRatioF()),
+                      stretched);
+}
+
 JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left, int top,
                                              int width, int height)
 {
-    auto *b = new JcButton(QStringLiteral("—"), this);
-    b->setObjectName(objectName);
-    b->setGeometry(twipsRect(left, top, width, height));
-    b->setButtonStyle(JcButton::Flat);
-    b->setFont(layoutFont(QStringLiteral("Tahoma"), 12));
-    b->setColorScheme(JcButton::Grey);
+    JcButton *b = createFlatButton(this, objectName, QStringLiteral("—"), twipsRect(left, top, width, height),
+                                   layoutFont(QStringLiteral("Tahoma"), 12), JcButton::Grey);
     b->setForeColorHover(QColor(0, 128, 0));
     b->setAccessibleName(QStringLiteral("最小化"));
     // A click on the glyph leaves the focus where the user was working.
@@ -68,12 +87,8 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
 JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, int top,
                                           int width, int height)
 {
-    auto *b = new JcButton(QStringLiteral("×"), this);
-    b->setObjectName(objectName);
-    b->setGeometry(twipsRect(left, top, width, height));
-    b->setButtonStyle(JcButton::Flat);
-    b->setFont(layoutFont(QStringLiteral("楷体"), 15.75));
-    b->setColorScheme(JcButton::FromBackColor);
+    JcButton *b = createFlatButton(this, objectName, QStringLiteral("×"), twipsRect(left, top, width, height),
+                                   layoutFont(QStringLiteral("楷体"), 15.75), JcButton::FromBackColor);
     // This scheme derives its highlight from the back colour; the window's own
     // background gives a soft shade instead of a black block.
     b->setBackColor(palette().color(QPalette::Window));

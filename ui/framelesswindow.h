@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 namespace vantrel::ui {
 
 class JcButton;
@@ -22,6 +24,13 @@ public:
                     QWidget *parent = nullptr);
 
     void addDragSurface(QWidget *surface);
+    // An image control that is also a drag surface. `stretched`: the picture
+    // fills the control; otherwise it sits at its own size in the top left
+    // corner. The SVG form draws the picture at the control's size.
+    QLabel *addPicture(const QString &objectName, const QRect &geometry, const QPixmap &picture,
+                       bool stretched);
+    QLabel *addPicture(const QString &objectName, const QRect &geometry, const QString &svgPath,
+                       bool stretched);
     bool isDragging() const { return m_dragging; }
 
     // Caption "—", "Tahoma" 12 pt, grey highlight, green hover; minimizes.

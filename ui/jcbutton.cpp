@@ -236,12 +236,29 @@ void JcButton::changeEvent(QEvent *e)
     QAbstractButton::changeEvent(e);
 }
 
-JcButton *createActionButton(QWidget *parent, const QString &objectName, const QString &caption,
-                             const QRect &geometry, qreal pointSize)
+JcButton *createButton(QWidget *parent, const QString &objectName, const QString &caption,
+                       const QRect &geometry)
 {
     auto *b = new JcButton(caption, parent);
     b->setObjectName(objectName);
     b->setGeometry(geometry);
+    return b;
+}
+
+JcButton *createFlatButton(QWidget *parent, const QString &objectName, const QString &caption,
+                           const QRect &geometry, const QFont &font, JcButton::ColorScheme scheme)
+{
+    JcButton *b = createButton(parent, objectName, caption, geometry);
+    b->setButtonStyle(JcButton::Flat);
+    b->setFont(font);
+    b->setColorScheme(scheme);
+    return b;
+}
+
+JcButton *createActionButton(QWidget *parent, const QString &objectName, const QString &caption,
+                             const QRect &geometry, qreal pointSize)
+{
+    JcButton *b = createButton(parent, objectName, caption, geometry);
     b->setButtonStyle(JcButton::Themed);
     b->setFont(layoutFont(QStringLiteral("楷体"), pointSize));
     b->setBackColor(Qt::black);

@@ -74,6 +74,14 @@ private:
     bool m_keyboardFocus = false;
 };
 
+// A button at its layout rectangle under its layout name, with the kit's
+// default settings.
+JcButton *createButton(QWidget *parent, const QString &objectName, const QString &caption,
+                       const QRect &geometry);
+// The flat style (ButtonStyle 4): small buttons and the title-bar glyphs.
+JcButton *createFlatButton(QWidget *parent, const QString &objectName, const QString &caption,
+                           const QRect &geometry, const QFont &font,
+                           JcButton::ColorScheme scheme = JcButton::LightBlue);
 // The themed button that carries a window's actions: its caption in 楷体 at
 // `pointSize` on black.
 JcButton *createActionButton(QWidget *parent, const QString &objectName, const QString &caption,

@@ -280,21 +280,34 @@ bool holdsPrompt(const TextBox *box, const QString &prompt)
     return box->text() == promptText(prompt);
 }
 
-bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt)
+bool emptyIfShowingPrompt(TextBox *box, const QObject *flagHolder, const QString &prompt)
 {
     if (!tagReadsOne(flagHolder) || !holdsPrompt(box, prompt))
         return false;
     box->setText(QString());
+    return true;
+}
+
+bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt)
+{
+    if (!emptyIfShowingPrompt(box, flagHolder, prompt))
+        return false;
     setTag(flagHolder, QStringLiteral("0"));
     return true;
+}
+
+TextBox *createTextBox(QWidget *parent, const QString &objectName, const QRect &geometry)
+{
+    auto *box = new TextBox(parent);
+    box->setObjectName(objectName);
+    box->setGeometry(geometry);
+    return box;
 }
 
 TextBox *createPromptBox(QWidget *parent, const QString &objectName, const QRect &geometry,
                          const QString &prompt, const QString &tooltip)
 {
-    auto *box = new TextBox(parent);
-    box->setObjectName(objectName);
-    box->setGeometry(geometry);
+    TextBox *box = createTextBox(parent, objectName, geometry);
     box->setToolTip(tooltip);
     box->setText(promptText(prompt));
     return box;

@@ -42,6 +42,13 @@ bool holdsPrompt(const TextBox *box, const QString &prompt);
 // The click rule: when the flag reads 1 and the box holds exactly its prompt,
 // empty it and set the flag to "0". Returns whether it did.
 bool clearPromptOnClick(TextBox *box, QObject *flagHolder, const QString &prompt);
+// What a convert button does first: the same test, emptying the box but
+// leaving the flag, since the button puts the prompt back afterwards.
+// Returns whether it emptied the box.
+bool emptyIfShowingPrompt(TextBox *box, const QObject *flagHolder, const QString &prompt);
+
+// A box at its layout rectangle under its layout name.
+TextBox *createTextBox(QWidget *parent, const QString &objectName, const QRect &geometry);
 
 // A tool window's input box, showing its prompt. Setting the prompt flag is
 // left to the caller, since some windows keep it on a button instead.

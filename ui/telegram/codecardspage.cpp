@@ -33,10 +33,7 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
 
     QFrame *settings = zone(this);
     auto *grid = new QGridLayout(settings);
-    m_deck = new QComboBox(settings);
-    m_deck->setObjectName(QStringLiteral("cardsDeck"));
-    for (int deck : telegram::kCardDecks)
-        m_deck->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
+    m_deck = deckChoice(settings, QStringLiteral("cardsDeck"));
     m_newCards = new QSpinBox(settings);
     m_newCards->setObjectName(QStringLiteral("cardsNew"));
     m_newCards->setRange(0, 200);

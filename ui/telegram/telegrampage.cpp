@@ -123,10 +123,7 @@ QWidget *TelegramPage::buildSettings()
     m_count->setRange(1, kMaxDrillSentences);
     m_count->setValue(2);
     m_countUnit = caption(QStringLiteral("句"), frame);
-    m_deck = new QComboBox(frame);
-    m_deck->setObjectName(QStringLiteral("telegramDeck"));
-    for (int deck : telegram::kCardDecks)
-        m_deck->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
+    m_deck = deckChoice(frame, QStringLiteral("telegramDeck"));
 
     m_digits = new QComboBox(frame);
     m_digits->setObjectName(QStringLiteral("telegramDigits"));

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telegramstyle.h"
 
+#include "codecards.h"
+
+#include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QStringList>
 
 #include <cmath>
@@ -24,11 +26,13 @@ QFrame *zone(QWidget *parent)
     return frame;
 }
 
-QLabel *caption(const QString &text, QWidget *parent)
+QComboBox *deckChoice(QWidget *parent, const QString &objectName)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(labelFont());
-    return label;
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    for (int deck : telegram::kCardDecks)
+        box->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
+    return box;
 }
 
 QString percentHtml(double fraction)

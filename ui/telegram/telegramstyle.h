@@ -7,8 +7,8 @@
 #include <QFont>
 #include <QString>
 
+class QComboBox;
 class QFrame;
-class QLabel;
 class QWidget;
 
 // What the telegram pages add to the training window's look: large Kai
@@ -30,9 +30,8 @@ inline QFont labelFont(qreal pointSize = 10.5, bool bold = false) { return chine
 
 // One of a page's zones (settings, work, results): a framed panel.
 QFrame *zone(QWidget *parent);
-// A label in labelFont().
-QLabel *caption(const QString &text, QWidget *parent);
-
+// The choice among the card decks, "前 N 个常用字", with N as each item's data.
+QComboBox *deckChoice(QWidget *parent, const QString &objectName);
 // "95 %" in a large face, coloured by how good it is.
 QString percentHtml(double fraction);
 

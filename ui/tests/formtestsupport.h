@@ -3,7 +3,11 @@
 #include "jcbutton.h"
 #include "recordingnotifier.h"
 #include "textbox.h"
+#include "twips.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 
@@ -59,6 +63,44 @@ protected:
         const bool dragging = m_form->isDragging();
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
         return dragging;
+    }
+    // The columns of a layout table: a control, its box in twips, its
+    // caption (a single-line box's text), its font (an empty family: the
+    // window's own) and, for a JcButton, its ButtonStyle.
+    static void layoutColumns()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QRect>("twipsBox");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<int>("style");
+    }
+    // Checks the current row of the table against the window.
+    void verifyLayoutRow() const
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QRect, twipsBox);
+        QFETCH(QString, caption);
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(int, style);
+        auto *w = child<QWidget>(name.constData());
+        QCOMPARE(w->geometry(),
+                 vantrel::ui::twipsRect(twipsBox.x(), twipsBox.y(), twipsBox.width(), twipsBox.height()));
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text();
+        QCOMPARE(text, caption);
+        const QFont expected = family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points);
+        QCOMPARE(w->font().family(), expected.family());
+        QCOMPARE(w->font().pointSizeF(), expected.pointSizeF());
+        if (auto *b = qobject_cast<vantrel::ui::JcButton *>(w))
+            QCOMPARE(b->buttonStyle(), style);
     }
     QStringList messageTexts() const
     {

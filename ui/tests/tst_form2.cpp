@@ -63,6 +63,39 @@ private slots:
         QVERIFY(portrait.pixelColor(portrait.rect().center()).alpha() > 0);
     }
 
+    void layout_data()
+    {
+        layoutColumns();
+        const QString song = QStringLiteral("宋体"), kai = QStringLiteral("楷体"), window;
+        const int flat = JcButton::Flat, themed = JcButton::Themed;
+        QTest::newRow("dm") << QByteArray("dm") << QRect(120, 120, 5655, 2295) << "" << song << 10.5 << 0;
+        QTest::newRow("zw") << QByteArray("zw") << QRect(120, 2770, 5655, 2055) << "" << song << 10.5 << 0;
+        QTest::newRow("jcbutton4") << QByteArray("jcbutton4") << QRect(240, 2400, 1215, 375) << "清空电码栏"
+                                   << "Tahoma" << 8.25 << flat;
+        QTest::newRow("jcbutton5") << QByteArray("jcbutton5") << QRect(1680, 2400, 1215, 375) << "清空明文栏"
+                                   << "Tahoma" << 8.25 << flat;
+        QTest::newRow("Image1") << QByteArray("Image1") << QRect(5880, 120, 2655, 2775) << "" << window << 0.0
+                                << 0;
+        QTest::newRow("Label1") << QByteArray("Label1") << QRect(6000, 3120, 495, 255) << "点：" << song
+                                << 10.5 << 0;
+        QTest::newRow("d1") << QByteArray("d1") << QRect(6480, 3110, 375, 270) << "." << window << 0.0 << 0;
+        QTest::newRow("Label2") << QByteArray("Label2") << QRect(6960, 3120, 495, 375) << "划：" << song
+                                << 10.5 << 0;
+        QTest::newRow("g1") << QByteArray("g1") << QRect(7320, 3110, 375, 270) << "-" << window << 0.0 << 0;
+        QTest::newRow("Label3") << QByteArray("Label3") << QRect(7800, 3120, 855, 375) << "间隔符：" << song
+                                << 10.5 << 0;
+        QTest::newRow("j1") << QByteArray("j1") << QRect(8520, 3110, 375, 270) << "/" << window << 0.0 << 0;
+        QTest::newRow("O1") << QByteArray("O1") << QRect(6000, 3600, 1575, 255) << "使用数字短码" << song
+                            << 10.5 << 0;
+        QTest::newRow("Option2") << QByteArray("Option2") << QRect(7680, 3600, 1335, 255) << "默认长码"
+                                 << song << 10.5 << 0;
+        QTest::newRow("jcbutton1") << QByteArray("jcbutton1") << QRect(5880, 4080, 1455, 495) << "电码转明文"
+                                   << kai << 12.0 << themed;
+        QTest::newRow("jcbutton2") << QByteArray("jcbutton2") << QRect(7440, 4080, 1455, 495) << "明文转电码"
+                                   << kai << 12.0 << themed;
+    }
+    void layout() { verifyLayoutRow(); }
+
     // A symbol is not cut at QLineEdit's default 32767 characters.
     void symbolBoxesHaveNoLengthLimit()
     {

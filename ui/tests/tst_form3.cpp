@@ -74,6 +74,38 @@ private slots:
         QVERIFY(picture.pixelColor(picture.rect().center()).alpha() > 0);
     }
 
+    void layout_data()
+    {
+        layoutColumns();
+        const QString kai = QStringLiteral("楷体"), window;
+        const int themed = JcButton::Themed;
+        QTest::newRow("t1") << QByteArray("t1") << QRect(120, 120, 6135, 1575) << "" << window << 0.0 << 0;
+        QTest::newRow("t2") << QByteArray("t2") << QRect(120, 1800, 6135, 1455) << "" << window << 0.0 << 0;
+        QTest::newRow("Image1") << QByteArray("Image1") << QRect(6360, 360, 2925, 1665) << "" << window << 0.0
+                                << 0;
+        QTest::newRow("O1") << QByteArray("O1") << QRect(6480, 2040, 1815, 375) << "前后倒置" << kai << 12.0
+                            << 0;
+        QTest::newRow("O2") << QByteArray("O2") << QRect(6480, 2400, 1815, 375) << "凯撒移位" << kai << 12.0
+                            << 0;
+        QTest::newRow("O3") << QByteArray("O3") << QRect(6480, 2760, 1815, 375) << "删栏易位" << kai << 12.0
+                            << 0;
+        QTest::newRow("Label1") << QByteArray("Label1") << QRect(6480, 3240, 1215, 375) << "移位位数：" << kai
+                                << 12.0 << 0;
+        QTest::newRow("t3") << QByteArray("t3") << QRect(7680, 3240, 495, 270) << "3" << window << 0.0 << 0;
+        QTest::newRow("jcbutton3") << QByteArray("jcbutton3") << QRect(5160, 3720, 1935, 495) << "解密" << kai
+                                   << 15.0 << themed;
+        QTest::newRow("jcbutton2") << QByteArray("jcbutton2") << QRect(7320, 3720, 1935, 495) << "加密" << kai
+                                   << 15.0 << themed;
+        QTest::newRow("Image2") << QByteArray("Image2") << QRect(15, 3360, 4995, 4875) << "" << window << 0.0
+                                << 0;
+        QTest::newRow("t4") << QByteArray("t4") << QRect(5160, 4320, 4095, 1695) << "" << window << 0.0 << 0;
+        QTest::newRow("jcbutton4") << QByteArray("jcbutton4") << QRect(5150, 7680, 2055, 495)
+                                   << "维热纳尔方阵加密" << kai << 12.0 << themed;
+        QTest::newRow("jcbutton5") << QByteArray("jcbutton5") << QRect(7200, 7680, 2055, 495)
+                                   << "维热纳尔方阵解密" << kai << 12.0 << themed;
+    }
+    void layout() { verifyLayoutRow(); }
+
     // Choosing one option drops the others.
     void optionsAreOneGroup()
     {

@@ -74,6 +74,24 @@ private slots:
         delete m_notifier;
     }
 
+    void layout_data()
+    {
+        layoutColumns();
+        const QString kai = QStringLiteral("楷体"), window;
+        const int themed = JcButton::Themed;
+        QTest::newRow("T1") << QByteArray("T1") << QRect(120, 120, 5535, 1095) << "" << window << 0.0 << 0;
+        QTest::newRow("T2") << QByteArray("T2") << QRect(120, 1320, 5535, 975) << "" << window << 0.0 << 0;
+        QTest::newRow("Label1") << QByteArray("Label1") << QRect(5880, 320, 1095, 255) << "格式请对应！"
+                                << window << 0.0 << 0;
+        QTest::newRow("jcbutton2") << QByteArray("jcbutton2") << QRect(5760, 600, 1815, 495)
+                                   << "中文电码转中文" << kai << 10.5 << themed;
+        QTest::newRow("jcbutton3") << QByteArray("jcbutton3") << QRect(5760, 1200, 1815, 495)
+                                   << "中文转中文电码" << kai << 10.5 << themed;
+        QTest::newRow("jcbutton4") << QByteArray("jcbutton4") << QRect(5760, 1800, 1815, 495)
+                                   << "中文电码对照表" << kai << 10.5 << themed;
+    }
+    void layout() { verifyLayoutRow(); }
+
     void startsWithPromptsAndFlags()
     {
         QCOMPARE(box("T1")->text(), kCodePrompt);

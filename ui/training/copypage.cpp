@@ -60,12 +60,12 @@ QString wpmNumber(double wpm)
     return QString::number(wpm, 'g', 4);
 }
 
-QLabel *caption(const QString &text, QWidget *parent)
+// This page's rows leave no spacing of their own after a caption.
+QLabel *rowCaption(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setFont(chineseFont(10.5));
-    l->setContentsMargins(0, 0, 4, 0);
-    return l;
+    QLabel *label = caption(text, parent);
+    label->setContentsMargins(0, 0, 4, 0);
+    return label;
 }
 
 QString escaped(const QString &s)
@@ -109,7 +109,7 @@ void CopyPage::buildControls()
     m_material->setObjectName(QStringLiteral("materialBox"));
     for (const MaterialEntry &m : kMaterials)
         m_material->addItem(QString::fromUtf8(m.label), training::materialName(m.material));
-    m_lessonLabel = caption(QStringLiteral("课次"), setup);
+    m_lessonLabel = rowCaption(QStringLiteral("课次"), setup);
     m_lesson = new QSpinBox(setup);
     m_lesson->setObjectName(QStringLiteral("lessonBox"));
     m_lesson->setRange(1, training::lastKochLesson());
@@ -122,14 +122,14 @@ void CopyPage::buildControls()
     m_characters->setFont(copyFont(14));
     m_fileButton = new QPushButton(QStringLiteral("选择文件…"), setup);
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
-    m_groupLengthLabel = caption(QStringLiteral("每组"), setup);
+    m_groupLengthLabel = rowCaption(QStringLiteral("每组"), setup);
     m_groupLength = new QSpinBox(setup);
     m_groupLength->setObjectName(QStringLiteral("groupLengthBox"));
     m_groupLength->setRange(1, 20);
     m_groupLength->setSuffix(QStringLiteral(" 个字符"));
 
     auto *row1 = new QHBoxLayout;
-    row1->addWidget(caption(QStringLiteral("材料"), setup));
+    row1->addWidget(rowCaption(QStringLiteral("材料"), setup));
     row1->addWidget(m_material);
     row1->addSpacing(8);
     row1->addWidget(m_lessonLabel);
@@ -162,13 +162,13 @@ void CopyPage::buildControls()
     m_headCopy->setObjectName(QStringLiteral("headCopyBox"));
 
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(caption(QStringLiteral("字符速度"), setup));
+    row2->addWidget(rowCaption(QStringLiteral("字符速度"), setup));
     row2->addWidget(m_characterWpm);
     row2->addSpacing(8);
-    row2->addWidget(caption(QStringLiteral("有效速度"), setup));
+    row2->addWidget(rowCaption(QStringLiteral("有效速度"), setup));
     row2->addWidget(m_effectiveWpm);
     row2->addSpacing(8);
-    row2->addWidget(caption(QStringLiteral("长度"), setup));
+    row2->addWidget(rowCaption(QStringLiteral("长度"), setup));
     row2->addWidget(m_length);
     row2->addWidget(m_lengthUnit);
     row2->addSpacing(8);

@@ -136,11 +136,6 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
 
     auto *settings = new QHBoxLayout;
     settings->setSpacing(6);
-    auto label = [this](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setFont(chineseFont(10.5));
-        return l;
-    };
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
     m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
@@ -151,7 +146,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_speedBox->setObjectName(QStringLiteral("keyerSpeed"));
     m_speedBox->setRange(int(kMinKeyerWpm), int(kMaxKeyerWpm));
     m_speedBox->setSuffix(QStringLiteral(" WPM"));
-    m_speedCpm = label(QString());
+    m_speedCpm = caption(QString(), this);
     m_reverseBox = new QCheckBox(QStringLiteral("左右键互换"), this);
     m_reverseBox->setObjectName(QStringLiteral("reversePaddles"));
     m_startButton = new QPushButton(QStringLiteral("开始 (Enter)"), this);
@@ -164,13 +159,13 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         // Space is the key on this page: no control may take it as a click.
         w->setFocusPolicy(Qt::ClickFocus);
     }
-    settings->addWidget(label(QStringLiteral("练习")));
+    settings->addWidget(caption(QStringLiteral("练习"), this));
     settings->addWidget(m_drillBox);
     settings->addSpacing(8);
-    settings->addWidget(label(QStringLiteral("键法")));
+    settings->addWidget(caption(QStringLiteral("键法"), this));
     settings->addWidget(m_modeBox);
     settings->addSpacing(8);
-    settings->addWidget(label(QStringLiteral("速度")));
+    settings->addWidget(caption(QStringLiteral("速度"), this));
     settings->addWidget(m_speedBox);
     settings->addWidget(m_speedCpm);
     settings->addSpacing(8);

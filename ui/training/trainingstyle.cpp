@@ -4,6 +4,8 @@
 #include "timing.h"
 #include "twips.h"
 
+#include <QLabel>
+
 namespace vantrel::ui {
 
 QColor trainingColor(TrainingColor c)
@@ -34,6 +36,13 @@ QFont copyFont(int pixelSize)
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(pixelSize);
     return f;
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(chineseFont(10.5));
+    return label;
 }
 
 QString navigationStyleSheet()

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 // The look of the training window, taken from the main menu's banner: its
 // sky blue and meadow green, its dark ink, grey windows.
 namespace vantrel::ui {
@@ -27,6 +30,9 @@ QFont chineseFont(qreal pointSize, bool bold = false);
 // What the learner reads and types: a Latin face that tells l/1/I and 0/O
 // apart, with Chinese after it.
 QFont copyFont(int pixelSize);
+
+// The caption in front of a setting on a laid-out page, in chineseFont(10.5).
+QLabel *caption(const QString &text, QWidget *parent);
 
 QString navigationStyleSheet();
 
