@@ -21,8 +21,7 @@ QString letters(qsizetype size, quint32 seed)
     return text;
 }
 
-template <typename Cipher>
-void run(benchmark::State &state, Cipher cipher)
+template <typename Cipher> void run(benchmark::State &state, Cipher cipher)
 {
     const qsizetype size = qsizetype(state.range(0));
     const QString text = letters(size, 7);
@@ -37,7 +36,8 @@ void run(benchmark::State &state, Cipher cipher)
 
 void BM_ReverseText(benchmark::State &state)
 {
-    run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::ReverseText(t, n); });
+    run(state,
+        [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::ReverseText(t, n); });
 }
 BENCHMARK(BM_ReverseText)->Apply(vantrel::bench::inputSizes);
 
@@ -61,13 +61,15 @@ BENCHMARK(BM_ShiftDecrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_RailEncrypt(benchmark::State &state)
 {
-    run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailEncrypt(t, n); });
+    run(state,
+        [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailEncrypt(t, n); });
 }
 BENCHMARK(BM_RailEncrypt)->Apply(vantrel::bench::inputSizes);
 
 void BM_RailDecrypt(benchmark::State &state)
 {
-    run(state, [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailDecrypt(t, n); });
+    run(state,
+        [](const QString &t, const QString &, vantrel::Notifier &n) { return jjm::RailDecrypt(t, n); });
 }
 BENCHMARK(BM_RailDecrypt)->Apply(vantrel::bench::inputSizes);
 

@@ -82,8 +82,7 @@ QString digitRun(qsizetype size)
     return run;
 }
 
-template <typename Lookup>
-void run(benchmark::State &state, const QString &input, Lookup lookup)
+template <typename Lookup> void run(benchmark::State &state, const QString &input, Lookup lookup)
 {
     if (entries().isEmpty()) {
         state.SkipWithError("the code table is not beside the executable");
@@ -186,8 +185,7 @@ QString bigTable(int mib)
     return made[mib] = path;
 }
 
-template <typename Lookup>
-void runBigTable(benchmark::State &state, const QString &input, Lookup lookup)
+template <typename Lookup> void runBigTable(benchmark::State &state, const QString &input, Lookup lookup)
 {
     const int mib = int(state.range(0));
     const QString path = bigTable(mib);
@@ -226,7 +224,11 @@ void BM_TelegraphToChineseBigTableOddCodes(benchmark::State &state)
 {
     runBigTable(state, QStringLiteral("002 24299"), qzm::TelegraphToChinese);
 }
-BENCHMARK(BM_TelegraphToChineseBigTableOddCodes)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TelegraphToChineseBigTableOddCodes)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_ChineseToTelegraphBigTable(benchmark::State &state)
 {

@@ -60,10 +60,10 @@ void BM_ScoreCopy(benchmark::State &state)
 
 // Sent signs, and the copy's error rate in per cent.
 BENCHMARK(BM_ScoreCopy)
-        ->Args({5000, 0})
-        ->Args({5000, 5})
-        ->Args({5000, 20})
-        ->Args({5000, 100})
-        ->Args({1000, 20})
-        ->Args({20000, 5})
-        ->Unit(benchmark::kMillisecond);
+    ->Args({5000, 0})
+    ->Args({5000, 5})
+    ->Args({5000, 20})
+    ->Args({5000, 100})
+    ->Args({1000, 20})
+    ->Args({20000, 5})
+    ->Unit(benchmark::kMillisecond);

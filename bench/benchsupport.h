@@ -11,8 +11,8 @@ namespace vantrel::bench {
 // milliseconds.
 inline void inputSizes(benchmark::internal::Benchmark *b)
 {
-    for (const int64_t size : {int64_t(1) << 10, int64_t(1) << 14, int64_t(1) << 17,
-                               int64_t(1) << 20, int64_t(1) << 22, int64_t(10) << 20})
+    for (const int64_t size : {int64_t(1) << 10, int64_t(1) << 14, int64_t(1) << 17, int64_t(1) << 20,
+                               int64_t(1) << 22, int64_t(10) << 20})
         b->Arg(size);
     b->Unit(benchmark::kMillisecond);
 }

@@ -34,8 +34,7 @@ std::optional<qint64> readCount(const QString &count, vantrel::Notifier &notifie
 {
     const std::optional<double> value = vantrel::parseDecimal(count);
     if (!value) {
-        notifier.notify(MessageIcon::Information, QStringLiteral("错误"),
-                        QStringLiteral("请输入移动位数！"));
+        notifier.notify(MessageIcon::Information, QStringLiteral("错误"), QStringLiteral("请输入移动位数！"));
         return std::nullopt;
     }
     return vantrel::roundHalfAwayFromZero(*value);
@@ -182,51 +181,41 @@ QString vigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &noti
 
 QString ReverseText(QString text, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return reverseText(std::move(text), notifier);
-    });
+    return vantrel::withinMemory(notifier, [&] { return reverseText(std::move(text), notifier); });
 }
 
 QString ShiftEncrypt(QString text, QString count, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return shiftEncrypt(std::move(text), std::move(count), notifier);
-    });
+    return vantrel::withinMemory(notifier,
+                                 [&] { return shiftEncrypt(std::move(text), std::move(count), notifier); });
 }
 
 QString ShiftDecrypt(QString text, QString count, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return shiftDecrypt(std::move(text), std::move(count), notifier);
-    });
+    return vantrel::withinMemory(notifier,
+                                 [&] { return shiftDecrypt(std::move(text), std::move(count), notifier); });
 }
 
 QString RailEncrypt(QString text, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return railEncrypt(std::move(text), notifier);
-    });
+    return vantrel::withinMemory(notifier, [&] { return railEncrypt(std::move(text), notifier); });
 }
 
 QString RailDecrypt(QString text, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return railDecrypt(std::move(text), notifier);
-    });
+    return vantrel::withinMemory(notifier, [&] { return railDecrypt(std::move(text), notifier); });
 }
 
 QString VigenereEncrypt(QString plaintext, QString key, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return vigenereEncrypt(std::move(plaintext), std::move(key), notifier);
-    });
+    return vantrel::withinMemory(
+        notifier, [&] { return vigenereEncrypt(std::move(plaintext), std::move(key), notifier); });
 }
 
 QString VigenereDecrypt(QString key, QString ciphertext, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return vigenereDecrypt(std::move(key), std::move(ciphertext), notifier);
-    });
+    return vantrel::withinMemory(
+        notifier, [&] { return vigenereDecrypt(std::move(key), std::move(ciphertext), notifier); });
 }
 
 } // namespace jjm

@@ -19,8 +19,8 @@ QString dataFilePath(const QString &name);
 bool dataFileExists(const QString &path);
 
 struct AnsiLines {
-    bool ok = false;      // false when the file could not be opened or read
-    QString error;        // why, for the user, when !ok
+    bool ok = false; // false when the file could not be opened or read
+    QString error; // why, for the user, when !ok
     QStringList lines;
 };
 
@@ -33,7 +33,7 @@ AnsiLines readAnsiLines(const QString &path);
 
 struct AnsiText {
     bool ok = false; // false when the file could not be opened or read
-    QString error;   // why, for the user, when !ok
+    QString error; // why, for the user, when !ok
     QString text;
 };
 
@@ -60,7 +60,7 @@ public:
 
 private:
     QStringDecoder m_converter;
-    bool m_usable = false;  // the system has a GBK converter
+    bool m_usable = false; // the system has a GBK converter
     bool m_midPair = false; // the last piece ended between a lead byte and its trail
 };
 

@@ -35,8 +35,8 @@ QString shortDigitCode(QChar digit);
 
 // One piece of a text cut into signs.
 struct Token {
-    QString sign;        // lower-case letter, digit, mark, "<AR>"; empty for a word break
-    QString code;        // empty for a word break and for a character with no code
+    QString sign; // lower-case letter, digit, mark, "<AR>"; empty for a word break
+    QString code; // empty for a word break and for a character with no code
     bool wordBreak = false;
     qsizetype position = 0; // index of the token's first code unit in the text
 };

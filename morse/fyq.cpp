@@ -19,19 +19,16 @@ namespace {
 constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int kEntries = 36;
 
-constexpr std::array<const char *, 10> kLongDigits = {
-    "-----", ".----", "..---", "...--", "....-",
-    ".....", "-....", "--...", "---..", "----."};
+constexpr std::array<const char *, 10> kLongDigits = {"-----", ".----", "..---", "...--", "....-",
+                                                      ".....", "-....", "--...", "---..", "----."};
 
 // 0, 1, 2, 8 and 9 shortened; they share their codes with t, a, u, d and n.
-constexpr std::array<const char *, 10> kShortDigits = {
-    "-", ".-", "..-", "...--", "....-",
-    ".....", "-....", "--...", "-..", "-."};
+constexpr std::array<const char *, 10> kShortDigits = {"-",     ".-",    "..-",   "...--", "....-",
+                                                       ".....", "-....", "--...", "-..",   "-."};
 
 constexpr std::array<const char *, 26> kLetters = {
-    ".-", "-...", "-.-.", "-..", ".", "..-.", "--.", "....", "..", ".---",
-    "-.-", ".-..", "--", "-.", "---", ".--.", "--.-", ".-.", "...", "-",
-    "..-", "...-", ".--", "-..-", "-.--", "--.."};
+    ".-", "-...", "-.-.", "-..",  ".",   "..-.", "--.", "....", "..",   ".---", "-.-",  ".-..", "--",
+    "-.", "---",  ".--.", "--.-", ".-.", "...",  "-",   "..-",  "...-", ".--",  "-..-", "-.--", "--.."};
 
 const char *marksOf(int entry, qint16 shortDigits)
 {
@@ -43,8 +40,7 @@ const char *marksOf(int entry, qint16 shortDigits)
 // How long each code is with the caller's symbols, known without spelling it.
 // A symbol may be millions of code units long, and spelling all 36 codes for
 // a call that uses three of them would cost gigabytes before a single check.
-std::array<qsizetype, kEntries> codeLengths(qsizetype dotLength, qsizetype dashLength,
-                                            qint16 shortDigits)
+std::array<qsizetype, kEntries> codeLengths(qsizetype dotLength, qsizetype dashLength, qint16 shortDigits)
 {
     std::array<qsizetype, kEntries> lengths{};
     for (int i = 0; i < kEntries; ++i)
@@ -67,8 +63,7 @@ qsizetype tableSize(const std::array<qsizetype, kEntries> &lengths)
 }
 
 // Codes spelled with the caller's symbols, indexed in lookup order.
-std::array<QString, kEntries> buildCodes(const QString &dot, const QString &dash,
-                                         qint16 shortDigits)
+std::array<QString, kEntries> buildCodes(const QString &dot, const QString &dash, qint16 shortDigits)
 {
     std::array<QString, kEntries> codes;
     for (int i = 0; i < kEntries; ++i) {
@@ -158,8 +153,8 @@ private:
     qsizetype m_found = -1;
 };
 
-QString morseToText(const QString &code, const QString &dot, const QString &dash,
-                    const QString &separator, qint16 shortDigits, vantrel::Notifier &notifier)
+QString morseToText(const QString &code, const QString &dot, const QString &dash, const QString &separator,
+                    qint16 shortDigits, vantrel::Notifier &notifier)
 {
     if (code.isEmpty() || dot.isEmpty() || dash.isEmpty() || separator.isEmpty()) {
         notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
@@ -252,8 +247,8 @@ QString morseToText(const QString &code, const QString &dot, const QString &dash
     return out;
 }
 
-QString textToMorse(const QString &text, const QString &dot, const QString &dash,
-                    const QString &separator, qint16 shortDigits, vantrel::Notifier &notifier)
+QString textToMorse(const QString &text, const QString &dot, const QString &dash, const QString &separator,
+                    qint16 shortDigits, vantrel::Notifier &notifier)
 {
     if (text.isEmpty()) {
         notifier.notify(vantrel::MessageIcon::Information, QStringLiteral("提示"),
@@ -352,22 +347,18 @@ QString textToMorse(const QString &text, const QString &dot, const QString &dash
 
 } // namespace
 
-QString MorseToText(QString code, const QString &dot, const QString &dash,
-                    const QString &separator, qint16 shortDigits,
-                    vantrel::Notifier &notifier)
+QString MorseToText(QString code, const QString &dot, const QString &dash, const QString &separator,
+                    qint16 shortDigits, vantrel::Notifier &notifier)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return morseToText(code, dot, dash, separator, shortDigits, notifier);
-    });
+    return vantrel::withinMemory(
+        notifier, [&] { return morseToText(code, dot, dash, separator, shortDigits, notifier); });
 }
 
-QString TextToMorse(QString &text, const QString &dot, const QString &dash,
-                    const QString &separator, qint16 shortDigits,
-                    vantrel::Notifier &notifier)
+QString TextToMorse(QString &text, const QString &dot, const QString &dash, const QString &separator,
+                    qint16 shortDigits, vantrel::Notifier &notifier)
 {
-    const QString out = vantrel::withinMemory(notifier, [&] {
-        return textToMorse(text, dot, dash, separator, shortDigits, notifier);
-    });
+    const QString out = vantrel::withinMemory(
+        notifier, [&] { return textToMorse(text, dot, dash, separator, shortDigits, notifier); });
     // The caller's text is consumed; clearing it at the end is the same as
     // taking one code unit off its front per step, without the quadratic
     // cost, and holds for a refusal too.

@@ -37,8 +37,8 @@ KeyingPlan planItems(const QList<PlanItem> &items, double dotMs, double dashMs, 
     const double samplesPerMs = sampleRate / 1000.0;
     const auto at = [samplesPerMs](double ms) { return qint64(std::llround(ms * samplesPerMs)); };
 
-    double now = 0;          // exact time where the next element may start
-    double lastToneEnd = 0;  // exact end of the last tone keyed
+    double now = 0; // exact time where the next element may start
+    double lastToneEnd = 0; // exact end of the last tone keyed
     bool any = false;
     // Items without tones wait for the next tone to learn where they end.
     qsizetype waiting = 0;

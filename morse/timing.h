@@ -46,7 +46,10 @@ ElementTimes elementTimes(const Speed &speed);
 
 // Characters per minute for a speed in words per minute (five characters a
 // word), the figure shown beside WPM as 字/分.
-constexpr double charactersPerMinute(double wpm) { return 5 * wpm; }
+constexpr double charactersPerMinute(double wpm)
+{
+    return 5 * wpm;
+}
 
 // One tone of a plan: samples [start, end) from the plan's start, and the
 // index of the item it keys.
@@ -86,7 +89,6 @@ KeyingPlan planItems(const QList<PlanItem> &items, double dotMs, double dashMs, 
 // The tokens of tokenize() at a speed: the character gap between signs, the
 // word gap at a word break. A token with no code keys nothing and adds no
 // gap. One plan item per token, so plan.itemEnds[i] belongs to tokens[i].
-KeyingPlan planTokens(const QList<Token> &tokens, const Speed &speed,
-                      int sampleRate = kDefaultSampleRate);
+KeyingPlan planTokens(const QList<Token> &tokens, const Speed &speed, int sampleRate = kDefaultSampleRate);
 
 } // namespace vantrel::morse

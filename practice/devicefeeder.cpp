@@ -9,8 +9,7 @@ SampleSource::~SampleSource() = default;
 
 DeviceFeeder::DeviceFeeder(const Clock &clock, PortFactory openPort, Config config)
     : m_clock(clock), m_openPort(std::move(openPort)), m_config(config)
-{
-}
+{}
 
 DeviceFeeder::~DeviceFeeder()
 {
@@ -126,7 +125,8 @@ void DeviceFeeder::service(SampleSource &source)
     // Hand over what the device did not take last time first.
     if (!m_pending.empty()) {
         const qint64 taken = std::max<qint64>(0, m_port->write(m_pending.data(), qint64(m_pending.size())));
-        m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(std::min<qint64>(taken, qint64(m_pending.size()))));
+        m_pending.erase(m_pending.begin(),
+                        m_pending.begin() + qsizetype(std::min<qint64>(taken, qint64(m_pending.size()))));
         if (!m_pending.empty())
             return;
     }

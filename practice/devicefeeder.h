@@ -86,9 +86,9 @@ private:
     std::unique_ptr<DevicePort> m_port;
     Mode m_mode = Mode::Stopped;
 
-    qint64 m_written = 0;  // stream position rendered up to
+    qint64 m_written = 0; // stream position rendered up to
     qint64 m_openedAt = 0; // stream position of the device's first sample
-    qint64 m_heard = 0;    // last heard position seen (audible), or where it stood
+    qint64 m_heard = 0; // last heard position seen (audible), or where it stood
     std::vector<qint16> m_pending; // rendered, not yet taken by the device
     std::vector<qint16> m_buffer;
 

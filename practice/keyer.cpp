@@ -23,8 +23,7 @@ void waitRunningEvents(int ms)
 
 Keyer::Keyer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks)
     : m_output(output), m_notifier(notifier), m_hooks(std::move(hooks))
-{
-}
+{}
 
 Keyer::~Keyer()
 {

@@ -25,8 +25,8 @@ class Keyer {
 public:
     struct Hooks {
         std::function<void(const QString &)> show; // one keyed code unit, as heard
-        std::function<void()> pumpEvents;          // run pending events now
-        std::function<void(int ms)> waitEvents;    // wait about `ms`, running events
+        std::function<void()> pumpEvents; // run pending events now
+        std::function<void(int ms)> waitEvents; // wait about `ms`, running events
     };
 
     Keyer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks);
@@ -55,7 +55,10 @@ private:
     Hooks m_hooks;
     bool m_open = false;
     qint64 m_end = 0; // run position where the last queued sound ends
-    struct Pending { qint64 at; QChar unit; };
+    struct Pending {
+        qint64 at;
+        QChar unit;
+    };
     std::deque<Pending> m_toShow;
 };
 

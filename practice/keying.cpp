@@ -31,9 +31,21 @@ std::optional<int> readFrequencyHz(const QString &text)
 bool speedPreset(int name, KeyingTimes &times)
 {
     switch (name) {
-    case 30: times.DotMs = 200; times.DashMs = 600; times.WordGapMs = 1000; return true;
-    case 60: times.DotMs = 100; times.DashMs = 300; times.WordGapMs = 500; return true;
-    case 75: times.DotMs = 80; times.DashMs = 200; times.WordGapMs = 300; return true;
+    case 30:
+        times.DotMs = 200;
+        times.DashMs = 600;
+        times.WordGapMs = 1000;
+        return true;
+    case 60:
+        times.DotMs = 100;
+        times.DashMs = 300;
+        times.WordGapMs = 500;
+        return true;
+    case 75:
+        times.DotMs = 80;
+        times.DashMs = 200;
+        times.WordGapMs = 300;
+        return true;
     default: return false;
     }
 }

@@ -16,9 +16,9 @@ namespace vantrel::practice {
 // sender only reads them.
 struct KeyingTimes {
     qint16 FrequencyHz = 0; // pitch of every tone
-    qint16 DotMs = 0;       // a dot tone, and the gap between two elements of a character
-    qint16 DashMs = 0;      // a dash tone, and the pause after a character
-    qint16 WordGapMs = 0;   // the pause of a word break
+    qint16 DotMs = 0; // a dot tone, and the gap between two elements of a character
+    qint16 DashMs = 0; // a dash tone, and the pause after a character
+    qint16 WordGapMs = 0; // the pause of a word break
 };
 
 inline constexpr int LowestToneHz = vantrel::kLowestToneHz;
@@ -36,7 +36,7 @@ std::optional<int> readFrequencyHz(const QString &text);
 bool speedPreset(int name, KeyingTimes &times);
 
 // The symbols the sender encodes with.
-inline constexpr QChar Dot = QChar(0x00B7);  // "·"
+inline constexpr QChar Dot = QChar(0x00B7); // "·"
 inline constexpr QChar Dash = QChar(0x2014); // "—"
 inline constexpr QChar WordBreak = QChar(u'/');
 

@@ -12,9 +12,7 @@ namespace vantrel::practice {
 
 KeyingOutput::~KeyingOutput() = default;
 
-EngineOutput::EngineOutput(SoundEngine &engine) : m_engine(engine)
-{
-}
+EngineOutput::EngineOutput(SoundEngine &engine) : m_engine(engine) {}
 
 QString EngineOutput::begin(const ToneSettings &tone)
 {
@@ -87,13 +85,13 @@ QByteArray wavHeader(qint64 samples)
     memcpy(p, "RIFF", 4);
     put32(p + 4, 36 + dataBytes);
     memcpy(p + 8, "WAVEfmt ", 8);
-    put32(p + 16, 16);              // fmt chunk size
-    put16(p + 20, 1);               // PCM
-    put16(p + 22, 1);               // mono
+    put32(p + 16, 16); // fmt chunk size
+    put16(p + 20, 1); // PCM
+    put16(p + 22, 1); // mono
     put32(p + 24, SampleRate);
-    put32(p + 28, SampleRate * 2);  // bytes per second
-    put16(p + 32, 2);               // bytes per frame
-    put16(p + 34, 16);              // bits per sample
+    put32(p + 28, SampleRate * 2); // bytes per second
+    put16(p + 32, 2); // bytes per frame
+    put16(p + 34, 16); // bits per sample
     memcpy(p + 36, "data", 4);
     put32(p + 40, dataBytes);
     return h;
@@ -141,8 +139,7 @@ void WavFileOutput::end()
     if (!ok())
         return;
     const qint64 at = m_file.pos();
-    if (!m_file.seek(0) || m_file.write(wavHeader(m_samples)) != 44 || !m_file.seek(at)
-        || !m_file.flush())
+    if (!m_file.seek(0) || m_file.write(wavHeader(m_samples)) != 44 || !m_file.seek(at) || !m_file.flush())
         fail();
 }
 

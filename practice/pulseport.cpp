@@ -79,7 +79,8 @@ bool PulsePort::open(QString *why)
     }
     Locker lock(m_loop);
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
+    m_context =
+        pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
     if (!m_context) {
         *why = QStringLiteral("cannot create a PulseAudio context");
         return false;
@@ -88,10 +89,12 @@ bool PulsePort::open(QString *why)
         *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
     }
-    const bool connected = waitUntil([this] {
-        const pa_context_state_t s = pa_context_get_state(m_context);
-        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-    }, 2000);
+    const bool connected = waitUntil(
+        [this] {
+            const pa_context_state_t s = pa_context_get_state(m_context);
+            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+        },
+        2000);
     if (!connected || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
         *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
@@ -119,10 +122,12 @@ bool PulsePort::open(QString *why)
         *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
     }
-    const bool ready = waitUntil([this] {
-        const pa_stream_state_t s = pa_stream_get_state(m_stream);
-        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-    }, 2000);
+    const bool ready = waitUntil(
+        [this] {
+            const pa_stream_state_t s = pa_stream_get_state(m_stream);
+            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+        },
+        2000);
     if (!ready || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         return false;
@@ -156,7 +161,8 @@ bool PulsePort::failed()
     if (!m_loop || !m_stream)
         return true;
     Locker lock(m_loop);
-    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
+        || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
 }
 
 qint64 PulsePort::samplesFree()

@@ -99,8 +99,8 @@ qint64 keyMessageNow(const QString &message, const KeyingTimes &times, Practice 
 
 QString sendFromFileNow(const KeyingTimes &times, Practice &practice)
 {
-    const QString path = practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName())
-                                                         : practice.practiceFile;
+    const QString path =
+        practice.practiceFile.isEmpty() ? vantrel::dataFilePath(practiceFileName()) : practice.practiceFile;
     if (!vantrel::dataFileExists(path)) {
         practice.notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
                                  vantrel::missingDataFileMessage(practiceFileName()));
@@ -118,7 +118,8 @@ QString sendFromFileNow(const KeyingTimes &times, Practice &practice)
     // take part in the draw.
     const qsizetype n = file.lines.size();
     const double u = practice.random.next();
-    const qsizetype slot = std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
+    const qsizetype slot =
+        std::min<qsizetype>(qsizetype(std::floor(u * double(n))), std::max<qsizetype>(n - 1, 0));
     const QString message = n == 0 ? QString() : file.lines.at(slot);
     keyMessageNow(message, times, practice);
     setClock(practice, 0);
@@ -157,8 +158,7 @@ QString sendRandomNow(const KeyingTimes &times, Practice &practice)
 // Running out of memory during a run (a huge practice file, a run left going
 // for days) ends it like a refusal: a message, the clock stopped, the empty
 // text.
-template <typename Run>
-QString guarded(Practice &practice, Run run)
+template <typename Run> QString guarded(Practice &practice, Run run)
 {
     bool ranOut = true;
     QString result = vantrel::withinMemory(practice.notifier, [&] {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "keying.h"
-#include "notifier.h"
 #include "keyingoutput.h"
+#include "notifier.h"
 
 #include <QString>
 #include <QTime>
@@ -21,6 +21,7 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual double next();
+
 private:
     std::mt19937 m_engine; // default seed, never reseeded
 };
@@ -31,11 +32,11 @@ RandomSource &processRandom();
 // What the sender uses of the practice window, handed in by it.
 struct SenderHooks {
     std::function<void(const QString &)> showSymbol; // a keyed symbol, as it is heard
-    std::function<void(int ms)> setClockInterval;    // 1000 starts the clock, 0 stops it
-    std::function<bool()> stopRequested;             // a random run stops at its next turn
-    std::function<void()> pumpEvents;                // run pending events
-    std::function<void(int ms)> waitEvents;          // wait about ms, running events (null: a nested event loop)
-    std::function<QTime()> timeOfDay;                // null: the local time
+    std::function<void(int ms)> setClockInterval; // 1000 starts the clock, 0 stops it
+    std::function<bool()> stopRequested; // a random run stops at its next turn
+    std::function<void()> pumpEvents; // run pending events
+    std::function<void(int ms)> waitEvents; // wait about ms, running events (null: a nested event loop)
+    std::function<QTime()> timeOfDay; // null: the local time
 };
 
 // Everything a run needs besides its KeyingTimes.

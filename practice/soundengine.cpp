@@ -38,6 +38,7 @@ public:
         QMutexLocker lock(&m_engine.m_mutex);
         m_engine.m_track.skip(count);
     }
+
 private:
     SoundEngine &m_engine;
 };
@@ -47,12 +48,11 @@ private:
 class AudioWorker : public QObject {
 public:
     AudioWorker(SoundEngine &engine, const SoundEngine::Options &options)
-        : m_engine(engine),
-          m_source(engine),
-          m_feeder(options.clock ? *options.clock : m_steadyClock, options.openPort,
-                   DeviceFeeder::Config{msToSamples(options.playingFillMs), qint64(options.stallMs) * 1'000'000}),
-          m_keyingFill(msToSamples(options.keyingFillMs)),
-          m_keyingTickMs(options.keyingTickMs),
+        : m_engine(engine), m_source(engine),
+          m_feeder(
+              options.clock ? *options.clock : m_steadyClock, options.openPort,
+              DeviceFeeder::Config{msToSamples(options.playingFillMs), qint64(options.stallMs) * 1'000'000}),
+          m_keyingFill(msToSamples(options.keyingFillMs)), m_keyingTickMs(options.keyingTickMs),
           m_playingTickMs(options.playingTickMs)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -141,18 +141,19 @@ void AudioWorker::tick()
     }
     if (finished) {
         QPointer<SoundEngine> engine(&m_engine);
-        QMetaObject::invokeMethod(&m_engine, [engine] {
-            if (engine)
-                emit engine->finished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_engine,
+            [engine] {
+                if (engine)
+                    emit engine->finished();
+            },
+            Qt::QueuedConnection);
     }
     if (idle)
         close();
 }
 
-SoundEngine::SoundEngine(QObject *parent) : SoundEngine(Options{}, parent)
-{
-}
+SoundEngine::SoundEngine(QObject *parent) : SoundEngine(Options{}, parent) {}
 
 SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
@@ -171,7 +172,8 @@ SoundEngine::~SoundEngine()
     shutdown();
     // The worker and its timer belong to the audio thread: they go there.
     AudioWorker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -187,7 +189,8 @@ SoundEngine &SoundEngine::instance()
 void SoundEngine::wake()
 {
     AudioWorker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->wake(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->wake(); }, Qt::QueuedConnection);
 }
 
 void SoundEngine::reportProblem(const QString &message)
@@ -200,10 +203,13 @@ void SoundEngine::reportProblem(const QString &message)
         m_problem = message;
     }
     QPointer<SoundEngine> self(this);
-    QMetaObject::invokeMethod(this, [self, message] {
-        if (self)
-            emit self->problem(message);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self, message] {
+            if (self)
+                emit self->problem(message);
+        },
+        Qt::QueuedConnection);
 }
 
 // Called with m_mutex held.
@@ -367,7 +373,8 @@ void SoundEngine::shutdown()
     while (m_audible && m_heard < fadeEnd + msToSamples(10) && waited.elapsed() < ExitWaitMs)
         QThread::msleep(2);
     AudioWorker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace vantrel::practice

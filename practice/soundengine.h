@@ -2,9 +2,9 @@
 #pragma once
 
 #include "devicefeeder.h"
+#include "timing.h"
 #include "tonegenerator.h"
 #include "tonetrack.h"
-#include "timing.h"
 
 #include <QMutex>
 #include <QObject>
@@ -45,7 +45,7 @@ public:
         // is taken as lost.
         int stallMs = 2000;
         DeviceFeeder::PortFactory openPort; // null: the system's device
-        const Clock *clock = nullptr;       // null: the steady clock
+        const Clock *clock = nullptr; // null: the steady clock
     };
 
     explicit SoundEngine(QObject *parent = nullptr);
@@ -124,7 +124,7 @@ private:
     ToneTrack m_track;
     ToneGenerator m_generator;
     qint64 m_runStart = 0;
-    qint64 m_runEnd = 0;     // where a closed run's sound ends
+    qint64 m_runEnd = 0; // where a closed run's sound ends
     bool m_runActive = false;
     bool m_appendsClosed = true;
     bool m_startRequested = false;

@@ -23,7 +23,10 @@ constexpr double FadePeak = 2.0;
 constexpr double NoisePeaks = 4.0;
 constexpr double Ceiling = 32000.0;
 
-double fadeCoefficient() { return std::exp(-TwoPi * FadeCornerHz * double(FadeStep) / SampleRate); }
+double fadeCoefficient()
+{
+    return std::exp(-TwoPi * FadeCornerHz * double(FadeStep) / SampleRate);
+}
 
 // Two cascaded one-pole low-passes fed with unit white noise have this
 // variance; the input is scaled to make the output's variance one.
@@ -97,7 +100,7 @@ double ToneGenerator::gaussian()
         return m_spareGaussian;
     }
     const double u1 = (double(nextRandom() >> 11) + 1.0) / 9007199254740993.0; // (0, 1]
-    const double u2 = double(nextRandom() >> 11) / 9007199254740992.0;         // [0, 1)
+    const double u2 = double(nextRandom() >> 11) / 9007199254740992.0; // [0, 1)
     const double r = std::sqrt(-2.0 * std::log(u1));
     m_spareGaussian = r * std::sin(TwoPi * u2);
     m_hasSpare = true;

@@ -11,7 +11,10 @@ namespace vantrel::practice {
 inline constexpr int SampleRate = 48000;
 inline constexpr int SamplesPerMs = SampleRate / 1000;
 
-constexpr qint64 msToSamples(qint64 ms) { return ms * SamplesPerMs; }
+constexpr qint64 msToSamples(qint64 ms)
+{
+    return ms * SamplesPerMs;
+}
 
 // How the tone sounds: its pitch and loudness, and the band conditions a
 // learner may practise under.

@@ -120,7 +120,8 @@ void ToneTrack::skip(qint64 count)
     dropPast();
 }
 
-std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 length, const ToneSettings &settings)
+std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 length,
+                                const ToneSettings &settings)
 {
     ToneTrack track;
     for (const ToneSpan &s : spans)
@@ -131,7 +132,8 @@ std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 lengt
     return out;
 }
 
-std::vector<qint16> renderPlan(const vantrel::morse::KeyingPlan &plan, const ToneSettings &settings, qint64 length)
+std::vector<qint16> renderPlan(const vantrel::morse::KeyingPlan &plan, const ToneSettings &settings,
+                               qint64 length)
 {
     std::vector<ToneSpan> spans;
     spans.reserve(plan.tones.size());

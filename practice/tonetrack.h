@@ -77,7 +77,8 @@ private:
 
 // Renders spans into samples from stream position 0 to `length`, with the
 // same generator and envelope as the sound engine: for files and tests.
-std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 length, const ToneSettings &settings);
+std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 length,
+                                const ToneSettings &settings);
 
 // The samples of a keying plan as the engine plays it, up to `length`
 // (the plan's own length when negative).

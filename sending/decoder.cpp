@@ -202,7 +202,7 @@ Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
             }
             const double ratio = std::exp(mean - sum / count);
             if (ratio >= 1.9)
-                dots = false;               // dashes with one-dot spaces
+                dots = false; // dashes with one-dot spaces
             else if (ratio > 0.55 && hint > 0) // "...." or "t t t t": only the hint can tell
                 dots = std::abs(mean - hintDot) <= std::abs(mean - (hintDot + kLog3));
         } else {
@@ -271,8 +271,7 @@ void Decoder::take(const Mark &mark)
     }
     m_wordPending = false;
     const double length = logLength(mark.length());
-    const Element element =
-            length < (m_est[DotKind] + m_est[DashKind]) / 2 ? Element::Dot : Element::Dash;
+    const Element element = length < (m_est[DotKind] + m_est[DashKind]) / 2 ? Element::Dot : Element::Dash;
     learn(element == Element::Dot ? DotKind : DashKind, mark.length());
     m_read.push_back(ReadMark{mark, element, space, qsizetype(m_characters.size())});
     m_code += element == Element::Dot ? u'.' : u'-';

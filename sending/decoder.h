@@ -23,8 +23,8 @@ struct ReadMark {
 };
 
 struct ReadCharacter {
-    QString code;         // '.' and '-'
-    QString text;         // the sign, or kUnknownSign when no sign has this code
+    QString code; // '.' and '-'
+    QString text; // the sign, or kUnknownSign when no sign has this code
     qsizetype firstMark = 0;
     qsizetype markCount = 0;
     bool wordBefore = false;
@@ -63,7 +63,7 @@ public:
     void finish();
     void clear();
 
-    QString text() const;              // closed characters, words split by one space
+    QString text() const; // closed characters, words split by one space
     const QString &pendingCode() const { return m_code; }
     bool wordSpacePending() const { return m_wordPending; }
     const std::vector<ReadMark> &marks() const { return m_read; }

@@ -11,7 +11,7 @@ namespace {
 constexpr int kNeighbours = 4;
 
 struct Limit {
-    double dots;      // the standard length
+    double dots; // the standard length
     double low, high; // outside these it is a fault (0 / infinity: no limit)
 };
 
@@ -42,9 +42,9 @@ void note(FaultReport &report, Stats &values, qsizetype character, double units)
 
 QString faultName(Fault fault)
 {
-    static const char *const names[kFaultCount] = {
-            "dot_long", "dot_short", "dash_short", "dash_long",
-            "element_gap_long", "char_gap_short", "word_gap_short", "speed_unsteady"};
+    static const char *const names[kFaultCount] = {"dot_long",       "dot_short",        "dash_short",
+                                                   "dash_long",      "element_gap_long", "char_gap_short",
+                                                   "word_gap_short", "speed_unsteady"};
     return QString::fromLatin1(names[int(fault)]);
 }
 
@@ -127,16 +127,20 @@ Diagnostics diagnose(const std::vector<ReadMark> &marks, const std::vector<ReadC
             dotMs.add(m.mark.length());
             dotUnits.add(units);
             if (units > 1.3)
-                note(report(Fault::DotLong), faultValues[int(Fault::DotLong)], qsizetype(c), units), faulty = true;
+                note(report(Fault::DotLong), faultValues[int(Fault::DotLong)], qsizetype(c), units),
+                    faulty = true;
             else if (units < 0.7)
-                note(report(Fault::DotShort), faultValues[int(Fault::DotShort)], qsizetype(c), units), faulty = true;
+                note(report(Fault::DotShort), faultValues[int(Fault::DotShort)], qsizetype(c), units),
+                    faulty = true;
         } else {
             dashMs.add(m.mark.length());
             dashUnits.add(units);
             if (units < 2.6)
-                note(report(Fault::DashShort), faultValues[int(Fault::DashShort)], qsizetype(c), units), faulty = true;
+                note(report(Fault::DashShort), faultValues[int(Fault::DashShort)], qsizetype(c), units),
+                    faulty = true;
             else if (units > 4)
-                note(report(Fault::DashLong), faultValues[int(Fault::DashLong)], qsizetype(c), units), faulty = true;
+                note(report(Fault::DashLong), faultValues[int(Fault::DashLong)], qsizetype(c), units),
+                    faulty = true;
         }
         ++d.timedParts;
         d.faultyParts += faulty;
@@ -150,12 +154,16 @@ Diagnostics diagnose(const std::vector<ReadMark> &marks, const std::vector<ReadC
         case Space::Element:
             elementGap.add(space);
             if (space > 1.6)
-                note(report(Fault::ElementGapLong), faultValues[int(Fault::ElementGapLong)], qsizetype(c), space), faulty = true;
+                note(report(Fault::ElementGapLong), faultValues[int(Fault::ElementGapLong)], qsizetype(c),
+                     space),
+                    faulty = true;
             break;
         case Space::Character:
             characterGap.add(space);
             if (space < 2.5)
-                note(report(Fault::CharacterGapShort), faultValues[int(Fault::CharacterGapShort)], qsizetype(c), space), faulty = true;
+                note(report(Fault::CharacterGapShort), faultValues[int(Fault::CharacterGapShort)],
+                     qsizetype(c), space),
+                    faulty = true;
             break;
         case Space::Word:
             // A pause to think is not a word space kept too long, so only
@@ -164,10 +172,10 @@ Diagnostics diagnose(const std::vector<ReadMark> &marks, const std::vector<ReadC
             if (space < 20)
                 wordGap.add(space);
             if (space < 6)
-                note(report(Fault::WordGapShort), faultValues[int(Fault::WordGapShort)], qsizetype(c), space), faulty = true;
+                note(report(Fault::WordGapShort), faultValues[int(Fault::WordGapShort)], qsizetype(c), space),
+                    faulty = true;
             break;
-        case Space::None:
-            break;
+        case Space::None: break;
         }
         ++d.timedParts;
         d.faultyParts += faulty;
@@ -218,8 +226,8 @@ QStringList describe(const Diagnostics &d, const std::vector<ReadCharacter> &cha
     };
     // What each fault is called, and the length it should have.
     static const Wording wordings[kFaultCount] = {
-            {"点太长", 1}, {"点太短", 1}, {"划太短", 3}, {"划太长", 3},
-            {"码内间隔太长", 1}, {"字间间隔太短", 3}, {"词间间隔太短", 7}, {"速度不稳", 0}};
+        {"点太长", 1},       {"点太短", 1},       {"划太短", 3},       {"划太长", 3},
+        {"码内间隔太长", 1}, {"字间间隔太短", 3}, {"词间间隔太短", 7}, {"速度不稳", 0}};
 
     QStringList lines;
     if (d.marks == 0)
@@ -247,13 +255,13 @@ QStringList describe(const Diagnostics &d, const std::vector<ReadCharacter> &cha
         QString line;
         if (Fault(f) == Fault::SpeedUnsteady) {
             line = QStringLiteral("%1：各字的点长相差 %2%，应在 20% 以内")
-                           .arg(QString::fromUtf8(w.what))
-                           .arg(std::lround(r.mean * 100));
+                       .arg(QString::fromUtf8(w.what))
+                       .arg(std::lround(r.mean * 100));
         } else {
             line = QStringLiteral("%1：平均 %2 点，标准 %3 点")
-                           .arg(QString::fromUtf8(w.what))
-                           .arg(r.mean, 0, 'f', 1)
-                           .arg(w.standard);
+                       .arg(QString::fromUtf8(w.what))
+                       .arg(r.mean, 0, 'f', 1)
+                       .arg(w.standard);
         }
         line += QStringLiteral("（%1 次：%2）").arg(r.count).arg(where.join(QStringLiteral("、")));
         lines << line;
@@ -261,10 +269,10 @@ QStringList describe(const Diagnostics &d, const std::vector<ReadCharacter> &cha
     if (lines.isEmpty())
         lines << QStringLiteral("节奏很好：点、划和间隔都在标准范围内");
     QString figures = QStringLiteral("速度约 %1 WPM（%2 字/分） · 点 %3 ms ±%4%")
-                              .arg(std::lround(d.wpm))
-                              .arg(std::lround(d.wpm * 5))
-                              .arg(std::lround(d.dotMs))
-                              .arg(std::lround(d.dotSpread * 100));
+                          .arg(std::lround(d.wpm))
+                          .arg(std::lround(d.wpm * 5))
+                          .arg(std::lround(d.dotMs))
+                          .arg(std::lround(d.dotSpread * 100));
     if (d.dashDotRatio > 0)
         figures += QStringLiteral(" · 划/点 %1").arg(d.dashDotRatio, 0, 'f', 1);
     if (d.characterGapUnits > 0)

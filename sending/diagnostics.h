@@ -14,14 +14,14 @@ namespace vantrel::sending {
 // Timing faults a learner makes, with their limits in dots of the local
 // speed (see diagnose()).
 enum class Fault {
-    DotLong,          // a dot longer than 1.3
-    DotShort,         // a dot shorter than 0.7
-    DashShort,        // a dash shorter than 2.6
-    DashLong,         // a dash longer than 4
-    ElementGapLong,   // a space inside a character longer than 1.6
-    CharacterGapShort,// a space between characters shorter than 2.5
-    WordGapShort,     // a space between words shorter than 6
-    SpeedUnsteady,    // the dot of the characters varies by more than 20 %
+    DotLong, // a dot longer than 1.3
+    DotShort, // a dot shorter than 0.7
+    DashShort, // a dash shorter than 2.6
+    DashLong, // a dash longer than 4
+    ElementGapLong, // a space inside a character longer than 1.6
+    CharacterGapShort, // a space between characters shorter than 2.5
+    WordGapShort, // a space between words shorter than 6
+    SpeedUnsteady, // the dot of the characters varies by more than 20 %
 };
 inline constexpr int kFaultCount = 8;
 
@@ -43,14 +43,14 @@ struct Diagnostics {
     // each space inside a character says the dot is.
     double unitMs = 0;
     double wpm = 0;
-    double dotMs = 0, dashMs = 0;          // mean lengths
-    double dotUnits = 0, dashUnits = 0;    // mean lengths in local dots
-    double dotSpread = 0, dashSpread = 0;  // their coefficients of variation
-    double dashDotRatio = 0;               // mean dash over mean dot
+    double dotMs = 0, dashMs = 0; // mean lengths
+    double dotUnits = 0, dashUnits = 0; // mean lengths in local dots
+    double dotSpread = 0, dashSpread = 0; // their coefficients of variation
+    double dashDotRatio = 0; // mean dash over mean dot
     double elementGapUnits = 0, characterGapUnits = 0, wordGapUnits = 0;
-    double unitVariation = 0;              // coefficient of variation of the characters' dots
-    int timedParts = 0;                    // marks and spaces looked at
-    int faultyParts = 0;                   // of those, the ones with a fault
+    double unitVariation = 0; // coefficient of variation of the characters' dots
+    int timedParts = 0; // marks and spaces looked at
+    int faultyParts = 0; // of those, the ones with a fault
     std::array<FaultReport, kFaultCount> faults{};
 
     const FaultReport &fault(Fault f) const { return faults[std::size_t(f)]; }

@@ -21,9 +21,9 @@ struct SendingExercise {
     Drill drill = Drill::Free;
     KeyerMode mode = KeyerMode::Straight;
     double keyerWpm = 0;
-    QString target;        // the text to send (copy and echo drills), as shown
+    QString target; // the text to send (copy and echo drills), as shown
     QString decoded;
-    double accuracy = -1;  // 0..1 against the target; below 0 for free sending
+    double accuracy = -1; // 0..1 against the target; below 0 for free sending
     Diagnostics diagnostics;
     // Where the faults were, as the signs read (diagnostics index characters).
     std::array<QStringList, kFaultCount> faultSigns;

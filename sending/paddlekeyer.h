@@ -79,7 +79,11 @@ class MarkRecorder {
 public:
     void operator()(bool down, double atMs);
     const Marks &marks() const { return m_marks; }
-    void clear() { m_marks.clear(); m_downAt.reset(); }
+    void clear()
+    {
+        m_marks.clear();
+        m_downAt.reset();
+    }
 
 private:
     Marks m_marks;

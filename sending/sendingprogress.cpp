@@ -61,21 +61,22 @@ std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const
     const Diagnostics &d = e.diagnostics;
     return db.addExercise(record, [&](QSqlQuery &q, qint64 id) {
         q.prepare(QStringLiteral(
-                "INSERT INTO sending_exercise (exercise_id, drill, keyer_mode, keyer_wpm, marks, timing_score,"
-                " wpm, dot_ms, dash_ms, dash_dot_ratio, dot_spread, dash_spread, element_gap_dots,"
-                " character_gap_dots, word_gap_dots, unit_variation)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &v : {QVariant(id), QVariant(drillName(e.drill)), QVariant(keyerModeName(e.mode)),
-                                  QVariant(e.keyerWpm), QVariant(d.marks), QVariant(d.score()), QVariant(d.wpm),
-                                  QVariant(d.dotMs), QVariant(d.dashMs), QVariant(d.dashDotRatio),
-                                  QVariant(d.dotSpread), QVariant(d.dashSpread), QVariant(d.elementGapUnits),
-                                  QVariant(d.characterGapUnits), QVariant(d.wordGapUnits),
-                                  QVariant(d.unitVariation)})
+            "INSERT INTO sending_exercise (exercise_id, drill, keyer_mode, keyer_wpm, marks, timing_score,"
+            " wpm, dot_ms, dash_ms, dash_dot_ratio, dot_spread, dash_spread, element_gap_dots,"
+            " character_gap_dots, word_gap_dots, unit_variation)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v :
+             {QVariant(id), QVariant(drillName(e.drill)), QVariant(keyerModeName(e.mode)),
+              QVariant(e.keyerWpm), QVariant(d.marks), QVariant(d.score()), QVariant(d.wpm),
+              QVariant(d.dotMs), QVariant(d.dashMs), QVariant(d.dashDotRatio), QVariant(d.dotSpread),
+              QVariant(d.dashSpread), QVariant(d.elementGapUnits), QVariant(d.characterGapUnits),
+              QVariant(d.wordGapUnits), QVariant(d.unitVariation)})
             q.addBindValue(v);
         if (!q.exec())
             return false;
-        q.prepare(QStringLiteral("INSERT INTO sending_fault (exercise_id, fault, count, mean_dots, characters)"
-                                 " VALUES (?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO sending_fault (exercise_id, fault, count, mean_dots, characters)"
+                           " VALUES (?, ?, ?, ?, ?)"));
         for (int f = 0; f < kFaultCount; ++f) {
             const FaultReport &r = d.faults[std::size_t(f)];
             if (r.count == 0)
@@ -97,9 +98,9 @@ QList<SendingHistoryEntry> sendingHistory(const training::ProgressDatabase &db)
     QList<SendingHistoryEntry> out;
     db.read([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
-                "SELECT e.id, e.started_at, s.drill, e.accuracy, s.timing_score, s.wpm, s.dash_dot_ratio"
-                " FROM exercise e JOIN sending_exercise s ON s.exercise_id = e.id"
-                " WHERE e.kind = ? ORDER BY e.started_at, e.id"));
+            "SELECT e.id, e.started_at, s.drill, e.accuracy, s.timing_score, s.wpm, s.dash_dot_ratio"
+            " FROM exercise e JOIN sending_exercise s ON s.exercise_id = e.id"
+            " WHERE e.kind = ? ORDER BY e.started_at, e.id"));
         q.addBindValue(kSendingKind);
         if (!q.exec())
             return;
@@ -109,7 +110,8 @@ QList<SendingHistoryEntry> sendingHistory(const training::ProgressDatabase &db)
             h.startedAt = QDateTime::fromString(q.value(1).toString(), Qt::ISODateWithMs);
             const QString drill = q.value(2).toString();
             h.drill = drill == QLatin1String("copy") ? Drill::Copy
-                    : drill == QLatin1String("echo") ? Drill::Echo : Drill::Free;
+                : drill == QLatin1String("echo")     ? Drill::Echo
+                                                     : Drill::Free;
             h.accuracy = h.drill == Drill::Free ? -1 : q.value(3).toDouble();
             h.timingScore = q.value(4).toInt();
             h.wpm = q.value(5).toDouble();

@@ -84,8 +84,8 @@ QList<std::pair<QDate, int>> learnedOverTime(const QList<CardReview> &reviews)
     return days;
 }
 
-CardSession::CardSession(CardStore &store, const CodeTable &table, const Commonness &commonness,
-                         Clock clock, int deckSize, int newCards)
+CardSession::CardSession(CardStore &store, const CodeTable &table, const Commonness &commonness, Clock clock,
+                         int deckSize, int newCards)
     : m_store(store), m_table(table), m_clock(std::move(clock))
 {
     const QList<CommonCharacter> deck = commonness.mostCommonCoded(table, std::max(deckSize, 0));
@@ -156,8 +156,8 @@ std::optional<bool> CardSession::answer(const QString &given, QString *error)
 
 int CardSession::learned() const
 {
-    return int(std::count_if(m_known.cbegin(), m_known.cend(),
-                             [](const Card &c) { return c.box >= kLearnedBox; }));
+    return int(
+        std::count_if(m_known.cbegin(), m_known.cend(), [](const Card &c) { return c.box >= kLearnedBox; }));
 }
 
 } // namespace vantrel::telegram

@@ -37,8 +37,8 @@ inline constexpr int kRetryMinutes = 10;
 struct Card {
     QString character;
     CardDirection direction = CardDirection::CharacterToCode;
-    int box = 0;          // 0: new, never answered
-    QDateTime due;        // when to ask next; invalid for a new card
+    int box = 0; // 0: new, never answered
+    QDateTime due; // when to ask next; invalid for a new card
     QDateTime lastReview; // invalid for a new card
 };
 
@@ -123,7 +123,7 @@ private:
     Clock m_clock;
     QList<Card> m_queue;
     QHash<QString, Card> m_known; // every stored card of the deck, by key
-    QSet<QString> m_failed;       // keys answered wrong in this sitting
+    QSet<QString> m_failed; // keys answered wrong in this sitting
     int m_deckSize = 0;
     int m_answered = 0;
     int m_right = 0;

@@ -7,7 +7,10 @@ namespace vantrel::telegram {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool fourDigitsAt(QStringView text, qsizetype at)
 {
@@ -52,7 +55,8 @@ CodeTable CodeTable::fromText(QStringView text)
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
-        const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype width =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         if (isAsciiDigit(c) || !fourDigitsAt(text, i + width)) {
             i += width;
             continue;
@@ -74,7 +78,7 @@ QStringList splitCharacters(QStringView text)
     characters.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width =
-                text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         characters << text.sliced(i, width).toString();
         i += width;
     }

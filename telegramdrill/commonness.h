@@ -14,7 +14,7 @@ namespace vantrel::telegram {
 struct CommonCharacter {
     QString character;
     int frequency = 5; // 1 most common .. 5
-    int grade = 0;     // 1..6, 0 when the character is not taught in a grade
+    int grade = 0; // 1..6, 0 when the character is not taught in a grade
 };
 
 class Commonness {

@@ -12,8 +12,8 @@ namespace vantrel::telegram {
 
 struct CopyScore {
     double accuracy = 0; // max(0, 1 - distance / sent)
-    int distance = 0;    // edits between the keyed digits and the copied ones
-    int sent = 0;        // digits keyed
+    int distance = 0; // edits between the keyed digits and the copied ones
+    int sent = 0; // digits keyed
     // Per keyed digit, the copied digit aligned with it; empty where the copy
     // left it out. Digits the copy added are only counted in the distance.
     QStringList copiedAt;
@@ -25,11 +25,11 @@ struct CopyScore {
 CopyScore scoreCopiedGroups(const QList<TelegramGroup> &groups, QStringView copied);
 
 struct TranslationScore {
-    double accuracy = 0;  // max(0, 1 - distance / total)
+    double accuracy = 0; // max(0, 1 - distance / total)
     int distance = 0;
-    int correct = 0;      // keyed characters translated right
-    int total = 0;        // keyed characters
-    QStringList missed;   // keyed characters not translated right, each once, in order
+    int correct = 0; // keyed characters translated right
+    int total = 0; // keyed characters
+    QStringList missed; // keyed characters not translated right, each once, in order
     // Per keyed character, the translated character aligned with it; empty
     // where the translation left it out.
     QStringList translatedAt;

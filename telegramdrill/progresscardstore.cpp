@@ -32,7 +32,8 @@ QList<Card> ProgressCardStore::cards()
 {
     QList<Card> cards;
     m_database.read([&cards](QSqlQuery &q) {
-        if (!q.exec(QStringLiteral("SELECT character, direction, box, due_ms, last_review_ms FROM telegraph_card")))
+        if (!q.exec(QStringLiteral(
+                "SELECT character, direction, box, due_ms, last_review_ms FROM telegraph_card")))
             return;
         while (q.next()) {
             cards.append(Card{q.value(0).toString(), directionFrom(q.value(1).toInt()), q.value(2).toInt(),
@@ -61,10 +62,10 @@ bool ProgressCardStore::saveReview(const Card &card, const CardReview &review, Q
 {
     return m_database.write([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
-                "INSERT INTO telegraph_card (character, direction, box, due_ms, last_review_ms)"
-                " VALUES (?, ?, ?, ?, ?)"
-                " ON CONFLICT (character, direction) DO UPDATE SET"
-                " box = excluded.box, due_ms = excluded.due_ms, last_review_ms = excluded.last_review_ms"));
+            "INSERT INTO telegraph_card (character, direction, box, due_ms, last_review_ms)"
+            " VALUES (?, ?, ?, ?, ?)"
+            " ON CONFLICT (character, direction) DO UPDATE SET"
+            " box = excluded.box, due_ms = excluded.due_ms, last_review_ms = excluded.last_review_ms"));
         q.addBindValue(card.character);
         q.addBindValue(int(card.direction));
         q.addBindValue(card.box);
@@ -72,8 +73,9 @@ bool ProgressCardStore::saveReview(const Card &card, const CardReview &review, Q
         q.addBindValue(toStored(card.lastReview));
         if (!q.exec())
             return false;
-        q.prepare(QStringLiteral("INSERT INTO telegraph_card_review"
-                                 " (character, direction, reviewed_ms, correct, box_after) VALUES (?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO telegraph_card_review"
+            " (character, direction, reviewed_ms, correct, box_after) VALUES (?, ?, ?, ?, ?)"));
         q.addBindValue(review.character);
         q.addBindValue(int(review.direction));
         q.addBindValue(toStored(review.at));

@@ -11,9 +11,15 @@ namespace {
 
 // The gap unit of the effective speed: the character gap is three of them,
 // the group gap groupGapDots of them. At equal speeds it is one dot.
-double gapUnitMs(const morse::ElementTimes &t) { return t.characterGapMs / 3; }
+double gapUnitMs(const morse::ElementTimes &t)
+{
+    return t.characterGapMs / 3;
+}
 
-int heldGroupGap(int dots) { return std::clamp(dots, kMinGroupGapDots, kMaxGroupGapDots); }
+int heldGroupGap(int dots)
+{
+    return std::clamp(dots, kMinGroupGapDots, kMaxGroupGapDots);
+}
 
 } // namespace
 
@@ -85,8 +91,8 @@ double groupsPerMinute(const TelegramKeying &keying)
         for (qsizetype e = 0; e < code.size(); ++e)
             digitsMs += (code.at(e) == u'-' ? t.dashMs : t.dotMs) + (e > 0 ? t.elementGapMs : 0);
     }
-    const double groupMs = 4 * digitsMs / 10 + 3 * t.characterGapMs
-            + heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
+    const double groupMs =
+        4 * digitsMs / 10 + 3 * t.characterGapMs + heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
     return groupMs > 0 ? 60000 / groupMs : 0;
 }
 

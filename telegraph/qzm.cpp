@@ -40,8 +40,8 @@ void warn(Notifier &notifier, const QString &text)
 
 // The steps shared by both operations. Gives the table text, or nothing when
 // the operation must return an empty text (the user has been told why).
-std::optional<QString> loadTable(const QString &input, const QString &tablePath,
-                                 Notifier &notifier, const ResetPromptsHook &resetPrompts)
+std::optional<QString> loadTable(const QString &input, const QString &tablePath, Notifier &notifier,
+                                 const ResetPromptsHook &resetPrompts)
 {
     if (!vantrel::dataFileExists(tablePath)) {
         warn(notifier, vantrel::missingDataFileMessage(tableFileName()));
@@ -213,17 +213,15 @@ QString telegraphToChinese(QString codes, const QString &tablePath, Notifier &no
 QString ChineseToTelegraph(QString text, const QString &tablePath, vantrel::Notifier &notifier,
                            const ResetPromptsHook &resetPrompts)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return chineseToTelegraph(text, tablePath, notifier, resetPrompts);
-    });
+    return vantrel::withinMemory(notifier,
+                                 [&] { return chineseToTelegraph(text, tablePath, notifier, resetPrompts); });
 }
 
 QString TelegraphToChinese(QString codes, const QString &tablePath, vantrel::Notifier &notifier,
                            const ResetPromptsHook &resetPrompts)
 {
-    return vantrel::withinMemory(notifier, [&] {
-        return telegraphToChinese(std::move(codes), tablePath, notifier, resetPrompts);
-    });
+    return vantrel::withinMemory(
+        notifier, [&] { return telegraphToChinese(std::move(codes), tablePath, notifier, resetPrompts); });
 }
 
 } // namespace qzm

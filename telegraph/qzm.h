@@ -20,12 +20,10 @@ QString defaultTablePath();
 // window hands in its ResetPrompts.
 using ResetPromptsHook = std::function<void()>;
 
-QString ChineseToTelegraph(QString text, const QString &tablePath,
-                           vantrel::Notifier &notifier,
+QString ChineseToTelegraph(QString text, const QString &tablePath, vantrel::Notifier &notifier,
                            const ResetPromptsHook &resetPrompts = {});
 
-QString TelegraphToChinese(QString codes, const QString &tablePath,
-                           vantrel::Notifier &notifier,
+QString TelegraphToChinese(QString codes, const QString &tablePath, vantrel::Notifier &notifier,
                            const ResetPromptsHook &resetPrompts = {});
 
 } // namespace qzm

@@ -50,7 +50,7 @@ private:
     ToneSettings m_tone;
     bool m_clocked = false;
     qint64 m_lead = 0;
-    qint64 m_clock = 0;  // run position the listener has reached
+    qint64 m_clock = 0; // run position the listener has reached
     qint64 m_queued = 0; // run position where the queued sound ends
     int m_runsBegun = 0;
     int m_runsEnded = 0;

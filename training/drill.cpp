@@ -118,8 +118,8 @@ QString drillText(const DrillRequest &r)
         }
         if (signs.isEmpty())
             return {};
-        const QList<double> weights = signWeights(signs, r.material == Material::Koch ? r.newest : QString(),
-                                                  r.history);
+        const QList<double> weights =
+            signWeights(signs, r.material == Material::Koch ? r.newest : QString(), r.history);
         QList<double> cumulative;
         double total = 0;
         for (double w : weights)
@@ -200,7 +200,8 @@ int groupsForMinutes(double minutes, double effectiveWpm)
 
 const QStringList &commonWords()
 {
-    static const QStringList words = QStringLiteral(
+    static const QStringList words =
+        QStringLiteral(
             "the of and to in is you that it he was for on are as with his they at be this have from "
             "or one had by word but not what all were we when your can said there use an each which she "
             "do how their if will up other about out many then them these so some her would make like "
@@ -212,17 +213,18 @@ const QStringList &commonWords()
             "does another well large must big even such because turn here why ask went men read need "
             "land different home us move try kind hand picture again change off play spell air away "
             "animal house point page letter mother answer found study still learn should world high")
-                                             .split(u' ');
+            .split(u' ');
     return words;
 }
 
 const QStringList &qCodesAndAbbreviations()
 {
-    static const QStringList codes = QStringLiteral(
+    static const QStringList codes =
+        QStringLiteral(
             "qrg qrk qrl qrm qrn qro qrp qrq qrs qrt qru qrv qrx qrz qsb qsk qsl qso qsy qth qtr "
             "cq de k kn <AR> <SK> <BT> rst ur tnx tu fb om yl 73 88 wx hr es gm ga ge gn bk pse agn "
             "nr hw cul rig ant pwr dx op name fer abt es sri vy hpe ok")
-                                             .split(u' ');
+            .split(u' ');
     return codes;
 }
 
@@ -230,12 +232,12 @@ const QStringList &callSignPrefixes()
 {
     // Amateur prefixes in use, the digit of the call area added after those
     // that do not end in one; "b?" is China's BA–BZ, drawn more often.
-    static const QStringList prefixes = QStringLiteral(
-            "b? b? b? b? b? b? bg bd ba by bh "
-            "k w n aa ab ac ad ae ai ve va vk zl g m 2e gm gw dl dk dj df do f i iz ik "
-            "ja jh jr je jf 7k hl ds ua ra rv rw ur ut ea ec on pa pd sm sp ok om ha yo lz 9a s5 "
-            "oe hb9 la oz oh es yl ly ei tf 4x vu py pu lu ce zs xe yb du hs 9v vr2 bv")
-                                               .split(u' ');
+    static const QStringList prefixes =
+        QStringLiteral("b? b? b? b? b? b? bg bd ba by bh "
+                       "k w n aa ab ac ad ae ai ve va vk zl g m 2e gm gw dl dk dj df do f i iz ik "
+                       "ja jh jr je jf 7k hl ds ua ra rv rw ur ut ea ec on pa pd sm sp ok om ha yo lz 9a s5 "
+                       "oe hb9 la oz oh es yl ly ei tf 4x vu py pu lu ce zs xe yb du hs 9v vr2 bv")
+            .split(u' ');
     return prefixes;
 }
 

@@ -13,13 +13,13 @@ namespace vantrel::training {
 
 // What an exercise is made of.
 enum class Material {
-    Koch,       // the lesson's characters, the newest one more often
+    Koch, // the lesson's characters, the newest one more often
     Characters, // a set the learner chose
-    Groups,     // letters and digits
-    Words,      // common English words
-    QCodes,     // Q codes and the usual abbreviations
-    CallSigns,  // call signs built from real prefixes
-    File,       // the learner's own text
+    Groups, // letters and digits
+    Words, // common English words
+    QCodes, // Q codes and the usual abbreviations
+    CallSigns, // call signs built from real prefixes
+    File, // the learner's own text
 };
 
 // The names settings and the command line use ("koch", "chars", "groups",
@@ -38,12 +38,12 @@ QList<double> signWeights(const QStringList &signs, const QString &newest,
 
 struct DrillRequest {
     Material material = Material::Koch;
-    QStringList signs;   // Koch and Characters: the signs to draw from
-    QString newest;      // Koch: the lesson's new sign
+    QStringList signs; // Koch and Characters: the signs to draw from
+    QString newest; // Koch: the lesson's new sign
     QMap<QString, CharacterCount> history;
     int groupLength = 5; // signs per group
-    int groups = 20;     // groups or words
-    QString fileText;    // File: the learner's text
+    int groups = 20; // groups or words
+    QString fileText; // File: the learner's text
     quint64 seed = 0;
 };
 

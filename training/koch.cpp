@@ -5,9 +5,9 @@ namespace vantrel::training {
 
 const QStringList &kochOrder()
 {
-    static const QStringList order = QStringLiteral(
-            "k m u r e s n a p t l w i . j z = f o y , v g 5 / q 9 2 h 3 8 b ? 4 7 c 1 d 6 0 x")
-                                             .split(u' ');
+    static const QStringList order =
+        QStringLiteral("k m u r e s n a p t l w i . j z = f o y , v g 5 / q 9 2 h 3 8 b ? 4 7 c 1 d 6 0 x")
+            .split(u' ');
     return order;
 }
 

@@ -34,8 +34,7 @@ QString isoUtc(const QDateTime &t)
 // text by a leading apostrophe.
 QString csvCell(QString text, bool isText)
 {
-    if (isText && !text.isEmpty()
-        && QStringLiteral("=+-@\t\r").contains(text.at(0)))
+    if (isText && !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.at(0)))
         text.prepend(u'\'');
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -57,8 +56,7 @@ void ExerciseRecord::setScore(const CopyScore &score)
 
 ProgressDatabase::ProgressDatabase(vantrel::Notifier &notifier)
     : m_notifier(notifier), m_connection(newConnectionName())
-{
-}
+{}
 
 ProgressDatabase::~ProgressDatabase()
 {
@@ -68,7 +66,7 @@ ProgressDatabase::~ProgressDatabase()
 QString ProgressDatabase::defaultPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("progress.sqlite"));
+        .filePath(QStringLiteral("progress.sqlite"));
 }
 
 void ProgressDatabase::report(const QString &text) const
@@ -147,7 +145,7 @@ bool ProgressDatabase::open(const QString &path)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         report(QStringLiteral("无法建立学习记录文件夹 %1。本次练习的成绩不会保存。")
-                       .arg(QDir::toNativeSeparators(info.absolutePath())));
+                   .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
 
@@ -162,8 +160,10 @@ bool ProgressDatabase::open(const QString &path)
         const int version = schemaVersionOf(db);
         if (version > latestSchemaVersion()) {
             close();
-            report(QStringLiteral("学习记录文件 %1 来自更新版本的程序，本程序不能使用它，文件未作改动。本次练习的成绩不会保存。")
-                           .arg(QDir::toNativeSeparators(path)));
+            report(
+                QStringLiteral("学习记录文件 %1 "
+                               "来自更新版本的程序，本程序不能使用它，文件未作改动。本次练习的成绩不会保存。")
+                    .arg(QDir::toNativeSeparators(path)));
             return false;
         }
     }
@@ -171,22 +171,24 @@ bool ProgressDatabase::open(const QString &path)
         close();
         m_setAside = setAside(path);
         if (m_setAside.isEmpty()) {
-            report(QStringLiteral("学习记录文件 %1 已损坏或无法读取（%2），也无法把它移到一旁。本次练习的成绩不会保存。")
-                           .arg(QDir::toNativeSeparators(path), problem));
+            report(QStringLiteral(
+                       "学习记录文件 %1 已损坏或无法读取（%2），也无法把它移到一旁。本次练习的成绩不会保存。")
+                       .arg(QDir::toNativeSeparators(path), problem));
             return false;
         }
-        report(QStringLiteral("学习记录文件已损坏或无法读取（%1）。原文件已原样保留为 %2，现已新建一个学习记录文件。")
-                       .arg(problem, QDir::toNativeSeparators(m_setAside)));
+        report(QStringLiteral(
+                   "学习记录文件已损坏或无法读取（%1）。原文件已原样保留为 %2，现已新建一个学习记录文件。")
+                   .arg(problem, QDir::toNativeSeparators(m_setAside)));
         problem.clear();
         if (!openFile(path, &problem)) {
             report(QStringLiteral("无法新建学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                           .arg(QDir::toNativeSeparators(path), problem));
+                       .arg(QDir::toNativeSeparators(path), problem));
             close();
             return false;
         }
     } else if (!problem.isEmpty()) {
         report(QStringLiteral("无法打开学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                       .arg(QDir::toNativeSeparators(path), problem));
+                   .arg(QDir::toNativeSeparators(path), problem));
         close();
         return false;
     }
@@ -200,7 +202,7 @@ bool ProgressDatabase::open(const QString &path)
     const QString migrationProblem = migrateSchema(db);
     if (!migrationProblem.isEmpty()) {
         report(QStringLiteral("无法更新学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                       .arg(QDir::toNativeSeparators(path), migrationProblem));
+                   .arg(QDir::toNativeSeparators(path), migrationProblem));
         close();
         return false;
     }
@@ -244,14 +246,14 @@ bool ProgressDatabase::read(const std::function<void(QSqlQuery &)> &work) const
 }
 
 std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e,
-                                                   const std::function<bool(QSqlQuery &, qint64)> &more)
+                                                    const std::function<bool(QSqlQuery &, qint64)> &more)
 {
     qint64 id = 0;
     const bool ok = write([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
-                "INSERT INTO exercise (kind, started_at, duration_ms, material, lesson, character_wpm,"
-                " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            "INSERT INTO exercise (kind, started_at, duration_ms, material, lesson, character_wpm,"
+            " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(e.kind);
         q.addBindValue(isoUtc(e.startedAt.isValid() ? e.startedAt : QDateTime::currentDateTimeUtc()));
         q.addBindValue(e.durationMs);
@@ -269,7 +271,7 @@ std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e,
             return false;
         id = q.lastInsertId().toLongLong();
         q.prepare(QStringLiteral(
-                "INSERT INTO exercise_sign (exercise_id, sign, sent, errors) VALUES (?, ?, ?, ?)"));
+            "INSERT INTO exercise_sign (exercise_id, sign, sent, errors) VALUES (?, ?, ?, ?)"));
         for (auto it = e.perCharacter.cbegin(); it != e.perCharacter.cend(); ++it) {
             q.addBindValue(id);
             q.addBindValue(it.key());
@@ -300,9 +302,9 @@ QList<ExerciseRecord> ProgressDatabase::exercises(const QString &kind) const
     QList<ExerciseRecord> out;
     read([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
-                "SELECT id, kind, started_at, duration_ms, material, COALESCE(lesson, 0), character_wpm,"
-                " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy"
-                " FROM exercise WHERE kind = ? ORDER BY started_at, id"));
+            "SELECT id, kind, started_at, duration_ms, material, COALESCE(lesson, 0), character_wpm,"
+            " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy"
+            " FROM exercise WHERE kind = ? ORDER BY started_at, id"));
         q.addBindValue(kind);
         if (!q.exec())
             return;
@@ -332,11 +334,10 @@ QMap<QString, CharacterCount> ProgressDatabase::signTotals(const QString &kind, 
 {
     QMap<QString, CharacterCount> out;
     read([&](QSqlQuery &q) {
-        q.prepare(QStringLiteral(
-                "SELECT s.sign, SUM(s.sent), SUM(s.errors) FROM exercise_sign s"
-                " WHERE s.exercise_id IN (SELECT id FROM exercise WHERE kind = ?"
-                "   ORDER BY started_at DESC, id DESC LIMIT ?)"
-                " GROUP BY s.sign"));
+        q.prepare(QStringLiteral("SELECT s.sign, SUM(s.sent), SUM(s.errors) FROM exercise_sign s"
+                                 " WHERE s.exercise_id IN (SELECT id FROM exercise WHERE kind = ?"
+                                 "   ORDER BY started_at DESC, id DESC LIMIT ?)"
+                                 " GROUP BY s.sign"));
         q.addBindValue(kind);
         q.addBindValue(lastExercises > 0 ? lastExercises : -1);
         if (!q.exec())
@@ -364,13 +365,13 @@ QMap<QDate, double> ProgressDatabase::minutesPerDay() const
 QString ProgressDatabase::historyCsv() const
 {
     QString csv = QStringLiteral(
-            "id,kind,started_at,duration_s,material,lesson,character_wpm,effective_wpm,frequency_hz,"
-            "sent_signs,distance,accuracy,sent_text,copied_text\r\n");
+        "id,kind,started_at,duration_s,material,lesson,character_wpm,effective_wpm,frequency_hz,"
+        "sent_signs,distance,accuracy,sent_text,copied_text\r\n");
     read([&](QSqlQuery &q) {
         if (!q.exec(QStringLiteral(
-                    "SELECT id, kind, started_at, duration_ms, material, lesson, character_wpm,"
-                    " effective_wpm, frequency_hz, sent_count, distance, accuracy, sent_text, copied_text"
-                    " FROM exercise ORDER BY started_at, id")))
+                "SELECT id, kind, started_at, duration_ms, material, lesson, character_wpm,"
+                " effective_wpm, frequency_hz, sent_count, distance, accuracy, sent_text, copied_text"
+                " FROM exercise ORDER BY started_at, id")))
             return;
         while (q.next()) {
             QStringList cells{

@@ -20,12 +20,12 @@ namespace vantrel::training {
 
 // One finished exercise as it is stored.
 struct ExerciseRecord {
-    qint64 id = 0;                     // given by addExercise
+    qint64 id = 0; // given by addExercise
     QString kind = QStringLiteral("copy");
-    QDateTime startedAt;               // stored in UTC
+    QDateTime startedAt; // stored in UTC
     qint64 durationMs = 0;
-    QString material;                  // "koch", "chars", "groups", "words", "qcodes", "calls", "file"
-    int lesson = 0;                    // Koch lesson, 0 for other material
+    QString material; // "koch", "chars", "groups", "words", "qcodes", "calls", "file"
+    int lesson = 0; // Koch lesson, 0 for other material
     double characterWpm = 20;
     double effectiveWpm = 20;
     int frequencyHz = 600;

@@ -10,22 +10,21 @@ const std::vector<SchemaStep> &schemaSteps()
 {
     static const std::vector<SchemaStep> steps{
         {QStringLiteral("exercises and their per-sign counts"),
-         {QStringLiteral(
-                  "CREATE TABLE exercise ("
-                  " id INTEGER PRIMARY KEY,"
-                  " kind TEXT NOT NULL,"            // copy, and the other practice pages' own kinds
-                  " started_at TEXT NOT NULL,"      // ISO 8601, UTC
-                  " duration_ms INTEGER NOT NULL,"
-                  " material TEXT NOT NULL,"
-                  " lesson INTEGER,"                // Koch lesson, NULL for other material
-                  " character_wpm REAL NOT NULL,"
-                  " effective_wpm REAL NOT NULL,"
-                  " frequency_hz INTEGER NOT NULL,"
-                  " sent_text TEXT NOT NULL,"
-                  " copied_text TEXT NOT NULL,"
-                  " sent_count INTEGER NOT NULL,"
-                  " distance INTEGER NOT NULL,"
-                  " accuracy REAL NOT NULL)"),
+         {QStringLiteral("CREATE TABLE exercise ("
+                         " id INTEGER PRIMARY KEY,"
+                         " kind TEXT NOT NULL," // copy, and the other practice pages' own kinds
+                         " started_at TEXT NOT NULL," // ISO 8601, UTC
+                         " duration_ms INTEGER NOT NULL,"
+                         " material TEXT NOT NULL,"
+                         " lesson INTEGER," // Koch lesson, NULL for other material
+                         " character_wpm REAL NOT NULL,"
+                         " effective_wpm REAL NOT NULL,"
+                         " frequency_hz INTEGER NOT NULL,"
+                         " sent_text TEXT NOT NULL,"
+                         " copied_text TEXT NOT NULL,"
+                         " sent_count INTEGER NOT NULL,"
+                         " distance INTEGER NOT NULL,"
+                         " accuracy REAL NOT NULL)"),
           QStringLiteral("CREATE INDEX exercise_by_kind_and_time ON exercise(kind, started_at)"),
           QStringLiteral("CREATE TABLE exercise_sign ("
                          " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
@@ -43,12 +42,12 @@ const std::vector<SchemaStep> &schemaSteps()
         {QStringLiteral("sending exercises: keyer, timing and faults"),
          {QStringLiteral("CREATE TABLE sending_exercise ("
                          " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
-                         " drill TEXT NOT NULL,"          // free, copy, echo
-                         " keyer_mode TEXT NOT NULL,"     // straight, iambic-a, iambic-b
+                         " drill TEXT NOT NULL," // free, copy, echo
+                         " keyer_mode TEXT NOT NULL," // straight, iambic-a, iambic-b
                          " keyer_wpm REAL NOT NULL,"
                          " marks INTEGER NOT NULL,"
                          " timing_score INTEGER NOT NULL,"
-                         " wpm REAL NOT NULL,"            // measured from the keying
+                         " wpm REAL NOT NULL," // measured from the keying
                          " dot_ms REAL NOT NULL,"
                          " dash_ms REAL NOT NULL,"
                          " dash_dot_ratio REAL NOT NULL,"
@@ -60,17 +59,17 @@ const std::vector<SchemaStep> &schemaSteps()
                          " unit_variation REAL NOT NULL)"),
           QStringLiteral("CREATE TABLE sending_fault ("
                          " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
-                         " fault TEXT NOT NULL,"          // dot_long, dash_short...
+                         " fault TEXT NOT NULL," // dot_long, dash_short...
                          " count INTEGER NOT NULL,"
                          " mean_dots REAL NOT NULL,"
-                         " characters TEXT NOT NULL,"     // where, the signs joined by spaces
+                         " characters TEXT NOT NULL," // where, the signs joined by spaces
                          " PRIMARY KEY (exercise_id, fault))")}},
         {QStringLiteral("telegraph code cards and their reviews"),
          {QStringLiteral("CREATE TABLE telegraph_card ("
                          " character TEXT NOT NULL,"
-                         " direction INTEGER NOT NULL,"     // 0 character to code, 1 code to character
-                         " box INTEGER NOT NULL,"           // Leitner box 1..5
-                         " due_ms INTEGER,"                 // UTC milliseconds
+                         " direction INTEGER NOT NULL," // 0 character to code, 1 code to character
+                         " box INTEGER NOT NULL," // Leitner box 1..5
+                         " due_ms INTEGER," // UTC milliseconds
                          " last_review_ms INTEGER,"
                          " PRIMARY KEY (character, direction))"),
           QStringLiteral("CREATE TABLE telegraph_card_review ("
@@ -80,7 +79,8 @@ const std::vector<SchemaStep> &schemaSteps()
                          " reviewed_ms INTEGER NOT NULL,"
                          " correct INTEGER NOT NULL,"
                          " box_after INTEGER NOT NULL)"),
-          QStringLiteral("CREATE INDEX telegraph_card_review_by_time ON telegraph_card_review(reviewed_ms)")}},
+          QStringLiteral(
+              "CREATE INDEX telegraph_card_review_by_time ON telegraph_card_review(reviewed_ms)")}},
     };
     return steps;
 }
@@ -120,8 +120,7 @@ QString migrateSchema(QSqlDatabase &db, int target)
         }
         // user_version is part of the transaction: the step and its number
         // are written together or not at all.
-        if (problem.isEmpty()
-            && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
+        if (problem.isEmpty() && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
             problem = q.lastError().text();
         if (!problem.isEmpty()) {
             db.rollback();

@@ -14,7 +14,7 @@
 namespace vantrel::training {
 
 struct SchemaStep {
-    QString purpose;        // for messages and the history of the file
+    QString purpose; // for messages and the history of the file
     QStringList statements; // run in order
 };
 

@@ -169,8 +169,7 @@ class Aligner {
 public:
     Aligner(const std::vector<int> &a, const std::vector<int> &b, int symbols)
         : m_a(a), m_b(b), m_bits(symbols)
-    {
-    }
+    {}
 
     // Appends the columns for a[a0..a1) against b[b0..b1), as index pairs
     // (-1 for the side without a sign).

@@ -21,10 +21,10 @@ QStringList scoringSigns(QStringView text);
 int signDistance(const QStringList &sent, const QStringList &copied);
 
 enum class AlignKind {
-    Match,  // copied as sent
-    Wrong,  // a different sign copied in its place
+    Match, // copied as sent
+    Wrong, // a different sign copied in its place
     Missed, // sent, nothing copied
-    Extra,  // copied, nothing sent
+    Extra, // copied, nothing sent
 };
 
 // One column of the aligned comparison: the sent sign above the copied one;
@@ -40,7 +40,7 @@ struct AlignedSign {
 };
 
 struct CharacterCount {
-    int sent = 0;   // times the sign was sent
+    int sent = 0; // times the sign was sent
     int errors = 0; // of those, copied wrong or missed
     friend bool operator==(const CharacterCount &, const CharacterCount &) = default;
 };
@@ -54,9 +54,9 @@ struct Confusion {
 };
 
 struct CopyScore {
-    double accuracy = 1;  // max(0, 1 - distance / sentLength); 1 when both are empty
+    double accuracy = 1; // max(0, 1 - distance / sentLength); 1 when both are empty
     int distance = 0;
-    int sentLength = 0;   // signs sent
+    int sentLength = 0; // signs sent
     int copiedLength = 0; // signs copied
     // A shortest edit script from sent to copied, in text order; its number of
     // columns other than Match is the distance.

@@ -29,10 +29,10 @@ struct TrainingSettings {
 
     // Sound, shared by every page of the window.
     int frequencyHz = 600;
-    double volume = 0.7;          // 0 .. 1
+    double volume = 0.7; // 0 .. 1
     double startDelaySeconds = 2;
     bool noise = false;
-    double noiseSnrDb = 10;       // in 500 Hz
+    double noiseSnrDb = 10; // in 500 Hz
     bool fading = false;
 
     static constexpr int kMinFrequencyHz = 300;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form2.h"
 
 #include "controls.h"
@@ -40,9 +41,9 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_codeBox = createPromptBox(this, QStringLiteral("dm"), twipsRect(120, 120, 5655, 2295), kCodePrompt,
-                           QStringLiteral("电码输入这里"));
+                                QStringLiteral("电码输入这里"));
     m_textBox = createPromptBox(this, QStringLiteral("zw"), twipsRect(120, 2770, 5655, 2055), kTextPrompt,
-                           QStringLiteral("明文输入这里"));
+                                QStringLiteral("明文输入这里"));
     // Each box keeps its own prompt flag.
     for (TextBox *box : {m_codeBox, m_textBox}) {
         box->setFont(songFont());
@@ -77,9 +78,9 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     for (QLineEdit *symbol : {m_dotBox, m_dashBox, m_separatorBox}) {
         symbol->setMaxLength(kMaxSymbolLength);
         connect(symbol, &QLineEdit::inputRejected, this, [this] {
-            m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"),
-                              QStringLiteral("点、划和分隔符号最长 %1 个字符，超出的部分没有输入。")
-                                      .arg(kMaxSymbolLength));
+            m_notifier.notify(
+                vantrel::MessageIcon::Warning, QStringLiteral("提示"),
+                QStringLiteral("点、划和分隔符号最长 %1 个字符，超出的部分没有输入。").arg(kMaxSymbolLength));
         });
     }
 
@@ -100,14 +101,15 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     setReadingOrder({m_codeBox, m_textBox, clearCode, clearText, m_dotBox, m_dashBox, m_separatorBox,
                      m_shortDigits, longDigits, toText, toCode});
 
-    connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_codeBox, kCodePrompt); });
-    connect(m_textBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_textBox, m_textBox, kTextPrompt); });
+    connect(m_codeBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_codeBox, m_codeBox, kCodePrompt); });
+    connect(m_textBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_textBox, m_textBox, kTextPrompt); });
     connect(toText, &JcButton::clicked, this, &Form2::CodeToText);
     connect(toCode, &JcButton::clicked, this, &Form2::TextToCode);
     // Emptying a box keeps its flag: the prompt never comes back.
     connect(clearCode, &JcButton::clicked, this, [this] { m_codeBox->setText(QString()); });
     connect(clearText, &JcButton::clicked, this, [this] { m_textBox->setText(QString()); });
-
 }
 
 void Form2::CodeToText()

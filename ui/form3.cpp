@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form3.h"
 
 #include "controls.h"
@@ -75,8 +76,7 @@ QPixmap vigenereSquarePicture(qreal dpr)
                    QString::number(r));
         p.setPen(Qt::black);
         for (int c = 0; c < 26; ++c)
-            p.drawText(QRect(kNumberColumn + c * kCell, y, kCell, kCell), Qt::AlignCenter,
-                       rows[r].mid(c, 1));
+            p.drawText(QRect(kNumberColumn + c * kCell, y, kCell, kCell), Qt::AlignCenter, rows[r].mid(c, 1));
     }
     return pm;
 }
@@ -113,9 +113,9 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_plainBox = createPromptBox(this, QStringLiteral("t1"), twipsRect(120, 120, 6135, 1575), kPlainPrompt,
-                           QStringLiteral("明文："));
+                                 QStringLiteral("明文："));
     m_cipherBox = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
-                           QStringLiteral("暗文："));
+                                  QStringLiteral("暗文："));
 
     addPicture(QStringLiteral("Image1"), twipsRect(6360, 360, 2925, 1665),
                QStringLiteral(":/pictures/tools/telegraph-instrument.svg"), true);
@@ -146,7 +146,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     square->setToolTip(QStringLiteral("热维纳尔方阵"));
 
     m_keyBox = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
-                           QStringLiteral("密钥"));
+                               QStringLiteral("密钥"));
     // Each box keeps its own prompt flag.
     for (TextBox *box : {m_plainBox, m_cipherBox, m_keyBox})
         setTag(box, QStringLiteral("1"));
@@ -169,12 +169,15 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     addMinimizeButton(QStringLiteral("jcbutton6"), 8505, 0, 375, 360);
     addCloseButton(QStringLiteral("jcbutton1"), 8880, 0, 375, 365);
 
-    setReadingOrder({m_plainBox, m_cipherBox, m_reverse, m_caesarShift, m_railFence, m_shiftCountBox,
-                     decrypt, encrypt, m_keyBox, vEncrypt, vDecrypt});
+    setReadingOrder({m_plainBox, m_cipherBox, m_reverse, m_caesarShift, m_railFence, m_shiftCountBox, decrypt,
+                     encrypt, m_keyBox, vEncrypt, vDecrypt});
 
-    connect(m_plainBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_plainBox, m_plainBox, kPlainPrompt); });
-    connect(m_cipherBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_cipherBox, m_cipherBox, kCipherPrompt); });
-    connect(m_keyBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_keyBox, m_keyBox, kKeyPrompt); });
+    connect(m_plainBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_plainBox, m_plainBox, kPlainPrompt); });
+    connect(m_cipherBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_cipherBox, m_cipherBox, kCipherPrompt); });
+    connect(m_keyBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_keyBox, m_keyBox, kKeyPrompt); });
     connect(encrypt, &JcButton::clicked, this, &Form3::Encrypt);
     connect(decrypt, &JcButton::clicked, this, &Form3::Decrypt);
     connect(vEncrypt, &JcButton::clicked, this, &Form3::VigenereEncrypt);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form5.h"
 
 #include "controls.h"
@@ -23,9 +24,7 @@ const QString kError = QStringLiteral("错误");
 } // namespace
 
 Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
-    : FramelessWindow(7710, 2400, true, parent),
-      m_notifier(notifier),
-      m_tablePath(qzm::defaultTablePath()),
+    : FramelessWindow(7710, 2400, true, parent), m_notifier(notifier), m_tablePath(qzm::defaultTablePath()),
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("Form5"));
@@ -33,9 +32,9 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_codeBox = createPromptBox(this, QStringLiteral("T1"), twipsRect(120, 120, 5535, 1095), kCodePrompt,
-                           QStringLiteral("中文电码输入这里"));
-    m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975), kChinesePrompt,
-                           QStringLiteral("中文输入这里"));
+                                QStringLiteral("中文电码输入这里"));
+    m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975),
+                                   kChinesePrompt, QStringLiteral("中文输入这里"));
 
     createLabel(this, QStringLiteral("Label1"), QStringLiteral("格式请对应！"),
                 twipsRect(5880, 320, 1095, 255));
@@ -55,12 +54,13 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
 
     setReadingOrder({m_codeBox, m_chineseBox, m_toChinese, m_toCode, table});
 
-    connect(m_codeBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_codeBox, m_toChinese, kCodePrompt); });
-    connect(m_chineseBox, &TextBox::clicked, this, [this] { clearPromptOnClick(m_chineseBox, m_toCode, kChinesePrompt); });
+    connect(m_codeBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_codeBox, m_toChinese, kCodePrompt); });
+    connect(m_chineseBox, &TextBox::clicked, this,
+            [this] { clearPromptOnClick(m_chineseBox, m_toCode, kChinesePrompt); });
     connect(m_toChinese, &JcButton::clicked, this, &Form5::CodeToChinese);
     connect(m_toCode, &JcButton::clicked, this, &Form5::ChineseToCode);
     connect(table, &JcButton::clicked, this, &Form5::OpenTable);
-
 }
 
 void Form5::setUrlOpener(UrlOpener opener)

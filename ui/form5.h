@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "framelesswindow.h"
@@ -51,7 +52,7 @@ private:
     TextBox *m_codeBox = nullptr;
     TextBox *m_chineseBox = nullptr;
     JcButton *m_toChinese = nullptr; // jcbutton2, holds the flag of T1
-    JcButton *m_toCode = nullptr;    // jcbutton3, holds the flag of T2
+    JcButton *m_toCode = nullptr; // jcbutton3, holds the flag of T2
 };
 
 } // namespace vantrel::ui

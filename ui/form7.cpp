@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form7.h"
 
 #include "appexit.h"
@@ -59,10 +60,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, cons
 
 } // namespace
 
-Form7::Form7(vantrel::Notifier &notifier, QWidget *parent)
-    : Form7(notifier, Environment{}, parent)
-{
-}
+Form7::Form7(vantrel::Notifier &notifier, QWidget *parent) : Form7(notifier, Environment{}, parent) {}
 
 Form7::Form7(vantrel::Notifier &notifier, Environment environment, QWidget *parent)
     : FramelessWindow(7455, 5400, true, parent), m_notifier(notifier), m_env(std::move(environment))
@@ -100,7 +98,7 @@ void Form7::build()
     connect(m_clockTimer, &QTimer::timeout, this, &Form7::Timer1Tick);
 
     m_startButton = createActionButton(this, QStringLiteral("j1"), QStringLiteral("开始"),
-                              twipsRect(120, 4680, 7095, 495), 15.75);
+                                       twipsRect(120, 4680, 7095, 495), 15.75);
     setTag(m_startButton, QStringLiteral("0"));
     connect(m_startButton, &JcButton::clicked, this, &Form7::J1Click);
 
@@ -112,7 +110,8 @@ void Form7::build()
     m_clock->setPalette(black);
     setTag(m_clock, QStringLiteral("0"));
 
-    auto *speedFrame = frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
+    auto *speedFrame =
+        frame(this, "Frame2", QStringLiteral("实际电码速度 [WPM]"), twipsRect(120, 1080, 4215, 735), true);
     m_slow = createOption(speedFrame, QStringLiteral("O1"), QStringLiteral("30(初级）"),
                           twipsRect(120, 360, 1455, 255), songFont());
     m_medium = createOption(speedFrame, QStringLiteral("O2"), QStringLiteral("60（中级）"),
@@ -132,8 +131,8 @@ void Form7::build()
     m_frequency->setEditable(true);
     m_frequency->setInsertPolicy(QComboBox::NoInsert);
     m_frequency->addItems({QStringLiteral("3000"), QStringLiteral("2500"), QStringLiteral("2000"),
-                    QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("1000"),
-                    QStringLiteral("800"), QStringLiteral("750"), QStringLiteral("523")});
+                           QStringLiteral("1500"), QStringLiteral("1200"), QStringLiteral("1000"),
+                           QStringLiteral("800"), QStringLiteral("750"), QStringLiteral("523")});
     m_frequency->setCurrentIndex(4);
     m_frequency->setEditText(QStringLiteral("1200"));
 
@@ -149,7 +148,8 @@ void Form7::build()
     for (TextBox *box : {m_receiveBox, m_telegramBox})
         box->setFont(songFont());
 
-    auto *sourceFrame = frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
+    auto *sourceFrame =
+        frame(this, "Frame5", QStringLiteral("发报选择"), twipsRect(4680, 360, 1935, 855), false);
     m_fileMode = createOption(sourceFrame, QStringLiteral("O4"), QStringLiteral("文件发报"),
                               twipsRect(240, 240, 1215, 255));
     m_randomMode = createOption(sourceFrame, QStringLiteral("O5"), QStringLiteral("随机发报"),
@@ -229,8 +229,7 @@ void Form7::startRun()
 {
     const auto hz = practice::readFrequencyHz(m_frequency->currentText());
     if (!hz) {
-        m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                          vantrel::toneRangeMessage());
+        m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"), vantrel::toneRangeMessage());
         return;
     }
     practice::KeyingTimes times;
@@ -288,7 +287,8 @@ void Form7::Timer1Tick()
         setTag(m_clock, QString::number(tagNumber(m_clock) + 1));
         setTag(m_clockTimer, QStringLiteral("0"));
     }
-    m_clock->setText(twoDigits(tagNumber(m_clock)) + QStringLiteral(":") + twoDigits(tagNumber(m_clockTimer)));
+    m_clock->setText(twoDigits(tagNumber(m_clock)) + QStringLiteral(":")
+                     + twoDigits(tagNumber(m_clockTimer)));
     setTag(m_clockTimer, QString::number(tagNumber(m_clockTimer) + 1));
 }
 

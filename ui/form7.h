@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "framelesswindow.h"
@@ -18,7 +19,7 @@ class QTimer;
 namespace vantrel::practice {
 class RandomSource;
 class KeyingOutput;
-}
+} // namespace vantrel::practice
 
 namespace vantrel::ui {
 
@@ -42,10 +43,10 @@ public:
     struct Environment {
         std::shared_ptr<vantrel::practice::KeyingOutput> output; // null: the sound engine
         vantrel::practice::RandomSource *random = nullptr; // null: the program's one source
-        std::function<QTime()> timeOfDay;       // null: the local time
-        std::function<void()> pumpEvents;       // null: run pending events
+        std::function<QTime()> timeOfDay; // null: the local time
+        std::function<void()> pumpEvents; // null: run pending events
         std::function<void(int ms)> waitEvents; // null: wait in a nested event loop
-        QString practiceFile;                   // empty: "发报.txt" beside the program
+        QString practiceFile; // empty: "发报.txt" beside the program
     };
 
     explicit Form7(vantrel::Notifier &notifier, QWidget *parent = nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framelesswindow.h"
 
 #include "jcbutton.h"
@@ -29,12 +30,12 @@ QPoint pointerOn(QWidget *surface, const QMouseEvent *event)
 
 } // namespace
 
-FramelessWindow::FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags,
-                                 QWidget *parent)
+FramelessWindow::FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags, QWidget *parent)
     // The minimize hint is kept although there is no title bar: some window
     // managers refuse to iconify a window whose hints do not allow it.
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint),
       m_backgroundDrags(backgroundDrags)
 {
     setFixedSize(twips(widthTwips), twips(heightTwips));
@@ -70,8 +71,8 @@ QLabel *FramelessWindow::addPicture(const QString &objectName, const QRect &geom
                       stretched);
 }
 
-JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left, int top,
-                                             int width, int height)
+JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left, int top, int width,
+                                             int height)
 {
     JcButton *b = createFlatButton(this, objectName, QStringLiteral("—"), twipsRect(left, top, width, height),
                                    layoutFont(QStringLiteral("Tahoma"), 12), JcButton::Grey);
@@ -84,8 +85,7 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
     return b;
 }
 
-JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, int top,
-                                          int width, int height)
+JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, int top, int width, int height)
 {
     JcButton *b = createFlatButton(this, objectName, QStringLiteral("×"), twipsRect(left, top, width, height),
                                    layoutFont(QStringLiteral("楷体"), 15.75), JcButton::FromBackColor);
@@ -177,11 +177,8 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
             moveTo(pointerOn(surface, me));
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        release();
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease: release(); return true;
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QList>
@@ -20,8 +21,7 @@ class FramelessWindow : public QWidget {
 public:
     // Size in twips. backgroundDrags: whether the window's own background is a
     // drag surface.
-    FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags = true,
-                    QWidget *parent = nullptr);
+    FramelessWindow(int widthTwips, int heightTwips, bool backgroundDrags = true, QWidget *parent = nullptr);
 
     void addDragSurface(QWidget *surface);
     // An image control that is also a drag surface. `stretched`: the picture

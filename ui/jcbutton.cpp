@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jcbutton.h"
 
 #include "twips.h"
@@ -152,8 +153,8 @@ void JcButton::paintFlat(QPainter &p)
         p.setPen(h.border);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    QColor textColor = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::ButtonText);
+    QColor textColor =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
     if (m_hovered && isEnabled() && m_foreHover.isValid())
         textColor = m_foreHover;
     QRect area = rect();
@@ -218,7 +219,7 @@ void JcButton::keyPressEvent(QKeyEvent *e)
 void JcButton::focusInEvent(QFocusEvent *e)
 {
     m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-                      || e->reason() == Qt::ShortcutFocusReason;
+        || e->reason() == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(e);
 }
 

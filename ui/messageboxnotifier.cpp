@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "messageboxnotifier.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ void MessageBoxNotifier::notify(MessageIcon icon, const QString &title, const QS
     // A box with a parent is that window's dialog: it opens centred over that
     // window and stays in front of it, not lost in the middle of the screen.
     QWidget *owner = m_parent ? m_parent.data() : QApplication::activeWindow();
-    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    title, text, QMessageBox::Ok, owner);
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title,
+                    text, QMessageBox::Ok, owner);
     // The text is the user's or the module's words, never markup: a "<" in a
     // rejected character must show as itself.
     box.setTextFormat(Qt::PlainText);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "notifier.h"
@@ -18,6 +19,7 @@ class MessageBoxNotifier : public vantrel::Notifier {
 public:
     explicit MessageBoxNotifier(QWidget *parent = nullptr) : m_parent(parent) {}
     void notify(MessageIcon icon, const QString &title, const QString &text) override;
+
 private:
     QPointer<QWidget> m_parent;
 };

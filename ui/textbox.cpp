@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "textbox.h"
 
 #include "tag.h"
@@ -108,8 +109,8 @@ template <typename F> void forEachLine(QStringView text, F &&line)
 
 void TextBox::adaptWrapTo(const QString &incoming)
 {
-    const auto mode = hasLongUnbrokenRun(incoming) ? QTextOption::WrapAnywhere
-                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const auto mode =
+        hasLongUnbrokenRun(incoming) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (wordWrapMode() != mode)
         setWordWrapMode(mode);
 }
@@ -240,8 +241,8 @@ void TextBox::keyPressEvent(QKeyEvent *e)
     if (!isReadOnly() && !cursor.hasSelection() && e->modifiers() == Qt::NoModifier) {
         const QTextBlock block = cursor.block();
         const bool atPieceStart = cursor.atBlockStart() && block.userState() == kContinues;
-        const bool atPieceEnd = cursor.atBlockEnd() && block.next().isValid()
-                                && block.next().userState() == kContinues;
+        const bool atPieceEnd =
+            cursor.atBlockEnd() && block.next().isValid() && block.next().userState() == kContinues;
         if (e->key() == Qt::Key_Backspace && atPieceStart) {
             cursor.movePosition(QTextCursor::PreviousCharacter);
             cursor.deletePreviousChar();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QPlainTextEdit>
@@ -19,12 +20,14 @@ public:
     void setText(const QString &text);
 signals:
     void clicked();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void changeEvent(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
+
 private:
     void adaptWrapTo(const QString &incoming);
     // The text from position `from` to `to`, lines joined by `lineBreak`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "twips.h"
 
 #include <QPainter>
@@ -20,9 +21,9 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("汉仪雪君体简"),
                                {QStringLiteral("AR PL UKai CN"), QStringLiteral("KaiTi"),
                                 QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai HK")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
-                                QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Tahoma"),
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans")});
 }
 
 QFont layoutFont(const QString &family, qreal pointSize, bool bold)

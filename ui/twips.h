@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QFont>
@@ -8,7 +9,10 @@
 namespace vantrel::ui {
 
 // Layouts are given in twips: 1,440 per inch, 15 per logical pixel at 96 dpi.
-constexpr int twips(int t) { return (t >= 0 ? t + 7 : t - 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t >= 0 ? t + 7 : t - 7) / 15;
+}
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));

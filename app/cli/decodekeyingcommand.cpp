@@ -113,8 +113,10 @@ int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             bool ok = false;
             hint = arg.sliced(6).toDouble(&ok);
             if (!ok || !(hint >= 1 && hint <= 100))
-                return problem(err, QStringLiteral("--wpm must be a number of words per minute from 1 to 100, not '%1'")
-                                            .arg(arg.sliced(6)));
+                return problem(
+                    err,
+                    QStringLiteral("--wpm must be a number of words per minute from 1 to 100, not '%1'")
+                        .arg(arg.sliced(6)));
         } else if (arg == QLatin1String("--report")) {
             wantReport = true;
         } else {
@@ -133,8 +135,8 @@ int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *ou
         decoder.add(m);
     decoder.finish();
     const QString output = wantReport
-            ? QString::fromUtf8(QJsonDocument(report(decoder)).toJson(QJsonDocument::Compact)) + u'\n'
-            : decoder.text() + u'\n';
+        ? QString::fromUtf8(QJsonDocument(report(decoder)).toJson(QJsonDocument::Compact)) + u'\n'
+        : decoder.text() + u'\n';
     if (!writeText(out, output))
         return outputFailed(err);
     return kExitOk;
@@ -143,21 +145,21 @@ int runDecodeKeyingCommand(const QStringList &args, std::FILE *in, std::FILE *ou
 QString decodeKeyingCommandUsage()
 {
     return QStringLiteral("vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
-           "  Reads hand keying as Morse text. Standard input holds one mark a line,\n"
-           "  \"DOWN_MS UP_MS\": when the key went down and came up, in milliseconds\n"
-           "  from any origin, in time order (blank lines are skipped). The speed is\n"
-           "  found from the marks themselves and followed as it changes. Prints the\n"
-           "  text: letters in lower case, words split by one space, prosigns that\n"
-           "  share no code with a character as <SK>, a code no sign has as *.\n"
-           "  --wpm=HINT   the speed to assume when the marks cannot tell (every mark\n"
-           "               alike and no spaces to compare them with)\n"
-           "  --report     print one JSON object instead: text, wpm, dot_ms, dash_ms,\n"
-           "               dash_dot_ratio, the spaces in dots, score, faults (each\n"
-           "               fault's count: dot_long dot_short dash_short dash_long\n"
-           "               element_gap_long char_gap_short word_gap_short\n"
-           "               speed_unsteady) and where (the characters each was in)\n"
-           "  Exit status: 0 done; 1 standard input could not be read or standard\n"
-           "  output not written; 2 usage error or a bad line (its number is given).\n");
+                          "  Reads hand keying as Morse text. Standard input holds one mark a line,\n"
+                          "  \"DOWN_MS UP_MS\": when the key went down and came up, in milliseconds\n"
+                          "  from any origin, in time order (blank lines are skipped). The speed is\n"
+                          "  found from the marks themselves and followed as it changes. Prints the\n"
+                          "  text: letters in lower case, words split by one space, prosigns that\n"
+                          "  share no code with a character as <SK>, a code no sign has as *.\n"
+                          "  --wpm=HINT   the speed to assume when the marks cannot tell (every mark\n"
+                          "               alike and no spaces to compare them with)\n"
+                          "  --report     print one JSON object instead: text, wpm, dot_ms, dash_ms,\n"
+                          "               dash_dot_ratio, the spaces in dots, score, faults (each\n"
+                          "               fault's count: dot_long dot_short dash_short dash_long\n"
+                          "               element_gap_long char_gap_short word_gap_short\n"
+                          "               speed_unsteady) and where (the characters each was in)\n"
+                          "  Exit status: 0 done; 1 standard input could not be read or standard\n"
+                          "  output not written; 2 usage error or a bad line (its number is given).\n");
 }
 
 } // namespace vantrel::cli

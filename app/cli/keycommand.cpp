@@ -55,8 +55,12 @@ std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE
             const QString value = arg.sliced(12);
             const auto hz = practice::readFrequencyHz(value);
             if (!hz)
-                return keyUsageError(err, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                  .arg(practice::LowestToneHz).arg(practice::HighestToneHz).arg(value));
+                return keyUsageError(
+                    err,
+                    QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                        .arg(practice::LowestToneHz)
+                        .arg(practice::HighestToneHz)
+                        .arg(value));
             options.times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             options.wavPath = arg.sliced(6);

@@ -40,60 +40,60 @@ using vantrel::cli::kExitUsage;
 constexpr int kExitRefused = vantrel::cli::kExitFailed;
 
 const char kUsage[] =
-        "Usage:\n"
-        "  vantrel-cli morse encode|decode [--dot=T] [--dash=T] [--separator=T] [--short-digits]\n"
-        "  vantrel-cli cipher reverse|rail-encrypt|rail-decrypt\n"
-        "  vantrel-cli cipher shift-encrypt|shift-decrypt COUNT\n"
-        "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
-        "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
-        "  vantrel-cli telegraph cards [--top=N]\n"
-        "  vantrel-cli key ...\n"
-        "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
-        "  vantrel-cli --help\n"
-        "\n"
-        "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
-        "nothing is trimmed, so a final newline is part of the text. The result is\n"
-        "written to standard output exactly as the operation returns it, with nothing\n"
-        "added. Every message the operation shows is written to standard error as one\n"
-        "line: its title, \": \", then its text exactly (trailing spaces kept).\n"
-        "\n"
-        "morse encode      plain text to Morse code; \"/\" marks every word break\n"
-        "morse decode      Morse code to plain text\n"
-        "  --dot=T         text of a dot (default \".\")\n"
-        "  --dash=T        text of a dash (default \"-\")\n"
-        "  --separator=T   word separator (default \"/\")\n"
-        "  --short-digits  short digit codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.) instead of\n"
-        "                  the five-mark ones\n"
-        "                  Option values may be empty (--dot=).\n"
-        "\n"
-        "cipher reverse            code units in reverse order (its own inverse)\n"
-        "cipher shift-encrypt N    rotate left by N positions\n"
-        "cipher shift-decrypt N    rotate right by N positions\n"
-        "                          N is a decimal number (sign, fraction, exponent and\n"
-        "                          blanks allowed), rounded to the nearest whole number,\n"
-        "                          halves away from zero. A count of 0 or less, or of\n"
-        "                          the text's length or more, leaves the text unchanged.\n"
-        "cipher rail-encrypt       interleave the first and second halves\n"
-        "cipher rail-decrypt       odd positions, then even positions\n"
-        "cipher vigenere-encrypt KEY   Vigenere square, plaintext from standard input\n"
-        "cipher vigenere-decrypt KEY   Vigenere square, ciphertext from standard input\n"
-        "                          Only a to z are letters; the key is used once, never\n"
-        "                          repeated; spaces follow the plaintext (encryption) or\n"
-        "                          the key (decryption).\n"
-        "\n"
-        "telegraph encode  Chinese characters to four-digit telegraph codes\n"
-        "telegraph decode  four-digit telegraph codes to Chinese characters\n"
-        "  --table=FILE    code table file (GBK); default: 千字码.txt beside this program\n"
-        "\n"
-        "Standard input that is not all UTF-8 is read with U+FFFD in place of each\n"
-        "byte that is not, and a line on standard error says how many there were.\n"
-        "\n"
-        "Exit status:\n"
-        "  0  done (messages about single items may still have been written)\n"
-        "  1  the operation refused its input (an empty result after a message),\n"
-        "     the table file is missing or unreadable, standard input could not\n"
-        "     be read, or standard output could not be written\n"
-        "  2  usage error\n";
+    "Usage:\n"
+    "  vantrel-cli morse encode|decode [--dot=T] [--dash=T] [--separator=T] [--short-digits]\n"
+    "  vantrel-cli cipher reverse|rail-encrypt|rail-decrypt\n"
+    "  vantrel-cli cipher shift-encrypt|shift-decrypt COUNT\n"
+    "  vantrel-cli cipher vigenere-encrypt|vigenere-decrypt KEY\n"
+    "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
+    "  vantrel-cli telegraph cards [--top=N]\n"
+    "  vantrel-cli key ...\n"
+    "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
+    "  vantrel-cli --help\n"
+    "\n"
+    "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
+    "nothing is trimmed, so a final newline is part of the text. The result is\n"
+    "written to standard output exactly as the operation returns it, with nothing\n"
+    "added. Every message the operation shows is written to standard error as one\n"
+    "line: its title, \": \", then its text exactly (trailing spaces kept).\n"
+    "\n"
+    "morse encode      plain text to Morse code; \"/\" marks every word break\n"
+    "morse decode      Morse code to plain text\n"
+    "  --dot=T         text of a dot (default \".\")\n"
+    "  --dash=T        text of a dash (default \"-\")\n"
+    "  --separator=T   word separator (default \"/\")\n"
+    "  --short-digits  short digit codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.) instead of\n"
+    "                  the five-mark ones\n"
+    "                  Option values may be empty (--dot=).\n"
+    "\n"
+    "cipher reverse            code units in reverse order (its own inverse)\n"
+    "cipher shift-encrypt N    rotate left by N positions\n"
+    "cipher shift-decrypt N    rotate right by N positions\n"
+    "                          N is a decimal number (sign, fraction, exponent and\n"
+    "                          blanks allowed), rounded to the nearest whole number,\n"
+    "                          halves away from zero. A count of 0 or less, or of\n"
+    "                          the text's length or more, leaves the text unchanged.\n"
+    "cipher rail-encrypt       interleave the first and second halves\n"
+    "cipher rail-decrypt       odd positions, then even positions\n"
+    "cipher vigenere-encrypt KEY   Vigenere square, plaintext from standard input\n"
+    "cipher vigenere-decrypt KEY   Vigenere square, ciphertext from standard input\n"
+    "                          Only a to z are letters; the key is used once, never\n"
+    "                          repeated; spaces follow the plaintext (encryption) or\n"
+    "                          the key (decryption).\n"
+    "\n"
+    "telegraph encode  Chinese characters to four-digit telegraph codes\n"
+    "telegraph decode  four-digit telegraph codes to Chinese characters\n"
+    "  --table=FILE    code table file (GBK); default: 千字码.txt beside this program\n"
+    "\n"
+    "Standard input that is not all UTF-8 is read with U+FFFD in place of each\n"
+    "byte that is not, and a line on standard error says how many there were.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done (messages about single items may still have been written)\n"
+    "  1  the operation refused its input (an empty result after a message),\n"
+    "     the table file is missing or unreadable, standard input could not\n"
+    "     be read, or standard output could not be written\n"
+    "  2  usage error\n";
 
 int usageError(const QString &problem)
 {
@@ -103,17 +103,15 @@ int usageError(const QString &problem)
 int printHelp()
 {
     const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
-            + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
-            + vantrel::cli::decodeKeyingCommandUsage()
-            + vantrel::cli::telegramCommandsUsage();
+        + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
+        + vantrel::cli::decodeKeyingCommandUsage() + vantrel::cli::telegramCommandsUsage();
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
     return kExitOk;
 }
 
 // Runs one text operation on standard input and writes its result.
-template <typename Operation>
-int runOnInput(Operation operation)
+template <typename Operation> int runOnInput(Operation operation)
 {
     std::optional<QString> input = vantrel::cli::readUtf8Input(stdin, stderr);
     if (!input)
@@ -192,8 +190,8 @@ int runCipher(const QString &op, QStringList rest)
         return runOnInput([plain](QString text, vantrel::Notifier &n) { return plain(text, n); });
     }
     if (rest.size() != 1)
-        return usageError(QStringLiteral("cipher %1 needs exactly one %2")
-                                  .arg(op, QLatin1String(argumentName)));
+        return usageError(
+            QStringLiteral("cipher %1 needs exactly one %2").arg(op, QLatin1String(argumentName)));
     const QString argument = rest.first();
     return runOnInput([&](QString text, vantrel::Notifier &n) {
         return argumentFirst ? withArgument(argument, text, n) : withArgument(text, argument, n);
@@ -227,13 +225,11 @@ int runTelegraph(const QString &op, const QStringList &options)
         }
     }
     if (op == QLatin1String("encode")) {
-        return runOnInput([&](QString text, vantrel::Notifier &n) {
-            return qzm::ChineseToTelegraph(text, table, n);
-        });
+        return runOnInput(
+            [&](QString text, vantrel::Notifier &n) { return qzm::ChineseToTelegraph(text, table, n); });
     }
-    return runOnInput([&](QString codes, vantrel::Notifier &n) {
-        return qzm::TelegraphToChinese(codes, table, n);
-    });
+    return runOnInput(
+        [&](QString codes, vantrel::Notifier &n) { return qzm::TelegraphToChinese(codes, table, n); });
 }
 
 // Hands the command to vantrel-cli-sound with the same arguments; returns
@@ -243,8 +239,9 @@ int runInSoundProgram(char **argv)
     const QString program = vantrel::executableDir() + QStringLiteral("/vantrel-cli-sound");
     const QByteArray path = QFile::encodeName(program);
     ::execv(path.constData(), argv);
-    vantrel::cli::writeText(stderr, QStringLiteral("vantrel-cli: cannot start %1: %2\n")
-                                            .arg(program, QString::fromLocal8Bit(std::strerror(errno))));
+    vantrel::cli::writeText(stderr,
+                            QStringLiteral("vantrel-cli: cannot start %1: %2\n")
+                                .arg(program, QString::fromLocal8Bit(std::strerror(errno))));
     return kExitRefused;
 }
 
@@ -259,8 +256,7 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const QString group = args.takeFirst();
-    if (group == QLatin1String("--help") || group == QLatin1String("-h")
-        || group == QLatin1String("help"))
+    if (group == QLatin1String("--help") || group == QLatin1String("-h") || group == QLatin1String("help"))
         return printHelp();
     if (group == QLatin1String("key"))
         return runInSoundProgram(argv);

@@ -8,7 +8,6 @@
 #include "telegram.h"
 #include "tonerange.h"
 
-
 #include <cmath>
 #include <optional>
 
@@ -58,40 +57,45 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             bool ok = false;
             const int dots = arg.sliced(17).toInt(&ok);
             if (!ok || dots < telegram::kMinGroupGapDots || dots > telegram::kMaxGroupGapDots)
-                return usage(err, command, QStringLiteral("group gap must be %1 to %2 dots, not '%3'")
-                                                   .arg(telegram::kMinGroupGapDots)
-                                                   .arg(telegram::kMaxGroupGapDots)
-                                                   .arg(arg.sliced(17)));
+                return usage(err, command,
+                             QStringLiteral("group gap must be %1 to %2 dots, not '%3'")
+                                 .arg(telegram::kMinGroupGapDots)
+                                 .arg(telegram::kMaxGroupGapDots)
+                                 .arg(arg.sliced(17)));
             keying.groupGapDots = dots;
         } else if (arg.startsWith(QLatin1String("--wpm="))) {
             const auto wpm = readNumber(arg.sliced(6), morse::kMinCharacterWpm, morse::kMaxCharacterWpm);
             if (!wpm)
-                return usage(err, command, QStringLiteral("character speed must be %1 to %2 WPM, not '%3'")
-                                                   .arg(morse::kMinCharacterWpm)
-                                                   .arg(morse::kMaxCharacterWpm)
-                                                   .arg(arg.sliced(6)));
+                return usage(err, command,
+                             QStringLiteral("character speed must be %1 to %2 WPM, not '%3'")
+                                 .arg(morse::kMinCharacterWpm)
+                                 .arg(morse::kMaxCharacterWpm)
+                                 .arg(arg.sliced(6)));
             keying.speed.characterWpm = *wpm;
         } else if (arg.startsWith(QLatin1String("--effective-wpm="))) {
             const auto wpm = readNumber(arg.sliced(16), morse::kMinEffectiveWpm, morse::kMaxCharacterWpm);
             if (!wpm)
-                return usage(err, command, QStringLiteral("effective speed must be %1 to %2 WPM, not '%3'")
-                                                   .arg(morse::kMinEffectiveWpm)
-                                                   .arg(morse::kMaxCharacterWpm)
-                                                   .arg(arg.sliced(16)));
+                return usage(err, command,
+                             QStringLiteral("effective speed must be %1 to %2 WPM, not '%3'")
+                                 .arg(morse::kMinEffectiveWpm)
+                                 .arg(morse::kMaxCharacterWpm)
+                                 .arg(arg.sliced(16)));
             keying.speed.effectiveWpm = *wpm;
         } else if (arg.startsWith(QLatin1String("--frequency="))) {
             const auto hz = practice::readFrequencyHz(arg.sliced(12));
             if (!hz)
-                return usage(err, command, QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                   .arg(kLowestToneHz)
-                                                   .arg(kHighestToneHz)
-                                                   .arg(arg.sliced(12)));
+                return usage(err, command,
+                             QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                                 .arg(kLowestToneHz)
+                                 .arg(kHighestToneHz)
+                                 .arg(arg.sliced(12)));
             frequencyHz = *hz;
         } else if (arg.startsWith(QLatin1String("--wav="))) {
             wavPath = arg.sliced(6);
             toWav = true;
             if (wavPath.isEmpty())
-                return usage(err, command, QStringLiteral("--wav needs a file name, or - for standard output"));
+                return usage(err, command,
+                             QStringLiteral("--wav needs a file name, or - for standard output"));
         } else {
             return usage(err, command, QStringLiteral("unknown option '%1'").arg(arg));
         }
@@ -99,9 +103,10 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     if (keying.speed.effectiveWpm <= 0)
         keying.speed.effectiveWpm = keying.speed.characterWpm;
     if (keying.speed.effectiveWpm > keying.speed.characterWpm)
-        return usage(err, command, QStringLiteral("effective speed %1 WPM is above the character speed %2 WPM")
-                                           .arg(keying.speed.effectiveWpm)
-                                           .arg(keying.speed.characterWpm));
+        return usage(err, command,
+                     QStringLiteral("effective speed %1 WPM is above the character speed %2 WPM")
+                         .arg(keying.speed.effectiveWpm)
+                         .arg(keying.speed.characterWpm));
 
     QString text;
     if (!words.isEmpty()) {
@@ -125,7 +130,9 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
             skipped << g.character;
     }
     if (!skipped.isEmpty())
-        writeText(err, QStringLiteral("vantrel-cli: key: 电码表中没有这些字，已跳过：%1\n").arg(skipped.join(u' ')));
+        writeText(
+            err,
+            QStringLiteral("vantrel-cli: key: 电码表中没有这些字，已跳过：%1\n").arg(skipped.join(u' ')));
     if (telegram::keyedCharacters(groups).isEmpty()) {
         writeText(err, QStringLiteral("vantrel-cli: key: 没有可以拍发的字\n"));
         return kExitFailed;
@@ -136,8 +143,8 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
         return outputFailed(err);
 
     LineNotifier notifier(err);
-    return keyPlan(telegram::planTelegram(groups, keying), frequencyHz, toWav ? wavPath : QString(), notifier, out,
-                   err);
+    return keyPlan(telegram::planTelegram(groups, keying), frequencyHz, toWav ? wavPath : QString(), notifier,
+                   out, err);
 }
 
 } // namespace vantrel::cli

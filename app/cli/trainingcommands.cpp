@@ -68,7 +68,8 @@ int runScoreCommand(const QStringList &args, std::FILE *in, std::FILE *out, std:
         }
         QStringList lines = QString::fromUtf8(*input).split(u'\n');
         if (lines.size() < 2)
-            return commandUsageError(err, "score", QStringLiteral("standard input needs two lines, sent and copied"));
+            return commandUsageError(err, "score",
+                                     QStringLiteral("standard input needs two lines, sent and copied"));
         sent = lines.at(0);
         copied = lines.at(1);
         if (sent.endsWith(u'\r'))
@@ -76,17 +77,19 @@ int runScoreCommand(const QStringList &args, std::FILE *in, std::FILE *out, std:
         if (copied.endsWith(u'\r'))
             copied.chop(1);
     } else {
-        return commandUsageError(err, "score", QStringLiteral("needs SENT and COPIED, or two lines on standard input"));
+        return commandUsageError(err, "score",
+                                 QStringLiteral("needs SENT and COPIED, or two lines on standard input"));
     }
     const training::CopyScore score = training::scoreCopy(sent, copied);
     QStringList errors;
     for (const training::AlignedSign &e : score.errors())
         errors << QStringLiteral("{\"sent\":%1,\"copied\":%2}").arg(jsonString(e.sent), jsonString(e.copied));
-    writeText(out, QStringLiteral("{\"accuracy\":%1,\"distance\":%2,\"sent\":%3,\"errors\":[%4]}\n")
-                           .arg(QString::number(score.accuracy, 'g', QLocale::FloatingPointShortest))
-                           .arg(score.distance)
-                           .arg(score.sentLength)
-                           .arg(errors.join(u',')));
+    writeText(out,
+              QStringLiteral("{\"accuracy\":%1,\"distance\":%2,\"sent\":%3,\"errors\":[%4]}\n")
+                  .arg(QString::number(score.accuracy, 'g', QLocale::FloatingPointShortest))
+                  .arg(score.distance)
+                  .arg(score.sentLength)
+                  .arg(errors.join(u',')));
     return kExitOk;
 }
 
@@ -101,9 +104,10 @@ int runKochCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return commandUsageError(err, "koch", QStringLiteral("needs --lesson=N"));
     const auto lesson = wholeNumber(o.value("lesson"), 1, training::lastKochLesson());
     if (!lesson)
-        return commandUsageError(err, "koch", QStringLiteral("lesson must be a whole number from 1 to %1, not '%2'")
-                                                      .arg(training::lastKochLesson())
-                                                      .arg(o.value("lesson")));
+        return commandUsageError(err, "koch",
+                                 QStringLiteral("lesson must be a whole number from 1 to %1, not '%2'")
+                                     .arg(training::lastKochLesson())
+                                     .arg(o.value("lesson")));
     QStringList shown;
     for (const QString &c : training::kochLesson(int(*lesson)))
         shown << training::displaySign(c);
@@ -113,23 +117,26 @@ int runKochCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 
 int runDrillCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
-    const Options o(args, {QStringLiteral("lesson"), QStringLiteral("chars"), QStringLiteral("material"),
-                           QStringLiteral("groups"), QStringLiteral("group-length"), QStringLiteral("seed")});
+    const Options o(args,
+                    {QStringLiteral("lesson"), QStringLiteral("chars"), QStringLiteral("material"),
+                     QStringLiteral("groups"), QStringLiteral("group-length"), QStringLiteral("seed")});
     if (!o.unknown.isEmpty())
         return commandUsageError(err, "drill", QStringLiteral("unknown option '%1'").arg(o.unknown));
     if (!o.words.isEmpty())
         return commandUsageError(err, "drill", QStringLiteral("takes no arguments"));
     const int sources = int(o.has("lesson")) + int(o.has("chars")) + int(o.has("material"));
     if (sources != 1)
-        return commandUsageError(err, "drill", QStringLiteral("needs one of --lesson=N, --chars=SET, --material=NAME"));
+        return commandUsageError(err, "drill",
+                                 QStringLiteral("needs one of --lesson=N, --chars=SET, --material=NAME"));
 
     DrillRequest r;
     if (o.has("lesson")) {
         const auto lesson = wholeNumber(o.value("lesson"), 1, training::lastKochLesson());
         if (!lesson)
-            return commandUsageError(err, "drill", QStringLiteral("lesson must be a whole number from 1 to %1, not '%2'")
-                                                           .arg(training::lastKochLesson())
-                                                           .arg(o.value("lesson")));
+            return commandUsageError(err, "drill",
+                                     QStringLiteral("lesson must be a whole number from 1 to %1, not '%2'")
+                                         .arg(training::lastKochLesson())
+                                         .arg(o.value("lesson")));
         r.material = Material::Koch;
         r.signs = training::kochLesson(int(*lesson));
         r.newest = training::kochNewest(int(*lesson));
@@ -137,37 +144,44 @@ int runDrillCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         r.material = Material::Characters;
         r.signs = training::signSet(o.value("chars"));
         if (r.signs.isEmpty())
-            return commandUsageError(err, "drill", QStringLiteral("--chars has no character of the training alphabet"));
+            return commandUsageError(err, "drill",
+                                     QStringLiteral("--chars has no character of the training alphabet"));
     } else {
         const QString name = o.value("material");
         const QStringList allowed{QStringLiteral("groups"), QStringLiteral("words"), QStringLiteral("qcodes"),
                                   QStringLiteral("calls")};
         if (!allowed.contains(name))
-            return commandUsageError(err, "drill", QStringLiteral("material must be groups, words, qcodes or calls, not '%1'")
-                                                           .arg(name));
+            return commandUsageError(
+                err, "drill",
+                QStringLiteral("material must be groups, words, qcodes or calls, not '%1'").arg(name));
         r.material = training::materialFromName(name);
     }
     if (o.has("groups")) {
         const auto groups = wholeNumber(o.value("groups"), 1, 100000);
         if (!groups)
-            return commandUsageError(err, "drill", QStringLiteral("groups must be a whole number from 1 to 100000, not '%1'")
-                                                           .arg(o.value("groups")));
+            return commandUsageError(
+                err, "drill",
+                QStringLiteral("groups must be a whole number from 1 to 100000, not '%1'")
+                    .arg(o.value("groups")));
         r.groups = int(*groups);
     }
     if (o.has("group-length")) {
         const auto length = wholeNumber(o.value("group-length"), 1, 20);
         if (!length)
-            return commandUsageError(err, "drill", QStringLiteral("group length must be a whole number from 1 to 20, not '%1'")
-                                                           .arg(o.value("group-length")));
+            return commandUsageError(
+                err, "drill",
+                QStringLiteral("group length must be a whole number from 1 to 20, not '%1'")
+                    .arg(o.value("group-length")));
         r.groupLength = int(*length);
     }
     if (o.has("seed")) {
         bool ok = false;
         r.seed = o.value("seed").trimmed().toULongLong(&ok);
         if (!ok)
-            return commandUsageError(err, "drill", QStringLiteral("seed must be a whole number from 0 to %1, not '%2'")
-                                                           .arg(std::numeric_limits<quint64>::max())
-                                                           .arg(o.value("seed")));
+            return commandUsageError(err, "drill",
+                                     QStringLiteral("seed must be a whole number from 0 to %1, not '%2'")
+                                         .arg(std::numeric_limits<quint64>::max())
+                                         .arg(o.value("seed")));
     } else {
         r.seed = QRandomGenerator::global()->generate64();
     }

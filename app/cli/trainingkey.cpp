@@ -26,8 +26,9 @@ bool isWpmKeyCommand(const QStringList &args)
 
 int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
 {
-    const Options o(args, {QStringLiteral("wpm"), QStringLiteral("effective-wpm"), QStringLiteral("frequency"),
-                           QStringLiteral("wav")});
+    const Options o(args,
+                    {QStringLiteral("wpm"), QStringLiteral("effective-wpm"), QStringLiteral("frequency"),
+                     QStringLiteral("wav")});
     if (!o.unknown.isEmpty())
         return commandUsageError(err, "key", QStringLiteral("unknown option '%1' with --wpm").arg(o.unknown));
     if (!o.has("wpm"))
@@ -35,31 +36,37 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
     morse::Speed speed;
     const auto wpm = parseDecimal(o.value("wpm"));
     if (!wpm || *wpm < morse::kMinCharacterWpm || *wpm > morse::kMaxCharacterWpm)
-        return commandUsageError(err, "key", QStringLiteral("character speed must be from %1 to %2 WPM, not '%3'")
-                                                     .arg(morse::kMinCharacterWpm)
-                                                     .arg(morse::kMaxCharacterWpm)
-                                                     .arg(o.value("wpm")));
+        return commandUsageError(err, "key",
+                                 QStringLiteral("character speed must be from %1 to %2 WPM, not '%3'")
+                                     .arg(morse::kMinCharacterWpm)
+                                     .arg(morse::kMaxCharacterWpm)
+                                     .arg(o.value("wpm")));
     speed.characterWpm = speed.effectiveWpm = *wpm;
     if (o.has("effective-wpm")) {
         const auto effective = parseDecimal(o.value("effective-wpm"));
         if (!effective || *effective < morse::kMinEffectiveWpm || *effective > *wpm)
-            return commandUsageError(err, "key", QStringLiteral("effective speed must be from %1 WPM to the character speed, not '%2'")
-                                                         .arg(morse::kMinEffectiveWpm)
-                                                         .arg(o.value("effective-wpm")));
+            return commandUsageError(
+                err, "key",
+                QStringLiteral("effective speed must be from %1 WPM to the character speed, not '%2'")
+                    .arg(morse::kMinEffectiveWpm)
+                    .arg(o.value("effective-wpm")));
         speed.effectiveWpm = *effective;
     }
     int frequency = 600;
     if (o.has("frequency")) {
         const auto hz = practice::readFrequencyHz(o.value("frequency"));
         if (!hz)
-            return commandUsageError(err, "key", QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                                                         .arg(practice::LowestToneHz)
-                                                         .arg(practice::HighestToneHz)
-                                                         .arg(o.value("frequency")));
+            return commandUsageError(
+                err, "key",
+                QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
+                    .arg(practice::LowestToneHz)
+                    .arg(practice::HighestToneHz)
+                    .arg(o.value("frequency")));
         frequency = *hz;
     }
     if (o.has("wav") && o.value("wav").isEmpty())
-        return commandUsageError(err, "key", QStringLiteral("--wav needs a file name, or - for standard output"));
+        return commandUsageError(err, "key",
+                                 QStringLiteral("--wav needs a file name, or - for standard output"));
 
     QString text;
     if (!o.words.isEmpty()) {

@@ -115,7 +115,8 @@ bool WavFileTarget::commit(std::FILE *err)
     // Permissions as for a new file, or those of the file it replaces.
     QFile::setPermissions(m_temporary.fileName(),
                           QFileInfo::exists(m_target) ? QFile::permissions(m_target) : newFilePermissions());
-    if (std::rename(QFile::encodeName(m_temporary.fileName()).constData(), QFile::encodeName(m_target).constData())
+    if (std::rename(QFile::encodeName(m_temporary.fileName()).constData(),
+                    QFile::encodeName(m_target).constData())
         != 0) {
         cannotWrite(err, m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
@@ -127,7 +128,6 @@ bool WavFileTarget::commit(std::FILE *err)
 WavFileTarget::WavFileTarget(const QString &path, const QString &target)
     : m_path(path), m_target(target),
       m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.vantrel-XXXXXX.wav"))
-{
-}
+{}
 
 } // namespace vantrel::cli

@@ -51,7 +51,7 @@ public:
 private:
     WavFileTarget(const QString &path, const QString &target);
 
-    QString m_path;   // as the user gave it, for messages
+    QString m_path; // as the user gave it, for messages
     QString m_target; // where the file ends up, links resolved
     QTemporaryFile m_temporary;
     std::unique_ptr<practice::WavFileOutput> m_output;

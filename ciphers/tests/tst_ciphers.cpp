@@ -49,9 +49,12 @@ void TestCiphers::reverse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one") << "a" << "a";
-    QTest::newRow("letters") << "abc" << "cba";
-    QTest::newRow("mixed") << "摩尔 a\r\n" << "\n\ra 尔摩";
+    QTest::newRow("one") << "a"
+                         << "a";
+    QTest::newRow("letters") << "abc"
+                             << "cba";
+    QTest::newRow("mixed") << "摩尔 a\r\n"
+                           << "\n\ra 尔摩";
 }
 
 void TestCiphers::reverse()
@@ -71,13 +74,27 @@ void TestCiphers::shift_data()
     QTest::addColumn<QString>("decrypted");
 
     const QString t = QStringLiteral("abcde");
-    QTest::newRow("default 3") << t << "3" << "deabc" << "cdeab";
-    QTest::newRow("1") << t << "1" << "bcdea" << "eabcd";
-    QTest::newRow("blanks around") << t << "  3\t" << "deabc" << "cdeab";
-    QTest::newRow("plus sign") << t << "+3" << "deabc" << "cdeab";
-    QTest::newRow("exponent") << t << "0.3e1" << "deabc" << "cdeab";
-    QTest::newRow("half rounds up") << t << "2.5" << "deabc" << "cdeab";
-    QTest::newRow("below half rounds down") << t << "2.49" << "cdeab" << "deabc";
+    QTest::newRow("default 3") << t << "3"
+                               << "deabc"
+                               << "cdeab";
+    QTest::newRow("1") << t << "1"
+                       << "bcdea"
+                       << "eabcd";
+    QTest::newRow("blanks around") << t << "  3\t"
+                                   << "deabc"
+                                   << "cdeab";
+    QTest::newRow("plus sign") << t << "+3"
+                               << "deabc"
+                               << "cdeab";
+    QTest::newRow("exponent") << t << "0.3e1"
+                              << "deabc"
+                              << "cdeab";
+    QTest::newRow("half rounds up") << t << "2.5"
+                                    << "deabc"
+                                    << "cdeab";
+    QTest::newRow("below half rounds down") << t << "2.49"
+                                            << "cdeab"
+                                            << "deabc";
     QTest::newRow("zero") << t << "0" << t << t;
     QTest::newRow("minus zero point four") << t << "-0.4" << t << t;
     QTest::newRow("exactly the length") << t << "5" << t << t;
@@ -92,8 +109,14 @@ void TestCiphers::shift_data()
     QTest::newRow("infinite") << t << "1e999" << t << t;
     QTest::newRow("minus infinite") << t << "-1e999" << t << t;
     QTest::newRow("underflows to zero") << t << "1e-999" << t << t;
-    QTest::newRow("one character") << "x" << "1" << "x" << "x";
-    QTest::newRow("moves characters, never alters") << "摩尔 A\n" << "2" << " A\n摩尔" << "A\n摩尔 ";
+    QTest::newRow("one character") << "x"
+                                   << "1"
+                                   << "x"
+                                   << "x";
+    QTest::newRow("moves characters, never alters") << "摩尔 A\n"
+                                                    << "2"
+                                                    << " A\n摩尔"
+                                                    << "A\n摩尔 ";
 }
 
 void TestCiphers::shift()
@@ -112,12 +135,18 @@ void TestCiphers::rail_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("cipher");
-    QTest::newRow("one") << "a" << "a";
-    QTest::newRow("two") << "ab" << "ab";
-    QTest::newRow("three") << "abc" << "acb";
-    QTest::newRow("odd") << "abcde" << "adbec";
-    QTest::newRow("even") << "abcdef" << "adbecf";
-    QTest::newRow("mixed") << "摩尔 斯\r\n" << "摩斯尔\r \n";
+    QTest::newRow("one") << "a"
+                         << "a";
+    QTest::newRow("two") << "ab"
+                         << "ab";
+    QTest::newRow("three") << "abc"
+                           << "acb";
+    QTest::newRow("odd") << "abcde"
+                         << "adbec";
+    QTest::newRow("even") << "abcdef"
+                          << "adbecf";
+    QTest::newRow("mixed") << "摩尔 斯\r\n"
+                           << "摩斯尔\r \n";
 }
 
 void TestCiphers::rail()
@@ -135,17 +164,39 @@ void TestCiphers::vigenereEncrypt_data()
     QTest::addColumn<QString>("plaintext");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("classic") << "attackatdawn" << "lemonlemonle" << "lxfopvefrnhr";
-    QTest::newRow("key a leaves letters") << "xyz" << "aaa" << "xyz";
-    QTest::newRow("key z moves one back") << "abc" << "zzz" << "zab";
-    QTest::newRow("wraps past z") << "y" << "c" << "a";
-    QTest::newRow("key is not repeated") << "abcd" << "bb" << "bc";
-    QTest::newRow("space uses up a key character") << "a b" << "bcd" << "b e";
-    QTest::newRow("spaces beyond the key stay") << "ab  " << "a" << "a  ";
-    QTest::newRow("key space pairs with nothing") << "ab" << " b" << "c";
-    QTest::newRow("capital plaintext") << "Ab" << "bb" << "c";
-    QTest::newRow("capital key") << "ab" << "Bb" << "c";
-    QTest::newRow("no letters, no message") << "12!摩" << "abcd" << "";
+    QTest::newRow("classic") << "attackatdawn"
+                             << "lemonlemonle"
+                             << "lxfopvefrnhr";
+    QTest::newRow("key a leaves letters") << "xyz"
+                                          << "aaa"
+                                          << "xyz";
+    QTest::newRow("key z moves one back") << "abc"
+                                          << "zzz"
+                                          << "zab";
+    QTest::newRow("wraps past z") << "y"
+                                  << "c"
+                                  << "a";
+    QTest::newRow("key is not repeated") << "abcd"
+                                         << "bb"
+                                         << "bc";
+    QTest::newRow("space uses up a key character") << "a b"
+                                                   << "bcd"
+                                                   << "b e";
+    QTest::newRow("spaces beyond the key stay") << "ab  "
+                                                << "a"
+                                                << "a  ";
+    QTest::newRow("key space pairs with nothing") << "ab"
+                                                  << " b"
+                                                  << "c";
+    QTest::newRow("capital plaintext") << "Ab"
+                                       << "bb"
+                                       << "c";
+    QTest::newRow("capital key") << "ab"
+                                 << "Bb"
+                                 << "c";
+    QTest::newRow("no letters, no message") << "12!摩"
+                                            << "abcd"
+                                            << "";
 }
 
 void TestCiphers::vigenereEncrypt()
@@ -163,14 +214,30 @@ void TestCiphers::vigenereDecrypt_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("ciphertext");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("classic") << "lemonlemonle" << "lxfopvefrnhr" << "attackatdawn";
-    QTest::newRow("key z moves one on") << "zzz" << "zab" << "abc";
-    QTest::newRow("wraps before a") << "c" << "a" << "y";
-    QTest::newRow("ciphertext cut at key length") << "bb" << "bcde" << "ab";
-    QTest::newRow("key spaces beyond ciphertext") << "b b b" << "c" << "b  ";
-    QTest::newRow("ciphertext space yields nothing") << "ab" << " b" << "a";
-    QTest::newRow("capital ciphertext") << "bb" << "Cc" << "b";
-    QTest::newRow("capital key") << "Bb" << "cc" << "b";
+    QTest::newRow("classic") << "lemonlemonle"
+                             << "lxfopvefrnhr"
+                             << "attackatdawn";
+    QTest::newRow("key z moves one on") << "zzz"
+                                        << "zab"
+                                        << "abc";
+    QTest::newRow("wraps before a") << "c"
+                                    << "a"
+                                    << "y";
+    QTest::newRow("ciphertext cut at key length") << "bb"
+                                                  << "bcde"
+                                                  << "ab";
+    QTest::newRow("key spaces beyond ciphertext") << "b b b"
+                                                  << "c"
+                                                  << "b  ";
+    QTest::newRow("ciphertext space yields nothing") << "ab"
+                                                     << " b"
+                                                     << "a";
+    QTest::newRow("capital ciphertext") << "bb"
+                                        << "Cc"
+                                        << "b";
+    QTest::newRow("capital key") << "Bb"
+                                 << "cc"
+                                 << "b";
 }
 
 void TestCiphers::vigenereDecrypt()
@@ -194,37 +261,37 @@ void TestCiphers::refusals_data()
     const QString noCount = QStringLiteral("请输入移动位数！");
     using N = vantrel::Notifier;
 
-    QTest::newRow("reverse empty") << Operation([](N &n) { return jjm::ReverseText("", n); })
-                                   << error << QStringLiteral("请输入！              ");
+    QTest::newRow("reverse empty") << Operation([](N &n) { return jjm::ReverseText("", n); }) << error
+                                   << QStringLiteral("请输入！              ");
     // The count is looked at only for a non-empty text.
     QTest::newRow("shift-encrypt empty, bad count")
-            << Operation([](N &n) { return jjm::ShiftEncrypt("", "x", n); }) << hint << enter6;
+        << Operation([](N &n) { return jjm::ShiftEncrypt("", "x", n); }) << hint << enter6;
     QTest::newRow("shift-decrypt empty, bad count")
-            << Operation([](N &n) { return jjm::ShiftDecrypt("", "x", n); }) << hint << enter6;
+        << Operation([](N &n) { return jjm::ShiftDecrypt("", "x", n); }) << hint << enter6;
     QTest::newRow("shift-encrypt letters")
-            << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "abc", n); }) << error << noCount;
+        << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "abc", n); }) << error << noCount;
     QTest::newRow("shift-decrypt empty count")
-            << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "", n); }) << error << noCount;
+        << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "", n); }) << error << noCount;
     QTest::newRow("shift-encrypt blanks only")
-            << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "  ", n); }) << error << noCount;
+        << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "  ", n); }) << error << noCount;
     QTest::newRow("shift-encrypt hexadecimal")
-            << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "0x2", n); }) << error << noCount;
+        << Operation([](N &n) { return jjm::ShiftEncrypt("abc", "0x2", n); }) << error << noCount;
     QTest::newRow("shift-decrypt thousands")
-            << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "1,0", n); }) << error << noCount;
+        << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "1,0", n); }) << error << noCount;
     QTest::newRow("shift-decrypt inf")
-            << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "inf", n); }) << error << noCount;
-    QTest::newRow("rail-encrypt empty") << Operation([](N &n) { return jjm::RailEncrypt("", n); })
-                                        << hint << enter6;
+        << Operation([](N &n) { return jjm::ShiftDecrypt("abc", "inf", n); }) << error << noCount;
+    QTest::newRow("rail-encrypt empty")
+        << Operation([](N &n) { return jjm::RailEncrypt("", n); }) << hint << enter6;
     QTest::newRow("vigenere-encrypt empty plaintext")
-            << Operation([](N &n) { return jjm::VigenereEncrypt("", "key", n); })
-            << hint << QStringLiteral("请输入密文与密钥！      ");
+        << Operation([](N &n) { return jjm::VigenereEncrypt("", "key", n); }) << hint
+        << QStringLiteral("请输入密文与密钥！      ");
     QTest::newRow("vigenere-encrypt empty key")
-            << Operation([](N &n) { return jjm::VigenereEncrypt("abc", "", n); })
-            << hint << QStringLiteral("请输入密文与密钥！      ");
+        << Operation([](N &n) { return jjm::VigenereEncrypt("abc", "", n); }) << hint
+        << QStringLiteral("请输入密文与密钥！      ");
     QTest::newRow("vigenere-decrypt empty key")
-            << Operation([](N &n) { return jjm::VigenereDecrypt("", "abc", n); }) << hint << enter6;
+        << Operation([](N &n) { return jjm::VigenereDecrypt("", "abc", n); }) << hint << enter6;
     QTest::newRow("vigenere-decrypt empty ciphertext")
-            << Operation([](N &n) { return jjm::VigenereDecrypt("key", "", n); }) << hint << enter6;
+        << Operation([](N &n) { return jjm::VigenereDecrypt("key", "", n); }) << hint << enter6;
 }
 
 void TestCiphers::refusals()
@@ -285,8 +352,7 @@ void TestCiphers::longTexts()
     QCOMPARE(jjm::ReverseText(as + bs, quiet), bs + as);
     QCOMPARE(jjm::ShiftEncrypt(as + bs, QString::number(half), quiet), bs + as);
     QCOMPARE(jjm::ShiftDecrypt(as + bs + QStringLiteral("c"), QStringLiteral("32769"), quiet),
-             QString(12768, QLatin1Char('a')) + bs + QStringLiteral("c")
-                     + QString(7232, QLatin1Char('a')));
+             QString(12768, QLatin1Char('a')) + bs + QStringLiteral("c") + QString(7232, QLatin1Char('a')));
     QCOMPARE(jjm::ShiftDecrypt(as, QString::number(half + 1), quiet), as);
     const QString interleaved = QStringLiteral("ab").repeated(half);
     QCOMPARE(jjm::RailEncrypt(as + bs, quiet), interleaved);

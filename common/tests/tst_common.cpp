@@ -67,15 +67,15 @@ void TestCommon::parseDecimal_data()
     // Out of range without an exponent, and with an exponent that points the
     // other way: the magnitude decides, not the exponent's sign.
     QTest::newRow("tiny without exponent") << "0." + QString(400, QLatin1Char('0')) + "1" << true << 0.0;
-    QTest::newRow("huge with negative exponent") << "1" + QString(400, QLatin1Char('0')) + "e-5"
-                                                 << true << kInf;
-    QTest::newRow("tiny with positive exponent") << "0." + QString(400, QLatin1Char('0')) + "1e+5"
-                                                 << true << 0.0;
-    QTest::newRow("long mantissa in range") << "1" + QString(400, QLatin1Char('0')) + "e-398"
-                                            << true << 100.0;
+    QTest::newRow("huge with negative exponent")
+        << "1" + QString(400, QLatin1Char('0')) + "e-5" << true << kInf;
+    QTest::newRow("tiny with positive exponent")
+        << "0." + QString(400, QLatin1Char('0')) + "1e+5" << true << 0.0;
+    QTest::newRow("long mantissa in range")
+        << "1" + QString(400, QLatin1Char('0')) + "e-398" << true << 100.0;
 
-    for (const char *bad : {"", "  ", "+", "-", ".", "-.", "e3", "1e", "1e+", "1.2.3", "--3", "+-3",
-                            "0x10", "1,000", "1 000", "3a", "inf", "-infinity", "nan", "1e3.5"})
+    for (const char *bad : {"",    "  ",  "+",    "-",     ".",     "-.", "e3",  "1e",        "1e+", "1.2.3",
+                            "--3", "+-3", "0x10", "1,000", "1 000", "3a", "inf", "-infinity", "nan", "1e3.5"})
         QTest::newRow(qPrintable(QStringLiteral("not a number: '%1'").arg(bad))) << bad << false << 0.0;
     QTest::newRow("not a number: line break") << "\n3" << false << 0.0;
     QTest::newRow("not a number: full-width digit") << QStringLiteral("３") << false << 0.0;
@@ -244,8 +244,9 @@ void TestCommon::outOfMemory()
         QCOMPARE(runs, 0);
         QCOMPARE(vantrel::withinMemory(notifier, work), QStringLiteral("done"));
     }
-    QCOMPARE(notifier.messages, (QList<vantrel::Message>{
-                                        {vantrel::MessageIcon::Warning, "错误", vantrel::outOfMemoryMessage()}}));
+    QCOMPARE(
+        notifier.messages,
+        (QList<vantrel::Message>{{vantrel::MessageIcon::Warning, "错误", vantrel::outOfMemoryMessage()}}));
 
     // A failure deep inside the work, after it has allocated.
     notifier.messages.clear();
@@ -257,8 +258,9 @@ void TestCommon::outOfMemory()
     QVERIFY(result.isEmpty());
     QCOMPARE(notifier.messages.size(), 1);
 
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             vantrel::withinMemory(notifier, []() -> QString { throw std::runtime_error("x"); }));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, vantrel::withinMemory(notifier, []() -> QString {
+                                 throw std::runtime_error("x");
+                             }));
 }
 
 // Only the runs of non-ASCII bytes go through the converter. Whatever the
@@ -274,7 +276,8 @@ void TestCommon::gbkDecodingMatchesTheConverter()
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    const char pool[] = {'a', '0', '\r', '\n', '@', '~', '\x7f', '\x80', '\x81', '\xa1', '\xd6', '\xd0', '\xfe', '\xff'};
+    const char pool[] = {'a',    '0',    '\r',   '\n',   '@',    '~',    '\x7f',
+                         '\x80', '\x81', '\xa1', '\xd6', '\xd0', '\xfe', '\xff'};
     for (int round = 0; round < 400; ++round) {
         QByteArray bytes;
         const int length = int(next() % 24);

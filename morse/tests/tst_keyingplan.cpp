@@ -57,13 +57,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("joined");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("case and spaces") << "  Hi \t\n Yo  " << "hi yo" << QStringList{"....", "..", "", "-.--", "---"};
-        QTest::newRow("prosign either case") << "cq<ar>k<sk>" << "cq<AR>k<SK>"
-                                             << QStringList{"-.-.", "--.-", ".-.-.", "-.-", "...-.-"};
-        QTest::newRow("not a prosign") << "<x> <" << "<x> <" << QStringList{"", "-..-", "", "", ""};
-        QTest::newRow("unknown kept") << "a中b" << "a中b" << QStringList{".-", "", "-..."};
-        QTest::newRow("surrogate pair one token") << "\U0001F600" << "\U0001F600" << QStringList{""};
-        QTest::newRow("empty") << "" << "" << QStringList{};
+        QTest::newRow("case and spaces") << "  Hi \t\n Yo  "
+                                         << "hi yo" << QStringList{"....", "..", "", "-.--", "---"};
+        QTest::newRow("prosign either case")
+            << "cq<ar>k<sk>"
+            << "cq<AR>k<SK>" << QStringList{"-.-.", "--.-", ".-.-.", "-.-", "...-.-"};
+        QTest::newRow("not a prosign") << "<x> <"
+                                       << "<x> <" << QStringList{"", "-..-", "", "", ""};
+        QTest::newRow("unknown kept") << "a中b"
+                                      << "a中b" << QStringList{".-", "", "-..."};
+        QTest::newRow("surrogate pair one token") << "\U0001F600"
+                                                  << "\U0001F600" << QStringList{""};
+        QTest::newRow("empty") << ""
+                               << "" << QStringList{};
     }
     void tokenize()
     {

@@ -20,8 +20,8 @@ const QString kMiddleDot = QStringLiteral("·");
 const QString kEmDash = QStringLiteral("—");
 
 QString encode(QString text, const QString &dot = QStringLiteral("."),
-               const QString &dash = QStringLiteral("-"),
-               const QString &sep = QStringLiteral("/"), qint16 shortDigits = 0)
+               const QString &dash = QStringLiteral("-"), const QString &sep = QStringLiteral("/"),
+               qint16 shortDigits = 0)
 {
     vantrel::SilentNotifier quiet;
     return fyq::TextToMorse(text, dot, dash, sep, shortDigits, quiet);
@@ -66,10 +66,10 @@ void TestMorse::textToMorse_data()
     QTest::newRow("upper case has no code") << "Hi" << d << h << s << 0 << "[此字符不支持转换: H] .. ";
     QTest::newRow("SOS") << "SOS" << d << h << s << 0
                          << "[此字符不支持转换: S] [此字符不支持转换: O] [此字符不支持转换: S] ";
-    QTest::newRow("line break is two markers") << "a\r\nb" << d << h << s << 0
-                                               << ".- [此字符不支持转换: \r] [此字符不支持转换: \n] -... ";
-    QTest::newRow("break after marker replaces its space") << "# a" << d << h << s << 0
-                                                           << "[此字符不支持转换: #]/.- ";
+    QTest::newRow("line break is two markers")
+        << "a\r\nb" << d << h << s << 0 << ".- [此字符不支持转换: \r] [此字符不支持转换: \n] -... ";
+    QTest::newRow("break after marker replaces its space")
+        << "# a" << d << h << s << 0 << "[此字符不支持转换: #]/.- ";
     QTest::newRow("long digits") << "0123456789" << d << h << s << 0
                                  << "----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----. ";
     QTest::newRow("short digits") << "0123456789" << d << h << s << 1
@@ -78,25 +78,30 @@ void TestMorse::textToMorse_data()
     QTest::newRow("any nonzero selects short") << "9" << d << h << s << -7 << "-. ";
     QTest::newRow("short scheme keeps letter codes") << "tadn" << d << h << s << 1 << "- .- -.. -. ";
     QTest::newRow("practice symbols") << "ab c" << kMiddleDot << kEmDash << s << 0 << "·— —···/—·—· ";
-    QTest::newRow("multi-unit symbols") << "sk" << "di" << "dah" << s << 0 << "dididi dahdidah ";
+    QTest::newRow("multi-unit symbols") << "sk"
+                                        << "di"
+                                        << "dah" << s << 0 << "dididi dahdidah ";
     QTest::newRow("leading space") << " e" << d << h << s << 0 << "/. ";
     QTest::newRow("leading separator") << "/e" << d << h << s << 0 << "/. ";
     QTest::newRow("trailing break") << "e " << d << h << s << 0 << "./";
     QTest::newRow("spaces alone") << "   " << d << h << s << 0 << "/";
     QTest::newRow("other separator still writes slash") << "a|b" << d << h << "|" << 0 << ".-/-... ";
-    QTest::newRow("slash is no break with other separator") << "a/b" << d << h << "|" << 0
-                                                           << ".- [此字符不支持转换: /] -... ";
+    QTest::newRow("slash is no break with other separator")
+        << "a/b" << d << h << "|" << 0 << ".- [此字符不支持转换: /] -... ";
     QTest::newRow("letter separator is a letter") << "a e" << d << h << "e" << 0 << ".-/. ";
-    QTest::newRow("multi-unit separator never matches") << "a//b" << d << h << "//" << 0
-                                                        << ".- [此字符不支持转换: /] [此字符不支持转换: /] -... ";
+    QTest::newRow("multi-unit separator never matches")
+        << "a//b" << d << h << "//" << 0 << ".- [此字符不支持转换: /] [此字符不支持转换: /] -... ";
     QTest::newRow("chinese separator") << "a。b" << d << h << "。" << 0 << ".-/-... ";
-    QTest::newRow("empty dot") << "e" << "" << h << s << 0 << " ";
-    QTest::newRow("empty symbols") << "es" << "" << "" << "" << 0 << "  ";
+    QTest::newRow("empty dot") << "e"
+                               << "" << h << s << 0 << " ";
+    QTest::newRow("empty symbols") << "es"
+                                   << ""
+                                   << ""
+                                   << "" << 0 << "  ";
     // A character outside the BMP is two code units, each its own marker.
     QTest::newRow("surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << d << h << s << 0
                                     << QStringLiteral("[此字符不支持转换: ") + QChar(0xD83D)
-                                               + QStringLiteral("] [此字符不支持转换: ") + QChar(0xDE00)
-                                               + QStringLiteral("] ");
+            + QStringLiteral("] [此字符不支持转换: ") + QChar(0xDE00) + QStringLiteral("] ");
 }
 
 void TestMorse::textToMorse()
@@ -131,13 +136,13 @@ void TestMorse::morseToText_data()
     QTest::newRow("trailing separator") << "... ---/" << d << h << s << 0 << "so ";
     QTest::newRow("trailing space not doubled") << "... " << d << h << s << 0 << "s";
     QTest::newRow("spaces in a row are empty tokens") << "...   ---" << d << h << s << 0 << "so";
-    QTest::newRow("long digits") << "----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----."
-                                 << d << h << s << 0 << "0123456789";
+    QTest::newRow("long digits") << "----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----." << d << h
+                                 << s << 0 << "0123456789";
     QTest::newRow("short 1b") << ".- -..." << d << h << s << 1 << "1b";
     QTest::newRow("short digits beat letters") << "- .- ..- -.. -." << d << h << s << 1 << "01289";
     QTest::newRow("long scheme letters") << "- .- ..- -.. -." << d << h << s << 0 << "taudn";
-    QTest::newRow("other separator does not split at slash") << ".-/-... " << d << h << "|" << 0
-                                                             << "[错误电码: .-/-...]";
+    QTest::newRow("other separator does not split at slash")
+        << ".-/-... " << d << h << "|" << 0 << "[错误电码: .-/-...]";
     QTest::newRow("space separator closes every word") << "... --- ..." << d << h << " " << 0 << "s o s ";
     QTest::newRow("space separator, trailing space read once") << "... " << d << h << " " << 0 << "s ";
     QTest::newRow("line break joins tokens") << ".-\n-..." << d << h << s << 0 << "[错误电码: .-\n-...]";
@@ -146,19 +151,25 @@ void TestMorse::morseToText_data()
     QTest::newRow("equal symbols short") << "." << d << d << s << 1 << "0";
     // Symbol texts that run into each other make codes coincide: with dot "a"
     // and dash "aa", "aa" spells both i and t, "aaa" a, n and s.
-    QTest::newRow("coinciding codes long") << "aa aaa" << "a" << "aa" << s << 0 << "ia";
-    QTest::newRow("coinciding codes short") << "aa aaa" << "a" << "aa" << s << 1 << "01";
+    QTest::newRow("coinciding codes long") << "aa aaa"
+                                           << "a"
+                                           << "aa" << s << 0 << "ia";
+    QTest::newRow("coinciding codes short") << "aa aaa"
+                                            << "a"
+                                            << "aa" << s << 1 << "01";
     QTest::newRow("practice symbols") << "·— —···/—·—·" << kMiddleDot << kEmDash << s << 0 << "ab c";
-    QTest::newRow("multi-unit symbols") << "dididi dahdidah" << "di" << "dah" << s << 0 << "sk";
+    QTest::newRow("multi-unit symbols") << "dididi dahdidah"
+                                        << "di"
+                                        << "dah" << s << 0 << "sk";
     // Only the separator's first code unit is removed: the rest of it starts
     // the next token.
-    QTest::newRow("multi-unit separator remainder") << ".-//-..." << d << h << "//" << 0
-                                                    << "a [错误电码: /-...]";
+    QTest::newRow("multi-unit separator remainder")
+        << ".-//-..." << d << h << "//" << 0 << "a [错误电码: /-...]";
     QTest::newRow("overlapping separators") << ".-///-" << d << h << "//" << 0 << "a  [错误电码: /-]";
     // The separator and the first space start at the same position: the
     // separator wins and closes the word.
-    QTest::newRow("separator starting with space") << "... / ---" << d << h << " /" << 0
-                                                   << "s [错误电码: /]o";
+    QTest::newRow("separator starting with space")
+        << "... / ---" << d << h << " /" << 0 << "s [错误电码: /]o";
     QTest::newRow("chinese separator") << "...。---" << d << h << "。" << 0 << "s o";
     // The space added at the end completes a separator that ends in a space.
     QTest::newRow("separator completed by the added space") << ".-/" << d << h << "/ " << 0 << "a ";
@@ -195,11 +206,13 @@ void TestMorse::refusals_data()
     const QString mismatch = QStringLiteral("您设置的点与划与您输入的电码不搭配，请重新输入搭配好的电码！");
 
     QTest::newRow("empty code") << true << "" << d << h << s << warn << "错误" << missing;
-    QTest::newRow("empty dot") << true << "..." << "" << h << s << warn << "错误" << missing;
+    QTest::newRow("empty dot") << true << "..."
+                               << "" << h << s << warn << "错误" << missing;
     QTest::newRow("empty dash") << true << "..." << d << "" << s << warn << "错误" << missing;
     QTest::newRow("empty separator") << true << "..." << d << h << "" << warn << "错误" << missing;
     // Emptiness is checked before the symbols are looked for.
-    QTest::newRow("empty dot and no symbols") << true << "abc" << "" << h << s << warn << "错误" << missing;
+    QTest::newRow("empty dot and no symbols") << true << "abc"
+                                              << "" << h << s << warn << "错误" << missing;
     QTest::newRow("neither symbol") << true << "abc" << d << h << s << info << "错误" << mismatch;
     QTest::newRow("spaces encoded alone") << true << "/" << d << h << s << info << "错误" << mismatch;
     QTest::newRow("empty text") << false << "" << d << h << s << info << "提示"
@@ -243,10 +256,10 @@ void TestMorse::roundTrip_data()
     const QString all = QStringLiteral("0123456789 abcdefghijklmnopqrstuvwxyz");
     const QString d = QStringLiteral("."), h = QStringLiteral("-"), s = QStringLiteral("/");
     QTest::newRow("long scheme") << all << d << h << s << 0 << all;
-    QTest::newRow("short scheme") << all << d << h << s << 1
-                                  << "0123456789 1bc8efghijklm9opqrs02vwxyz";
+    QTest::newRow("short scheme") << all << d << h << s << 1 << "0123456789 1bc8efghijklm9opqrs02vwxyz";
     QTest::newRow("practice symbols") << all << kMiddleDot << kEmDash << s << 0 << all;
-    QTest::newRow("word symbols") << all << "dit" << "dah" << s << 0 << all;
+    QTest::newRow("word symbols") << all << "dit"
+                                  << "dah" << s << 0 << all;
     QTest::newRow("runs of spaces collapse") << "  ab   9  " << d << h << s << 0 << " ab 9 ";
 }
 
@@ -308,8 +321,8 @@ void TestMorse::longSymbols_data()
     QTest::newRow("encode") << false << "et e" << x << y << 0 << x + " " + y + "/" + x + " ";
     QTest::newRow("decode") << true << x + " " + y + "/" + x << x << y << 0 << "et e";
     const QString almostX = x.first(9'999'999) + "z";
-    QTest::newRow("decode a bad token of a code's length") << true << x + " " + almostX << x << y << 0
-                                                           << "e[错误电码: " + almostX + "]";
+    QTest::newRow("decode a bad token of a code's length")
+        << true << x + " " + almostX << x << y << 0 << "e[错误电码: " + almostX + "]";
     QTest::newRow("equal symbols, long scheme") << true << x << x << x << 0 << "e";
     QTest::newRow("equal symbols, short scheme") << true << x << x << x << 1 << "0";
     QTest::newRow("short digit") << false << "9" << x << y << 1 << y + x + " ";
@@ -367,13 +380,27 @@ void TestMorse::piecesJoinToTheWholeCode_data()
     QTest::addColumn<QString>("dot");
     QTest::addColumn<QString>("separator");
 
-    QTest::newRow("words and runs of breaks") << "  sos  e t/ /a1 9 /" << "." << "/";
-    QTest::newRow("sender's symbols, no-code markers") << "ab Cd 中 e/" << "·" << "/";
-    QTest::newRow("separator is a letter") << "aa a b  a" << "." << "a";
-    QTest::newRow("separator is a space") << "e  e " << "." << " ";
-    QTest::newRow("two-unit separator") << "e||e | e||" << "." << "||";
-    QTest::newRow("empty separator and dot") << "ee  te " << "" << "";
-    QTest::newRow("only breaks") << "  / /  " << "." << "/";
+    QTest::newRow("words and runs of breaks") << "  sos  e t/ /a1 9 /"
+                                              << "."
+                                              << "/";
+    QTest::newRow("sender's symbols, no-code markers") << "ab Cd 中 e/"
+                                                       << "·"
+                                                       << "/";
+    QTest::newRow("separator is a letter") << "aa a b  a"
+                                           << "."
+                                           << "a";
+    QTest::newRow("separator is a space") << "e  e "
+                                          << "."
+                                          << " ";
+    QTest::newRow("two-unit separator") << "e||e | e||"
+                                        << "."
+                                        << "||";
+    QTest::newRow("empty separator and dot") << "ee  te "
+                                             << ""
+                                             << "";
+    QTest::newRow("only breaks") << "  / /  "
+                                 << "."
+                                 << "/";
 
     // Random texts over an alphabet that makes every rule fire.
     const QString alphabet = QStringLiteral("esto1  //X中|");
@@ -399,12 +426,13 @@ void TestMorse::piecesJoinToTheWholeCode()
         RecordingNotifier notifier;
         QString joined;
         int pieces = 0;
-        const qint64 handed = vantrel::morse::encodeInPieces(text, dot, "-", separator, 0, notifier,
-                                                             [&](const QString &code) {
-                                                                 joined += code;
-                                                                 ++pieces;
-                                                             },
-                                                             pieceLength);
+        const qint64 handed = vantrel::morse::encodeInPieces(
+            text, dot, "-", separator, 0, notifier,
+            [&](const QString &code) {
+                joined += code;
+                ++pieces;
+            },
+            pieceLength);
         QCOMPARE(joined, whole);
         QCOMPARE(handed, whole.size());
         QVERIFY(notifier.messages.isEmpty());

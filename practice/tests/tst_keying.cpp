@@ -69,13 +69,10 @@ void TstKeying::schedule_data()
                                            "·T100 ·g100+T100 ·g100+T100 ␣S300");
     // A word break replaces the space: only the word gap, and no element gap
     // across it.
-    QTest::newRow("e t") << QStringLiteral("·/— ") << 60
-                         << QStringLiteral("·T100 /S500 —T300 ␣S300");
+    QTest::newRow("e t") << QStringLiteral("·/— ") << 60 << QStringLiteral("·T100 /S500 —T300 ␣S300");
     // The fast dash is 200 ms, not three dots.
-    QTest::newRow("n fast") << QStringLiteral("—· ") << 75
-                            << QStringLiteral("—T200 ·g80+T80 ␣S200");
-    QTest::newRow("slow word") << QStringLiteral("·—/") << 30
-                               << QStringLiteral("·T200 —g200+T600 /S1000");
+    QTest::newRow("n fast") << QStringLiteral("—· ") << 75 << QStringLiteral("—T200 ·g80+T80 ␣S200");
+    QTest::newRow("slow word") << QStringLiteral("·—/") << 30 << QStringLiteral("·T200 —g200+T600 /S1000");
     // The letters of a no-code marker show without sound; its spaces pause.
     QTest::newRow("marker") << QStringLiteral("[此字符不支持转换: H] ") << 60
                             << QStringLiteral("[- 此- 字- 符- 不- 支- 持- 转- 换- :- ␣S300 H- ]- ␣S300");
@@ -209,8 +206,8 @@ void TstKeying::wavFileHoldsTheStream()
     QCOMPARE(qFromLittleEndian<quint32>(h + 4), quint32(36 + 2 * samples));
     QCOMPARE(QByteArray(h + 8, 8), QByteArray("WAVEfmt "));
     QCOMPARE(qFromLittleEndian<quint32>(h + 16), 16u);
-    QCOMPARE(qFromLittleEndian<quint16>(h + 20), quint16(1));     // PCM
-    QCOMPARE(qFromLittleEndian<quint16>(h + 22), quint16(1));     // mono
+    QCOMPARE(qFromLittleEndian<quint16>(h + 20), quint16(1)); // PCM
+    QCOMPARE(qFromLittleEndian<quint16>(h + 22), quint16(1)); // mono
     QCOMPARE(qFromLittleEndian<quint32>(h + 24), 48000u);
     QCOMPARE(qFromLittleEndian<quint32>(h + 28), 96000u);
     QCOMPARE(qFromLittleEndian<quint16>(h + 32), quint16(2));
@@ -227,7 +224,10 @@ void TstKeying::symbolsShowWhenHeard()
     RecordingOutput out;
     out.useListenerClock(msToSamples(150));
     vantrel::RecordingNotifier notifier;
-    struct Shown { QString unit; qint64 heard; };
+    struct Shown {
+        QString unit;
+        qint64 heard;
+    };
     QList<Shown> shown;
     int longestWait = 0;
     Keyer::Hooks hooks;

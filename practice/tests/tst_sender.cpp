@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyer.h"
 #include "keying.h"
+#include "memoryguard.h"
 #include "recordingnotifier.h"
 #include "recordingoutput.h"
-#include "memoryguard.h"
 #include "sender.h"
 #include "tonegenerator.h"
 
@@ -30,6 +30,7 @@ public:
         m_values.pop_front();
         return v;
     }
+
 private:
     std::deque<double> m_values;
 };
@@ -37,7 +38,7 @@ private:
 // The practice window as the sender sees it.
 struct Window {
     QString t2;
-    QList<int> clock;  // every interval the sender set
+    QList<int> clock; // every interval the sender set
     QString stopFlag = QStringLiteral("0");
     int pumps = 0;
     int stopAtPump = -1; // raise the stop flag at this pump
@@ -342,7 +343,6 @@ void TstSender::outOfMemory()
         QCOMPARE(w.clock, (QList<int>{1000, 0}));
     }
 }
-
 
 // A line far longer than one piece of code is keyed piece by piece as it is
 // encoded; across the cuts, what is heard and shown must be exactly the

@@ -28,7 +28,7 @@ public:
 struct Device {
     const Clock *clock = nullptr;
     bool available = true;
-    bool broken = false;  // the stream fails (the server went away)
+    bool broken = false; // the stream fails (the server went away)
     bool stalled = false; // the stream stops moving without failing
     qint64 capacity = msToSamples(200);
     int opens = 0;
@@ -189,7 +189,8 @@ void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
     // spans: nothing cut, nothing moved.
     // The stream opens with a short silence of its own.
     const qint64 preRoll = DeviceFeeder::PreRollSamples;
-    QVERIFY(std::all_of(device.written.begin(), device.written.begin() + preRoll, [](qint16 s) { return s == 0; }));
+    QVERIFY(std::all_of(device.written.begin(), device.written.begin() + preRoll,
+                        [](qint16 s) { return s == 0; }));
     const std::vector<qint16> run(device.written.begin() + preRoll, device.written.end());
     const std::vector<qint16> reference =
         renderSpans({dot, dash, keyedSpan(late, late + msToSamples(60))}, qint64(run.size()), toneAt(1234));
@@ -372,8 +373,8 @@ void TstSoundEngine::noiseAndFadingFollowTheirSettings()
     }
     meanSquare /= blocks;
     QVERIFY2(meanSquare > 0.6 && meanSquare < 1.4, qPrintable(QString::number(meanSquare)));
-    QVERIFY(lowest < 0.3);   // deep fades happen
-    QVERIFY(highest > 1.5);  // and peaks
+    QVERIFY(lowest < 0.3); // deep fades happen
+    QVERIFY(highest > 1.5); // and peaks
     QVERIFY(highest <= 2.01);
     QVERIFY(fg.amplitude() * 2 <= 32767);
 }

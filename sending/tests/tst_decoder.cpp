@@ -133,8 +133,8 @@ void TestDecoder::ambiguousMarks_data()
     QTest::newRow("dashes with a hint") << "- - -" << 60.0 << 20.0 << "ttt";
     QTest::newRow("one long mark") << "-" << 60.0 << 0.0 << "t";
     QTest::newRow("one short mark") << "." << 60.0 << 0.0 << "e";
-    QTest::newRow("prosigns and shared codes") << ".-.-./...-.-/-...-/...---..." << 50.0 << 0.0
-                                               << "+ <SK> = <SOS>";
+    QTest::newRow("prosigns and shared codes")
+        << ".-.-./...-.-/-...-/...---..." << 50.0 << 0.0 << "+ <SK> = <SOS>";
     QTest::newRow("no such code") << "........ -" << 50.0 << 0.0 << "*t";
 }
 
@@ -248,10 +248,14 @@ void TestDecoder::plantedFaults_data()
     QTest::newRow("dot_short") << Fault::DotShort << with([](HandStyle &h) { h.dot = 0.5; }) << 0.5;
     QTest::newRow("dash_short") << Fault::DashShort << with([](HandStyle &h) { h.dash = 2.2; }) << 2.2;
     QTest::newRow("dash_long") << Fault::DashLong << with([](HandStyle &h) { h.dash = 4.6; }) << 4.6;
-    QTest::newRow("element_gap_long") << Fault::ElementGapLong << with([](HandStyle &h) { h.elementGap = 1.8; }) << 1.8;
-    QTest::newRow("char_gap_short") << Fault::CharacterGapShort << with([](HandStyle &h) { h.characterGap = 2.0; }) << 2.0;
-    QTest::newRow("word_gap_short") << Fault::WordGapShort << with([](HandStyle &h) { h.wordGap = 4.8; }) << 4.8;
-    QTest::newRow("speed_unsteady") << Fault::SpeedUnsteady << with([](HandStyle &h) { h.drift = 0.5; }) << 0.29;
+    QTest::newRow("element_gap_long")
+        << Fault::ElementGapLong << with([](HandStyle &h) { h.elementGap = 1.8; }) << 1.8;
+    QTest::newRow("char_gap_short") << Fault::CharacterGapShort
+                                    << with([](HandStyle &h) { h.characterGap = 2.0; }) << 2.0;
+    QTest::newRow("word_gap_short") << Fault::WordGapShort << with([](HandStyle &h) { h.wordGap = 4.8; })
+                                    << 4.8;
+    QTest::newRow("speed_unsteady") << Fault::SpeedUnsteady << with([](HandStyle &h) { h.drift = 0.5; })
+                                    << 0.29;
 }
 
 // Each fault planted alone in a hand that is otherwise good: it is named
@@ -272,15 +276,18 @@ void TestDecoder::plantedFaults()
     int chances = fault == Fault::SpeedUnsteady ? 1 : 0;
     for (const ReadMark &m : r.marks) {
         switch (fault) {
-        case Fault::DotLong: case Fault::DotShort: chances += m.element == Element::Dot; break;
-        case Fault::DashShort: case Fault::DashLong: chances += m.element == Element::Dash; break;
+        case Fault::DotLong:
+        case Fault::DotShort: chances += m.element == Element::Dot; break;
+        case Fault::DashShort:
+        case Fault::DashLong: chances += m.element == Element::Dash; break;
         case Fault::ElementGapLong: chances += m.spaceBefore == Space::Element; break;
         case Fault::CharacterGapShort: chances += m.spaceBefore == Space::Character; break;
         case Fault::WordGapShort: chances += m.spaceBefore == Space::Word; break;
         case Fault::SpeedUnsteady: break;
         }
     }
-    QVERIFY2(planted.count >= 0.8 * chances, qPrintable(QStringLiteral("%1 of %2").arg(planted.count).arg(chances)));
+    QVERIFY2(planted.count >= 0.8 * chances,
+             qPrintable(QStringLiteral("%1 of %2").arg(planted.count).arg(chances)));
     QVERIFY2(qAbs(planted.mean - mean) < 0.12 * mean, qPrintable(QString::number(planted.mean)));
     QVERIFY(!planted.characters.isEmpty());
     for (int f = 0; f < kFaultCount; ++f) {
@@ -323,7 +330,8 @@ void TestDecoder::describesInChinese()
     const Reading r = readAll(keyByHand(u"paris paris paris", 20, hand, random));
     const QStringList lines = describe(r.diagnostics, r.characters);
     QVERIFY(!lines.isEmpty());
-    QVERIFY2(lines.first().startsWith(QStringLiteral("划太短：平均 2.3 点，标准 3 点（")), qPrintable(lines.first()));
+    QVERIFY2(lines.first().startsWith(QStringLiteral("划太短：平均 2.3 点，标准 3 点（")),
+             qPrintable(lines.first()));
     QVERIFY(lines.first().contains(QStringLiteral("p、a、r")));
     QVERIFY(lines.last().startsWith(QStringLiteral("速度约 20 WPM（100 字/分）")));
 

@@ -71,36 +71,43 @@ void TestKeyer::paddles_data()
     QTest::addColumn<QString>("iambicA");
     QTest::addColumn<QString>("iambicB");
 
-    QTest::newRow("dot paddle held repeats dots")
-            << QList<Input>{{0, "d+"}, {250, "d-"}} << "..." << "...";
-    QTest::newRow("dash paddle tapped sends one whole dash")
-            << QList<Input>{{0, "a+"}, {20, "a-"}} << "-" << "-";
+    QTest::newRow("dot paddle held repeats dots") << QList<Input>{{0, "d+"}, {250, "d-"}} << "..."
+                                                  << "...";
+    QTest::newRow("dash paddle tapped sends one whole dash") << QList<Input>{{0, "a+"}, {20, "a-"}} << "-"
+                                                             << "-";
     // A squeeze held alternates; let go during the fourth element, A stops
     // there and B adds the element the squeeze owed.
     QTest::newRow("squeeze, dot first, let go during a dash")
-            << QList<Input>{{0, "d+"}, {10, "a+"}, {500, "d-"}, {500, "a-"}} << ".-.-" << ".-.-.";
+        << QList<Input>{{0, "d+"}, {10, "a+"}, {500, "d-"}, {500, "a-"}} << ".-.-"
+        << ".-.-.";
     QTest::newRow("squeeze, dash first, let go during a dot")
-            << QList<Input>{{0, "a+"}, {10, "d+"}, {250, "a-"}, {250, "d-"}} << "-." << "-.-";
+        << QList<Input>{{0, "a+"}, {10, "d+"}, {250, "a-"}, {250, "d-"}} << "-."
+        << "-.-";
     QTest::newRow("squeeze let go within the first element")
-            << QList<Input>{{0, "d+"}, {10, "a+"}, {30, "d-"}, {30, "a-"}} << "." << ".-";
+        << QList<Input>{{0, "d+"}, {10, "a+"}, {30, "d-"}, {30, "a-"}} << "."
+        << ".-";
     // Let go in the space after the element: still during the squeeze's
     // element cycle, so B still adds one.
     QTest::newRow("squeeze let go in the space after a dash")
-            << QList<Input>{{0, "a+"}, {10, "d+"}, {190, "a-"}, {190, "d-"}} << "-" << "-.";
+        << QList<Input>{{0, "a+"}, {10, "d+"}, {190, "a-"}, {190, "d-"}} << "-"
+        << "-.";
     // Memory without a squeeze: the dash paddle is already up when the dot
     // paddle is tapped, so both modes send the remembered dot.
-    QTest::newRow("dot memory")
-            << QList<Input>{{0, "a+"}, {50, "a-"}, {100, "d+"}, {110, "d-"}} << "-." << "-.";
-    QTest::newRow("dash memory")
-            << QList<Input>{{0, "d+"}, {20, "d-"}, {30, "a+"}, {40, "a-"}} << ".-" << ".-";
+    QTest::newRow("dot memory") << QList<Input>{{0, "a+"}, {50, "a-"}, {100, "d+"}, {110, "d-"}} << "-."
+                                << "-.";
+    QTest::newRow("dash memory") << QList<Input>{{0, "d+"}, {20, "d-"}, {30, "a+"}, {40, "a-"}} << ".-"
+                                 << ".-";
     // One paddle still held after the other was tapped: no release of both,
     // so A and B agree and the held paddle carries on.
     QTest::newRow("dot inserted into held dashes")
-            << QList<Input>{{0, "a+"}, {100, "d+"}, {150, "d-"}, {400, "a-"}} << "-.-" << "-.-";
+        << QList<Input>{{0, "a+"}, {100, "d+"}, {150, "d-"}, {400, "a-"}} << "-.-"
+        << "-.-";
     QTest::newRow("same paddle tapped again in the space")
-            << QList<Input>{{0, "d+"}, {10, "d-"}, {80, "d+"}, {90, "d-"}} << ".." << "..";
+        << QList<Input>{{0, "d+"}, {10, "d-"}, {80, "d+"}, {90, "d-"}} << ".."
+        << "..";
     QTest::newRow("paddle tapped after the space is a new start")
-            << QList<Input>{{0, "d+"}, {10, "d-"}, {300, "a+"}, {310, "a-"}} << ".-" << ".-";
+        << QList<Input>{{0, "d+"}, {10, "d-"}, {300, "a+"}, {310, "a-"}} << ".-"
+        << ".-";
 }
 
 void TestKeyer::paddles()
@@ -134,7 +141,8 @@ void TestKeyer::straightKeying()
 {
     // In straight mode the paddles key directly, and the straight key keys
     // directly in every mode; overlapping closures make one mark.
-    const Marks straight = play(KeyerMode::Straight, {{0, "d+"}, {137, "d-"}, {200, "a+"}, {230, "s+"}, {260, "a-"}, {400, "s-"}});
+    const Marks straight = play(KeyerMode::Straight,
+                                {{0, "d+"}, {137, "d-"}, {200, "a+"}, {230, "s+"}, {260, "a-"}, {400, "s-"}});
     QCOMPARE(straight.size(), std::size_t(2));
     QCOMPARE(straight[0].downMs, 0.0);
     QCOMPARE(straight[0].upMs, 137.0);

@@ -62,7 +62,8 @@ void TestSendingProgress::storesAndReadsBack()
     HandStyle shortDashes;
     shortDashes.dash = 2.2;
     // The target's prosign is the code the learner keys: "<AR>" read as "+".
-    const SendingExercise copy = keyed(Drill::Copy, QStringLiteral("CQ <AR>"), QStringLiteral("cq +"), shortDashes);
+    const SendingExercise copy =
+        keyed(Drill::Copy, QStringLiteral("CQ <AR>"), QStringLiteral("cq +"), shortDashes);
     QCOMPARE(copy.decoded, QStringLiteral("cq +"));
     QVERIFY(storeSendingExercise(db, copy, 700));
     const SendingExercise free = keyed(Drill::Free, QString(), QStringLiteral("paris paris"), HandStyle());
@@ -72,7 +73,8 @@ void TestSendingProgress::storesAndReadsBack()
     QCOMPARE(history.size(), 2);
     QCOMPARE(history[0].drill, Drill::Copy);
     QCOMPARE(history[0].accuracy, 1.0);
-    QCOMPARE(history[0].faults.value(QStringLiteral("dash_short")), copy.diagnostics.fault(Fault::DashShort).count);
+    QCOMPARE(history[0].faults.value(QStringLiteral("dash_short")),
+             copy.diagnostics.fault(Fault::DashShort).count);
     QVERIFY(history[0].faults.value(QStringLiteral("dash_short")) > 0);
     QVERIFY(qAbs(history[0].dashDotRatio - 2.2) < 0.2);
     QCOMPARE(history[1].drill, Drill::Free);
@@ -100,7 +102,8 @@ void TestSendingProgress::oneTransactionPerExercise()
     HandStyle shortDashes;
     shortDashes.dash = 2.2;
     const qsizetype messages = m_notifier.messages.size();
-    QVERIFY(!storeSendingExercise(db, keyed(Drill::Free, QString(), QStringLiteral("tnx"), shortDashes), 600));
+    QVERIFY(
+        !storeSendingExercise(db, keyed(Drill::Free, QString(), QStringLiteral("tnx"), shortDashes), 600));
     QCOMPARE(m_notifier.messages.size(), messages + 1);
     QCOMPARE(db.exercises(kSendingKind).size(), 0);
     db.read([&](QSqlQuery &q) {
@@ -121,16 +124,18 @@ void TestSendingProgress::olderFileGainsTheSendingTables()
         QCOMPARE(training::migrateSchema(raw, training::latestSchemaVersion() - 1), QString());
         QSqlQuery q(raw);
         QVERIFY(q.exec(QStringLiteral(
-                "INSERT INTO exercise (kind, started_at, duration_ms, material, character_wpm, effective_wpm,"
-                " frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
-                " VALUES ('copy', '2026-12-01T10:00:00.000Z', 60000, 'koch', 20, 10, 600, 'kmr', 'kmr', 3, 0, 1)")));
+            "INSERT INTO exercise (kind, started_at, duration_ms, material, character_wpm, effective_wpm,"
+            " frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
+            " VALUES ('copy', '2026-12-01T10:00:00.000Z', 60000, 'koch', 20, 10, 600, 'kmr', 'kmr', 3, 0, "
+            "1)")));
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("old"));
     training::ProgressDatabase db(m_notifier);
     QVERIFY(db.open(file));
     QCOMPARE(db.exercises().size(), 1);
-    QVERIFY(storeSendingExercise(db, keyed(Drill::Echo, QStringLiteral("fb"), QStringLiteral("fb"), HandStyle()), 600));
+    QVERIFY(storeSendingExercise(
+        db, keyed(Drill::Echo, QStringLiteral("fb"), QStringLiteral("fb"), HandStyle()), 600));
     QCOMPARE(sendingHistory(db).size(), 1);
     QCOMPARE(sendingHistory(db).first().accuracy, 1.0);
 }

@@ -30,37 +30,37 @@ int main(int argc, char **argv)
     learner.wordGap = 5;
     for (const auto &[name, hand] : {std::pair{"standard proportions", HandStyle()},
                                      std::pair{"dash 2.5, character space 2.4, word space 5", learner}}) {
-    std::printf("\n%s\n", name);
-    std::printf("%-8s", "jitter");
-    for (double wpm : speeds)
-        std::printf(" %5.0fwpm", wpm);
-    std::printf("   overall  worst message\n");
-    for (double jitter : {0.0, 0.05, 0.10, 0.15, 0.20, 0.25}) {
-        std::printf("%5.0f %% ", jitter * 100);
-        double allSent = 0, allWrong = 0, worst = 1;
-        for (double wpm : speeds) {
-            double sent = 0, wrong = 0;
-            for (int i = 0; i < perCase; ++i) {
-                const QString text = randomMorseText(8, random);
-                const QString expected = readBack(text);
-                HandStyle style = hand;
-                style.jitter = jitter;
-                style.drift = i % 2 ? 0.10 : -0.10;
-                Decoder decoder;
-                for (const Mark &m : keyByHand(text, wpm, style, random))
-                    decoder.add(m);
-                decoder.finish();
-                const double accuracy = readingAccuracy(expected, decoder.text());
-                sent += expected.size();
-                wrong += (1 - accuracy) * expected.size();
-                worst = std::min(worst, accuracy);
+        std::printf("\n%s\n", name);
+        std::printf("%-8s", "jitter");
+        for (double wpm : speeds)
+            std::printf(" %5.0fwpm", wpm);
+        std::printf("   overall  worst message\n");
+        for (double jitter : {0.0, 0.05, 0.10, 0.15, 0.20, 0.25}) {
+            std::printf("%5.0f %% ", jitter * 100);
+            double allSent = 0, allWrong = 0, worst = 1;
+            for (double wpm : speeds) {
+                double sent = 0, wrong = 0;
+                for (int i = 0; i < perCase; ++i) {
+                    const QString text = randomMorseText(8, random);
+                    const QString expected = readBack(text);
+                    HandStyle style = hand;
+                    style.jitter = jitter;
+                    style.drift = i % 2 ? 0.10 : -0.10;
+                    Decoder decoder;
+                    for (const Mark &m : keyByHand(text, wpm, style, random))
+                        decoder.add(m);
+                    decoder.finish();
+                    const double accuracy = readingAccuracy(expected, decoder.text());
+                    sent += expected.size();
+                    wrong += (1 - accuracy) * expected.size();
+                    worst = std::min(worst, accuracy);
+                }
+                std::printf(" %7.2f%%", 100 * (1 - wrong / sent));
+                allSent += sent;
+                allWrong += wrong;
             }
-            std::printf(" %7.2f%%", 100 * (1 - wrong / sent));
-            allSent += sent;
-            allWrong += wrong;
+            std::printf("   %6.2f%%  %6.2f%%\n", 100 * (1 - allWrong / allSent), 100 * worst);
         }
-        std::printf("   %6.2f%%  %6.2f%%\n", 100 * (1 - allWrong / allSent), 100 * worst);
-    }
     }
     std::printf("(%d messages of 8 random words per speed and jitter, drift +-10 %%, seed %u;\n"
                 " accuracy = 1 - edit distance / sent length, spaces included)\n",

@@ -18,7 +18,10 @@ namespace {
 // A clock the test moves by hand.
 struct FakeClock {
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    Clock clock() { return [this] { return now; }; }
+    Clock clock()
+    {
+        return [this] { return now; };
+    }
 };
 
 const CodeTable &smallTable()
@@ -31,8 +34,8 @@ const CodeTable &smallTable()
 const Commonness &smallCommonness()
 {
     static const Commonness commonness = Commonness::fromLines(
-            {QStringLiteral("中\t1\t1"), QStringLiteral("罕\t1\t1"), QStringLiteral("文\t1\t2"),
-             QStringLiteral("电\t2\t"), QStringLiteral("码\t3\t4"), QStringLiteral("一\t4\t")});
+        {QStringLiteral("中\t1\t1"), QStringLiteral("罕\t1\t1"), QStringLiteral("文\t1\t2"),
+         QStringLiteral("电\t2\t"), QStringLiteral("码\t3\t4"), QStringLiteral("一\t4\t")});
     return commonness;
 }
 
@@ -73,8 +76,8 @@ private slots:
         QFETCH(int, boxAfter);
         QFETCH(qint64, waitSeconds);
         const QDateTime at(QDate(2026, 3, 2), QTime(9, 0));
-        const Card next = answeredCard(Card{QStringLiteral("中"), CardDirection::CharacterToCode, box, {}, {}},
-                                       correct, at);
+        const Card next = answeredCard(
+            Card{QStringLiteral("中"), CardDirection::CharacterToCode, box, {}, {}}, correct, at);
         QCOMPARE(next.box, boxAfter);
         QCOMPARE(at.secsTo(next.due), waitSeconds);
         QCOMPARE(next.lastReview, at);
@@ -95,8 +98,8 @@ private slots:
             QCOMPARE(session.answer(QStringLiteral("忠"), nullptr), std::optional<bool>(false));
             // The wrong card waits behind the other new ones.
             QCOMPARE(session.question(), QStringLiteral("文"));
-            QCOMPARE(questions(session), (QStringList{QStringLiteral("文"), QStringLiteral("2429"),
-                                                      QStringLiteral("0022")}));
+            QCOMPARE(questions(session),
+                     (QStringList{QStringLiteral("文"), QStringLiteral("2429"), QStringLiteral("0022")}));
             QCOMPARE(session.answered(), 5);
             QCOMPARE(session.answeredRight(), 4);
         }
@@ -117,9 +120,9 @@ private slots:
         clock.now = clock.now.addDays(1);
         {
             CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 3, 20);
-            QCOMPARE(questions(session), (QStringList{QStringLiteral("中"), QStringLiteral("0022"),
-                                                      QStringLiteral("文"), QStringLiteral("2429"),
-                                                      QStringLiteral("电"), QStringLiteral("7193")}));
+            QCOMPARE(questions(session),
+                     (QStringList{QStringLiteral("中"), QStringLiteral("0022"), QStringLiteral("文"),
+                                  QStringLiteral("2429"), QStringLiteral("电"), QStringLiteral("7193")}));
             QCOMPARE(session.learned(), 0);
         }
         // Two days on, those right twice reach box 3: learned.
@@ -195,7 +198,8 @@ private slots:
             QCOMPARE(session.answer(QStringLiteral("X"), &error), std::optional<bool>(false));
 
             // A review that cannot be written leaves the card as it was.
-            QVERIFY(db.write([](QSqlQuery &q) { return q.exec(QStringLiteral("DROP TABLE telegraph_card_review")); }));
+            QVERIFY(db.write(
+                [](QSqlQuery &q) { return q.exec(QStringLiteral("DROP TABLE telegraph_card_review")); }));
             QCOMPARE(session.question(), QStringLiteral("文"));
             QCOMPARE(session.answer(QStringLiteral("2429"), &error), std::nullopt);
             QCOMPARE(notifier.messages.size(), 1); // told by the database

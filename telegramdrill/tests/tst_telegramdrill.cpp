@@ -38,12 +38,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("code");
-        QTest::newRow("one per line, joined") << QStringLiteral("中0022文2429") << QStringLiteral("文") << QStringLiteral("2429");
-        QTest::newRow("first entry wins") << QStringLiteral("中0022中9999") << QStringLiteral("中") << QStringLiteral("0022");
-        QTest::newRow("title before entries") << QStringLiteral("电码表 v1\t中0022") << QStringLiteral("中") << QStringLiteral("0022");
+        QTest::newRow("one per line, joined")
+            << QStringLiteral("中0022文2429") << QStringLiteral("文") << QStringLiteral("2429");
+        QTest::newRow("first entry wins")
+            << QStringLiteral("中0022中9999") << QStringLiteral("中") << QStringLiteral("0022");
+        QTest::newRow("title before entries")
+            << QStringLiteral("电码表 v1\t中0022") << QStringLiteral("中") << QStringLiteral("0022");
         QTest::newRow("too few digits") << QStringLiteral("中002文2429") << QStringLiteral("中") << QString();
-        QTest::newRow("surrogate pair") << QStringLiteral("\U00020000" "1234") << QStringLiteral("\U00020000") << QStringLiteral("1234");
-        QTest::newRow("digit is not a character") << QStringLiteral("123456789") << QStringLiteral("1") << QString();
+        QTest::newRow("surrogate pair") << QStringLiteral("\U00020000"
+                                                          "1234")
+                                        << QStringLiteral("\U00020000") << QStringLiteral("1234");
+        QTest::newRow("digit is not a character")
+            << QStringLiteral("123456789") << QStringLiteral("1") << QString();
     }
     void parsesTableText()
     {
@@ -209,15 +215,19 @@ private slots:
         QTest::addColumn<int>("distance");
         QTest::addColumn<QString>("aligned"); // the copy per keyed digit, _ where left out
         QTest::newRow("exact") << QStringLiteral("0022 2429 7193") << 0 << QStringLiteral("002224297193");
-        QTest::newRow("spacing ignored") << QStringLiteral("002224 29\n7193") << 0 << QStringLiteral("002224297193");
-        QTest::newRow("one digit wrong") << QStringLiteral("0022 2428 7193") << 1 << QStringLiteral("002224287193");
+        QTest::newRow("spacing ignored")
+            << QStringLiteral("002224 29\n7193") << 0 << QStringLiteral("002224297193");
+        QTest::newRow("one digit wrong")
+            << QStringLiteral("0022 2428 7193") << 1 << QStringLiteral("002224287193");
         QTest::newRow("a group missed") << QStringLiteral("0022 7193") << 4 << QStringLiteral("0022____7193");
-        QTest::newRow("an extra digit") << QStringLiteral("0022 24299 7193") << 1 << QStringLiteral("002224297193");
+        QTest::newRow("an extra digit")
+            << QStringLiteral("0022 24299 7193") << 1 << QStringLiteral("002224297193");
         QTest::newRow("nothing copied") << QString() << 12 << QStringLiteral("____________");
-        QTest::newRow("more wrong than sent") << QStringLiteral("5555 5555 5555 5555 5555") << 20 << QStringLiteral("555555555555");
+        QTest::newRow("more wrong than sent")
+            << QStringLiteral("5555 5555 5555 5555 5555") << 20 << QStringLiteral("555555555555");
         // Only the first 40 digits enter the table; the rest are added ones.
-        QTest::newRow("a pasted flood") << QStringLiteral("0022 2429 7193") + QString(1000000, u'7') << 1000000
-                                        << QStringLiteral("002224297193");
+        QTest::newRow("a pasted flood") << QStringLiteral("0022 2429 7193") + QString(1000000, u'7')
+                                        << 1000000 << QStringLiteral("002224297193");
     }
     void scoresTheCopiedGroups()
     {
@@ -228,7 +238,9 @@ private slots:
         const CopyScore score = scoreCopiedGroups(encodeTelegram(u"中文X电", table), copied);
         QCOMPARE(score.sent, 12);
         QStringList copiedAt = score.copiedAt;
-        QCOMPARE(copiedAt.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("_")).join(QString()), aligned);
+        QCOMPARE(copiedAt.replaceInStrings(QRegularExpression(QStringLiteral("^$")), QStringLiteral("_"))
+                     .join(QString()),
+                 aligned);
         QCOMPARE(score.distance, distance);
         QCOMPARE(score.accuracy, qMax(0.0, 1.0 - distance / 12.0));
     }
@@ -242,8 +254,9 @@ private slots:
         const QStringList all = {"中", "文", "电", "码", "中"};
         QTest::newRow("right") << QStringLiteral("中文电码中") << 5 << QStringList() << all;
         QTest::newRow("spaced") << QStringLiteral("中 文 电 码 中") << 5 << QStringList() << all;
-        QTest::newRow("one left out keeps the rest aligned") << QStringLiteral("中电码中") << 4 << QStringList{"文"}
-                                                             << QStringList{"中", "", "电", "码", "中"};
+        QTest::newRow("one left out keeps the rest aligned")
+            << QStringLiteral("中电码中") << 4 << QStringList{"文"}
+            << QStringList{"中", "", "电", "码", "中"};
         QTest::newRow("a wrong one listed once") << QStringLiteral("忠文电码忠") << 3 << QStringList{"中"}
                                                  << QStringList{"忠", "文", "电", "码", "忠"};
         QTest::newRow("one added") << QStringLiteral("中文文电码中") << 5 << QStringList() << all;
@@ -269,9 +282,9 @@ private slots:
 
     void commonCharactersAreDrawnMoreOften()
     {
-        const Commonness commonness = Commonness::fromLines(
-                {QStringLiteral("的\t1\t1"), QStringLiteral("罕\t5\t"), QStringLiteral("bad line"),
-                 QStringLiteral("错\t9\t1")});
+        const Commonness commonness =
+            Commonness::fromLines({QStringLiteral("的\t1\t1"), QStringLiteral("罕\t5\t"),
+                                   QStringLiteral("bad line"), QStringLiteral("错\t9\t1")});
         QCOMPARE(commonness.characters().size(), 2);
         QRandomGenerator random(7);
         const QString drawn = randomCharacters(commonness.characters(), 25700, random);

@@ -170,14 +170,19 @@ void TestTelegraph::chineseToTelegraph_data()
     QTest::addColumn<int>("unsupported");
 
     const QByteArray standard = standardTable();
-    QTest::newRow("characters") << standard << "中文一" << "0022 2429 0001 " << 0;
-    QTest::newRow("unsupported between")
-        << standard << "中X文" << "0022 " + charMarker("X") + "2429 " << 1;
+    QTest::newRow("characters") << standard << "中文一"
+                                << "0022 2429 0001 " << 0;
+    QTest::newRow("unsupported between") << standard << "中X文"
+                                         << "0022 " + charMarker("X") + "2429 " << 1;
     QTest::newRow("spaces and line breaks are looked up")
-        << standard << "中 \r\n" << "0022 " + charMarker(" ") + charMarker("\r") + charMarker("\n") << 3;
-    QTest::newRow("digit yields the rest of its code") << standard << "0" << "001丁 " << 0;
-    QTest::newRow("near the end of the table") << standard << "49" << "29  " << 0;
-    QTest::newRow("first entry of the table") << standard << "一" << "0001 " << 0;
+        << standard << "中 \r\n"
+        << "0022 " + charMarker(" ") + charMarker("\r") + charMarker("\n") << 3;
+    QTest::newRow("digit yields the rest of its code") << standard << "0"
+                                                       << "001丁 " << 0;
+    QTest::newRow("near the end of the table") << standard << "49"
+                                               << "29  " << 0;
+    QTest::newRow("first entry of the table") << standard << "一"
+                                              << "0001 " << 0;
     QTest::newRow("empty table") << QByteArray() << "中a" << charMarker("中") + charMarker("a") << 2;
     // Lines: "甲\n1234", "乙56", "78丙9999", "乙0000"; a lone LF stays in its
     // line, a lone CR ends one, an entry may be split, the first 乙 wins.
@@ -213,33 +218,44 @@ void TestTelegraph::telegraphToChinese_data()
     QTest::addColumn<int>("invalid");
 
     const QByteArray standard = standardTable();
-    QTest::newRow("codes") << standard << "0022 2429 0001" << "中文一" << 0;
-    QTest::newRow("codes with last space") << standard << "0022 2429 0001 " << "中文一" << 0;
-    QTest::newRow("one unit") << standard << "1" << "" << 0;
-    QTest::newRow("one unit and space") << standard << "1 " << "" << 0;
-    QTest::newRow("two units and space") << standard << "12 " << "" << 0;
-    QTest::newRow("only spaces") << standard << "   " << "" << 0;
-    QTest::newRow("short final piece dropped") << standard << "0022 29" << "中" << 0;
+    QTest::newRow("codes") << standard << "0022 2429 0001"
+                           << "中文一" << 0;
+    QTest::newRow("codes with last space") << standard << "0022 2429 0001 "
+                                           << "中文一" << 0;
+    QTest::newRow("one unit") << standard << "1"
+                              << "" << 0;
+    QTest::newRow("one unit and space") << standard << "1 "
+                                        << "" << 0;
+    QTest::newRow("two units and space") << standard << "12 "
+                                         << "" << 0;
+    QTest::newRow("only spaces") << standard << "   "
+                                 << "" << 0;
+    QTest::newRow("short final piece dropped") << standard << "0022 29"
+                                               << "中" << 0;
     // "002" first stands inside 0002, after a 0.
-    QTest::newRow("three-digit final piece") << standard << "0022 002" << "中0" << 0;
-    QTest::newRow("three-digit codes") << standard << "002 0022" << "00" << 0;
+    QTest::newRow("three-digit final piece") << standard << "0022 002"
+                                             << "中0" << 0;
+    QTest::newRow("three-digit codes") << standard << "002 0022"
+                                       << "00" << 0;
     QTest::newRow("unknown code") << standard << "9999 0022" << codeMarker(u"9999") + "中" << 1;
     // The long code is read whole; the next step starts inside it, at "29".
     QTest::newRow("long code shifts the next step")
         << standard << "0022429 0001" << codeMarker(u"0022429") + "4" << 1;
     QTest::newRow("codes on two lines")
-        << standard << "0022\r\n2429"
-        << codeMarker(u"0022\r\n2429") + codeMarker(u"\n2429") << 2;
+        << standard << "0022\r\n2429" << codeMarker(u"0022\r\n2429") + codeMarker(u"\n2429") << 2;
     QTest::newRow("code at the start of the table") << standard << "一000" << codeMarker(u"一000") << 1;
     QTest::newRow("short code at the start of the table")
         << standard << "一0   0022" << codeMarker(u"一0") + "中" << 1;
     QTest::newRow("leading space") << standard << " 0022" << codeMarker(u"") << 1;
-    QTest::newRow("two spaces after a code") << standard << "0022  2429" << "中" + codeMarker(u"") << 1;
-    QTest::newRow("five trailing spaces") << standard << "0022     " << "中" + codeMarker(u"") << 1;
+    QTest::newRow("two spaces after a code") << standard << "0022  2429"
+                                             << "中" + codeMarker(u"") << 1;
+    QTest::newRow("five trailing spaces") << standard << "0022     "
+                                          << "中" + codeMarker(u"") << 1;
     QTest::newRow("empty table") << QByteArray() << "0022 1" << codeMarker(u"0022") << 1;
-    QTest::newRow("code listed twice") << gbk("甲1234\r\n乙1234") << "1234" << "甲" << 0;
-    QTest::newRow("lone LF in the table")
-        << gbk("甲\n1234\r\n乙5678") << "\n123 5678" << "甲乙" << 0;
+    QTest::newRow("code listed twice") << gbk("甲1234\r\n乙1234") << "1234"
+                                       << "甲" << 0;
+    QTest::newRow("lone LF in the table") << gbk("甲\n1234\r\n乙5678") << "\n123 5678"
+                                          << "甲乙" << 0;
 
     // Forty digits without a space: eight steps, each code running to the end.
     const QString digits = QStringLiteral("1234567890").repeated(4);
@@ -367,8 +383,7 @@ void TestTelegraph::invalidGbkBytes()
 {
     // A lead byte cut short by a line break, a byte no GBK character starts
     // with, and a lead byte cut short by the end of the file.
-    const QByteArray bytes = gbk("甲1111") + "\x81\r\n" + gbk("乙2222") + "\xFF"
-                           + gbk("丙3333") + "\xA1";
+    const QByteArray bytes = gbk("甲1111") + "\x81\r\n" + gbk("乙2222") + "\xFF" + gbk("丙3333") + "\xA1";
     const QString path = writeTable(bytes);
     QVERIFY(!path.isEmpty());
     RecordingNotifier notifier;
@@ -406,7 +421,8 @@ void TestTelegraph::sameAsPlainSearch()
             continue;
 
         const QString context = QStringLiteral("round %1, table \"%2\", codes \"%3\", text \"%4\"")
-                                    .arg(round).arg(table, codes, text);
+                                    .arg(round)
+                                    .arg(table, codes, text);
         qsizetype boxes = 0;
         RecordingNotifier notifier;
         QString expected = plainTelegraphToChinese(table, codes, boxes);

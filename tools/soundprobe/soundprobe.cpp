@@ -124,8 +124,8 @@ void report(const char *what, std::vector<double> ms)
     double sum = 0;
     for (double v : ms)
         sum += v;
-    std::printf("%s over %zu tries: min %.1f ms, median %.1f ms, mean %.1f ms, max %.1f ms\n", what, ms.size(),
-                ms.front(), ms[ms.size() / 2], sum / double(ms.size()), ms.back());
+    std::printf("%s over %zu tries: min %.1f ms, median %.1f ms, mean %.1f ms, max %.1f ms\n", what,
+                ms.size(), ms.front(), ms[ms.size() / 2], sum / double(ms.size()), ms.back());
 }
 
 int sidetone(int count)
@@ -221,7 +221,8 @@ int keyText(const QString &text, int blockMs)
     };
     Practice run{notifier, output, random, hooks, QString()};
     const qint64 keyed = keyMessage(text, times, run);
-    std::printf("%9.3f done; %lld code units keyed\n", double(clock.nsecsElapsed()) / 1e9, static_cast<long long>(keyed));
+    std::printf("%9.3f done; %lld code units keyed\n", double(clock.nsecsElapsed()) / 1e9,
+                static_cast<long long>(keyed));
     std::printf("underruns: %d\n", SoundEngine::instance().underruns());
     return 0;
 }

@@ -35,7 +35,8 @@ QMap<QString, QList<QStringList>> readTables()
 
 QString asDotsAndDashes(QString code)
 {
-    return code.replace(QStringLiteral("·"), QStringLiteral(".")).replace(QStringLiteral("—"), QStringLiteral("-"));
+    return code.replace(QStringLiteral("·"), QStringLiteral("."))
+        .replace(QStringLiteral("—"), QStringLiteral("-"));
 }
 
 } // namespace
@@ -56,11 +57,13 @@ private slots:
     void everyCharacterIsTaughtWithItsCode()
     {
         QMap<QString, QString> taught;
-        for (const QString &heading : {QStringLiteral("字母"), QStringLiteral("数字"), QStringLiteral("标点符号")}) {
+        for (const QString &heading :
+             {QStringLiteral("字母"), QStringLiteral("数字"), QStringLiteral("标点符号")}) {
             for (const QStringList &row : m_tables.value(heading)) {
                 QVERIFY2(row.size() >= 2, qPrintable(row.join(u' ')));
                 // A sign sent as several characters ("%" as 0/0) is no code of its own.
-                if (row.size() > 2 && asDotsAndDashes(row.at(2)).contains(QRegularExpression(QStringLiteral("^[.-]+$"))))
+                if (row.size() > 2
+                    && asDotsAndDashes(row.at(2)).contains(QRegularExpression(QStringLiteral("^[.-]+$"))))
                     continue;
                 taught.insert(row.at(0).toLower(), asDotsAndDashes(row.at(1)));
             }

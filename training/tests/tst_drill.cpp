@@ -100,8 +100,7 @@ private slots:
         QTest::newRow("groups") << int(Material::Groups) << "[a-z0-9]{5}";
         QTest::newRow("words") << int(Material::Words) << "[a-z]+";
         QTest::newRow("q codes") << int(Material::QCodes) << "([a-z0-9]+|<[A-Z]{2}>)";
-        QTest::newRow("call signs") << int(Material::CallSigns)
-                                    << "[a-z0-9]{1,3}[0-9][a-z]{1,3}";
+        QTest::newRow("call signs") << int(Material::CallSigns) << "[a-z0-9]{1,3}[0-9][a-z]{1,3}";
     }
     void materialShapes()
     {

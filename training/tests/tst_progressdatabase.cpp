@@ -119,10 +119,10 @@ private slots:
             QCOMPARE(schemaVersionOf(old), 1);
             QSqlQuery q(old);
             QVERIFY(q.exec(QStringLiteral(
-                    "INSERT INTO exercise (kind, started_at, duration_ms, material, lesson, character_wpm,"
-                    " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
-                    " VALUES ('copy', '2026-11-30T08:00:00.000Z', 60000, 'koch', 1, 20, 15, 600, 'km', 'km',"
-                    " 2, 0, 1)")));
+                "INSERT INTO exercise (kind, started_at, duration_ms, material, lesson, character_wpm,"
+                " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
+                " VALUES ('copy', '2026-11-30T08:00:00.000Z', 60000, 'koch', 1, 20, 15, 600, 'km', 'km',"
+                " 2, 0, 1)")));
             old.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("old"));
@@ -167,7 +167,7 @@ private slots:
         // A statement that fails half-way: undone, and the user hears of it.
         QVERIFY(!db.write([](QSqlQuery &q) {
             return q.exec(QStringLiteral("DELETE FROM exercise_sign"))
-                    && q.exec(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+                && q.exec(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
         }));
         QCOMPARE(notifier.messages.size(), 1);
         QCOMPARE(db.exercises().size(), 1);

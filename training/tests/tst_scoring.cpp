@@ -45,19 +45,13 @@ void checkAlignment(const CopyScore &score, const QStringList &sent, const QStri
     int cost = 0;
     for (const AlignedSign &c : score.alignment) {
         switch (c.kind) {
-        case AlignKind::Match:
-            QCOMPARE(c.sent, c.copied);
-            break;
+        case AlignKind::Match: QCOMPARE(c.sent, c.copied); break;
         case AlignKind::Wrong:
             QVERIFY(c.sent != c.copied);
             QVERIFY(!c.sent.isEmpty() && !c.copied.isEmpty());
             break;
-        case AlignKind::Missed:
-            QVERIFY(c.copied.isEmpty());
-            break;
-        case AlignKind::Extra:
-            QVERIFY(c.sent.isEmpty());
-            break;
+        case AlignKind::Missed: QVERIFY(c.copied.isEmpty()); break;
+        case AlignKind::Extra: QVERIFY(c.sent.isEmpty()); break;
         }
         cost += c.kind != AlignKind::Match;
         if (!c.sent.isEmpty())
@@ -75,7 +69,7 @@ QString describeErrors(const CopyScore &score)
     QStringList out;
     for (const AlignedSign &e : score.errors())
         out << (e.sent.isEmpty() ? QStringLiteral("_") : e.sent) + u'>'
-                        + (e.copied.isEmpty() ? QStringLiteral("_") : e.copied);
+                + (e.copied.isEmpty() ? QStringLiteral("_") : e.copied);
     return out.join(u' ');
 }
 
@@ -94,17 +88,28 @@ private slots:
         // equally short (checkAlignment still checks the one given).
         QTest::addColumn<QString>("errors");
 
-        QTest::newRow("spacing and case ignored") << "k m u\nr" << "KMUR" << 0 << 1.0 << "";
-        QTest::newRow("one wrong") << "paris" << "pa his" << 1 << 0.8 << "r>h";
-        QTest::newRow("one missed") << "kmur" << "kmr" << 1 << 0.75 << "u>_";
-        QTest::newRow("one extra") << "kmr" << "kmur" << 1 << 2.0 / 3 << "_>u";
-        QTest::newRow("nothing copied") << "abc" << "" << 3 << 0.0 << "a>_ b>_ c>_";
-        QTest::newRow("more wrong than sent: no negative accuracy") << "ab" << "xyzxyz" << 6 << 0.0 << "*";
-        QTest::newRow("nothing sent, nothing copied") << "" << "   " << 0 << 1.0 << "";
-        QTest::newRow("nothing sent, something copied") << "" << "e" << 1 << 0.0 << "_>e";
-        QTest::newRow("prosign in either case") << "cq <AR>" << "cq<ar>" << 0 << 1.0 << "";
-        QTest::newRow("prosign copied as letters") << "<AR>" << "ar" << 2 << 0.0 << "<AR>>a _>r";
-        QTest::newRow("character outside the alphabet") << "a中b" << "a中c" << 1 << 2.0 / 3 << "b>c";
+        QTest::newRow("spacing and case ignored") << "k m u\nr"
+                                                  << "KMUR" << 0 << 1.0 << "";
+        QTest::newRow("one wrong") << "paris"
+                                   << "pa his" << 1 << 0.8 << "r>h";
+        QTest::newRow("one missed") << "kmur"
+                                    << "kmr" << 1 << 0.75 << "u>_";
+        QTest::newRow("one extra") << "kmr"
+                                   << "kmur" << 1 << 2.0 / 3 << "_>u";
+        QTest::newRow("nothing copied") << "abc"
+                                        << "" << 3 << 0.0 << "a>_ b>_ c>_";
+        QTest::newRow("more wrong than sent: no negative accuracy") << "ab"
+                                                                    << "xyzxyz" << 6 << 0.0 << "*";
+        QTest::newRow("nothing sent, nothing copied") << ""
+                                                      << "   " << 0 << 1.0 << "";
+        QTest::newRow("nothing sent, something copied") << ""
+                                                        << "e" << 1 << 0.0 << "_>e";
+        QTest::newRow("prosign in either case") << "cq <AR>"
+                                                << "cq<ar>" << 0 << 1.0 << "";
+        QTest::newRow("prosign copied as letters") << "<AR>"
+                                                   << "ar" << 2 << 0.0 << "<AR>>a _>r";
+        QTest::newRow("character outside the alphabet") << "a中b"
+                                                        << "a中c" << 1 << 2.0 / 3 << "b>c";
     }
     void scoresCopies()
     {
@@ -189,11 +194,14 @@ private slots:
         auto marked = [](const CopyScore &score) {
             QString out;
             for (const AlignedSign &c : score.alignment)
-                out += (c.wordStart ? QStringLiteral("|") : QString()) + (c.sent.isEmpty() ? QStringLiteral("+") : c.sent);
+                out += (c.wordStart ? QStringLiteral("|") : QString())
+                    + (c.sent.isEmpty() ? QStringLiteral("+") : c.sent);
             return out;
         };
-        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur  e"), QStringLiteral("kmure"))), QStringLiteral("km|ur|e"));
-        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur"), QStringLiteral("k m x u r"))), QStringLiteral("km|+ur"));
+        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur  e"), QStringLiteral("kmure"))),
+                 QStringLiteral("km|ur|e"));
+        QCOMPARE(marked(scoreCopy(QStringLiteral("km ur"), QStringLiteral("k m x u r"))),
+                 QStringLiteral("km|+ur"));
         QCOMPARE(marked(scoreCopy(QStringLiteral("km ur"), QStringLiteral("k"))), QStringLiteral("km|ur"));
     }
 

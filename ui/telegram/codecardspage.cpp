@@ -22,10 +22,7 @@ using namespace telegramstyle;
 using telegram::CardDirection;
 
 CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget *parent)
-    : QWidget(parent),
-      m_notifier(notifier),
-      m_clock(std::move(clock)),
-      m_table(telegram::CodeTable::load()),
+    : QWidget(parent), m_notifier(notifier), m_clock(std::move(clock)), m_table(telegram::CodeTable::load()),
       m_commonness(telegram::Commonness::load())
 {
     setObjectName(QStringLiteral("codeCardsPage"));
@@ -158,11 +155,11 @@ void CodeCardsPage::updateSummary()
     }
     const int total = int(deck.size()) * 2;
     m_summary->setText(QStringLiteral("%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张")
-                               .arg(m_deck->currentText())
-                               .arg(total)
-                               .arg(learned)
-                               .arg(due)
-                               .arg(total - seen));
+                           .arg(m_deck->currentText())
+                           .arg(total)
+                           .arg(learned)
+                           .arg(due)
+                           .arg(total - seen));
     const bool idle = m_stage != Stage::Asking && m_stage != Stage::Answered;
     m_startButton->setEnabled(idle);
     m_deck->setEnabled(idle);
@@ -203,7 +200,7 @@ void CodeCardsPage::submit()
     m_stage = Stage::Answered;
     m_feedback->setText(*right ? QStringLiteral("<span style=\"color:%1\">✓ 正确</span>").arg(good().name())
                                : QStringLiteral("<span style=\"color:%1\">✗ 正确答案：%2</span>")
-                                         .arg(wrong().name(), expected.toHtmlEscaped()));
+                                     .arg(wrong().name(), expected.toHtmlEscaped()));
     m_answer->setReadOnly(true);
     m_submitButton->setText(QStringLiteral("下一张（Enter）"));
     showProgress();
@@ -246,9 +243,9 @@ void CodeCardsPage::showProgress()
         return;
     }
     m_progress->setText(QStringLiteral("本次已答 %1 张，答对 %2 张 · 还剩 %3 张")
-                                .arg(m_session->answered())
-                                .arg(m_session->answeredRight())
-                                .arg(m_session->remaining()));
+                            .arg(m_session->answered())
+                            .arg(m_session->answeredRight())
+                            .arg(m_session->remaining()));
 }
 
 // Enter in the answer box comes here too: the line edit passes it on.

@@ -52,7 +52,8 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
     chart->addSeries(series);
 
     // At least the last thirty days, so a first card does not fill the chart.
-    const QDate first = learned.isEmpty() ? today.addDays(-29) : std::min(learned.first().first, today.addDays(-29));
+    const QDate first =
+        learned.isEmpty() ? today.addDays(-29) : std::min(learned.first().first, today.addDays(-29));
     auto *days = new QDateTimeAxis;
     days->setFormat(QStringLiteral("M/d"));
     days->setTitleText(QStringLiteral("日期"));

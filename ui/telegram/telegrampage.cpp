@@ -55,9 +55,12 @@ QString telegramComparisonHtml(const QList<telegram::TelegramGroup> &groups, con
     const telegram::CopyScore copy = telegram::scoreCopiedGroups(groups, copied);
     const telegram::TranslationScore translation = telegram::scoreTranslation(groups, translated);
 
-    const QString cell = QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap\" align=\"center\">%1</td>");
-    const QString head = QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap; color:%1\">%2</td>").arg(ink().name());
-    QString html = QStringLiteral("<div style=\"font-family:'DejaVu Sans Mono','AR PL UMing CN'; font-size:16px\">");
+    const QString cell =
+        QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap\" align=\"center\">%1</td>");
+    const QString head =
+        QStringLiteral("<td style=\"padding:0 6px; white-space:nowrap; color:%1\">%2</td>").arg(ink().name());
+    QString html =
+        QStringLiteral("<div style=\"font-family:'DejaVu Sans Mono','AR PL UMing CN'; font-size:16px\">");
     for (qsizetype first = 0; first < keyed.size(); first += 10) {
         QString codes, copies, characters, translations;
         for (qsizetype g = first; g < std::min(first + 10, keyed.size()); ++g) {
@@ -67,31 +70,29 @@ QString telegramComparisonHtml(const QList<telegram::TelegramGroup> &groups, con
                 const QString sent = keyed.at(g).code.at(d);
                 const QString got = copy.copiedAt.value(g * 4 + d);
                 copiedGroup += got.isEmpty() ? coloured(QStringLiteral("·"), missed())
-                                             : got == sent ? escaped(got) : coloured(got, wrong());
+                    : got == sent            ? escaped(got)
+                                             : coloured(got, wrong());
             }
             copies += cell.arg(copiedGroup);
             characters += cell.arg(escaped(keyed.at(g).character));
             const QString got = translation.translatedAt.value(g);
             translations += cell.arg(got.isEmpty() ? coloured(QStringLiteral("□"), missed())
-                                     : got == keyed.at(g).character ? escaped(got) : coloured(got, wrong()));
+                                         : got == keyed.at(g).character ? escaped(got)
+                                                                        : coloured(got, wrong()));
         }
         html += QStringLiteral("<table cellspacing=\"0\" style=\"margin-bottom:8px\">"
                                "<tr>%1%2</tr><tr>%3%4</tr><tr>%5%6</tr><tr>%7%8</tr></table>")
-                        .arg(head.arg(QStringLiteral("电码")), codes, head.arg(QStringLiteral("抄收")), copies,
-                             head.arg(QStringLiteral("原文")), characters, head.arg(QStringLiteral("译文")),
-                             translations);
+                    .arg(head.arg(QStringLiteral("电码")), codes, head.arg(QStringLiteral("抄收")), copies,
+                         head.arg(QStringLiteral("原文")), characters, head.arg(QStringLiteral("译文")),
+                         translations);
     }
     html += QStringLiteral("</div>");
     return html;
 }
 
 TelegramPage::TelegramPage(DrillSound &sound, Notifier &notifier, QWidget *parent)
-    : QWidget(parent),
-      m_sound(sound),
-      m_notifier(notifier),
-      m_table(telegram::CodeTable::load()),
-      m_commonness(telegram::Commonness::load()),
-      m_random(QRandomGenerator::global()->generate())
+    : QWidget(parent), m_sound(sound), m_notifier(notifier), m_table(telegram::CodeTable::load()),
+      m_commonness(telegram::Commonness::load()), m_random(QRandomGenerator::global()->generate())
 {
     setObjectName(QStringLiteral("telegramPage"));
     auto *layout = new QVBoxLayout(this);
@@ -117,7 +118,8 @@ QWidget *TelegramPage::buildSettings()
 
     m_material = new QComboBox(frame);
     m_material->setObjectName(QStringLiteral("telegramMaterial"));
-    m_material->addItems({QStringLiteral("短句（新闻、日常）"), QStringLiteral("常用字随机"), QStringLiteral("自己的文字")});
+    m_material->addItems(
+        {QStringLiteral("短句（新闻、日常）"), QStringLiteral("常用字随机"), QStringLiteral("自己的文字")});
     m_count = new QSpinBox(frame);
     m_count->setObjectName(QStringLiteral("telegramCount"));
     m_count->setRange(1, kMaxDrillSentences);
@@ -146,7 +148,8 @@ QWidget *TelegramPage::buildSettings()
 
     m_ownText = new QPlainTextEdit(frame);
     m_ownText->setObjectName(QStringLiteral("telegramOwnText"));
-    m_ownText->setPlaceholderText(QStringLiteral("在这里写下要拍发的中文，最多 %1 字").arg(kMaxDrillCharacters));
+    m_ownText->setPlaceholderText(
+        QStringLiteral("在这里写下要拍发的中文，最多 %1 字").arg(kMaxDrillCharacters));
     m_ownText->setFont(characterFont(18));
     m_ownText->setFixedHeight(48);
 
@@ -178,7 +181,8 @@ QWidget *TelegramPage::buildSettings()
     };
     connect(m_material, &QComboBox::currentIndexChanged, this, [this, changed](int index) {
         // Two sentences or twenty characters: about a minute of keying.
-        m_count->setMaximum(Material(index) == Material::Sentences ? kMaxDrillSentences : kMaxDrillCharacters);
+        m_count->setMaximum(Material(index) == Material::Sentences ? kMaxDrillSentences
+                                                                   : kMaxDrillCharacters);
         m_count->setValue(Material(index) == Material::Sentences ? 2 : 20);
         changed();
     });
@@ -308,23 +312,20 @@ void TelegramPage::updateSummary()
     const auto material = Material(m_material->currentIndex());
     QString what;
     switch (material) {
-    case Material::Sentences:
-        what = QStringLiteral("短句 %1 句").arg(m_count->value());
-        break;
+    case Material::Sentences: what = QStringLiteral("短句 %1 句").arg(m_count->value()); break;
     case Material::CommonCharacters:
         what = QStringLiteral("常用字随机 %1 个（%2）").arg(m_count->value()).arg(m_deck->currentText());
         break;
-    case Material::OwnText:
-        what = QStringLiteral("自己的文字");
-        break;
+    case Material::OwnText: what = QStringLiteral("自己的文字"); break;
     }
     const telegram::TelegramKeying k = keying();
-    m_summary->setText(QStringLiteral("电码报：%1 · %2 · 组间 %3 点 · 字符速度 %4 WPM · 有效速度 %5 WPM（约 %6 组/分）")
-                               .arg(what, k.shortDigits ? QStringLiteral("短码") : QStringLiteral("长码"))
-                               .arg(k.groupGapDots)
-                               .arg(k.speed.characterWpm)
-                               .arg(k.speed.effectiveWpm)
-                               .arg(telegram::groupsPerMinute(k), 0, 'f', 1));
+    m_summary->setText(
+        QStringLiteral("电码报：%1 · %2 · 组间 %3 点 · 字符速度 %4 WPM · 有效速度 %5 WPM（约 %6 组/分）")
+            .arg(what, k.shortDigits ? QStringLiteral("短码") : QStringLiteral("长码"))
+            .arg(k.groupGapDots)
+            .arg(k.speed.characterWpm)
+            .arg(k.speed.effectiveWpm)
+            .arg(telegram::groupsPerMinute(k), 0, 'f', 1));
 }
 
 void TelegramPage::updateControls()
@@ -350,7 +351,8 @@ void TelegramPage::updateControls()
 
     switch (m_stage) {
     case Stage::Ready:
-        m_stageHint->setText(QStringLiteral("按 Enter 开始：先边听边抄数字组（抄码），再把电码译成汉字（译电）"));
+        m_stageHint->setText(
+            QStringLiteral("按 Enter 开始：先边听边抄数字组（抄码），再把电码译成汉字（译电）"));
         break;
     case Stage::Copying:
         m_stageHint->setText(m_playing ? QStringLiteral("第一步 抄码：边听边写下数字组")
@@ -359,24 +361,20 @@ void TelegramPage::updateControls()
     case Stage::Translating:
         m_stageHint->setText(QStringLiteral("第二步 译电：按上面抄下的电码逐组写出汉字，写完按 Enter 交卷"));
         break;
-    case Stage::Scored:
-        m_stageHint->setText(QStringLiteral("成绩见下方；按 Enter 再来一份"));
-        break;
+    case Stage::Scored: m_stageHint->setText(QStringLiteral("成绩见下方；按 Enter 再来一份")); break;
     }
 }
 
 QString TelegramPage::drawMaterial()
 {
     switch (Material(m_material->currentIndex())) {
-    case Material::Sentences:
-        return telegram::randomSentences(m_count->value(), m_random);
+    case Material::Sentences: return telegram::randomSentences(m_count->value(), m_random);
     case Material::CommonCharacters: {
         const QList<telegram::CommonCharacter> pool =
-                m_commonness.mostCommonCoded(m_table, m_deck->currentData().toInt());
+            m_commonness.mostCommonCoded(m_table, m_deck->currentData().toInt());
         return telegram::randomCharacters(pool, m_count->value(), m_random);
     }
-    case Material::OwnText:
-        break;
+    case Material::OwnText: break;
     }
     const QStringList characters = telegram::splitCharacters(m_ownText->toPlainText());
     return characters.mid(0, kMaxDrillCharacters).join(QString());
@@ -486,7 +484,7 @@ void TelegramPage::submitTranslation()
         return;
     const telegram::CopyScore copy = telegram::scoreCopiedGroups(m_groups, m_copy->toPlainText());
     const telegram::TranslationScore translation =
-            telegram::scoreTranslation(m_groups, m_translation->toPlainText());
+        telegram::scoreTranslation(m_groups, m_translation->toPlainText());
     m_stage = Stage::Scored;
     updateControls();
     showResults(copy, translation);
@@ -496,20 +494,21 @@ void TelegramPage::submitTranslation()
 void TelegramPage::showResults(const telegram::CopyScore &copy, const telegram::TranslationScore &translation)
 {
     m_copyScore->setText(QStringLiteral("抄码 %1 &nbsp;%2 个数字，错 %3 处 &nbsp;&nbsp;&nbsp;")
-                                 .arg(percentHtml(copy.accuracy))
-                                 .arg(copy.sent)
-                                 .arg(copy.distance));
+                             .arg(percentHtml(copy.accuracy))
+                             .arg(copy.sent)
+                             .arg(copy.distance));
     m_translationScore->setText(QStringLiteral("译电 %1 &nbsp;%2 / %3 字译对")
-                                        .arg(percentHtml(translation.accuracy))
-                                        .arg(translation.correct)
-                                        .arg(translation.total));
-    m_missed->setText(translation.missed.isEmpty()
-                              ? QStringLiteral("全部译对")
-                              : QStringLiteral("译错或漏译的字：%1")
-                                        .arg(coloured(translation.missed.join(u' '), wrong())));
+                                    .arg(percentHtml(translation.accuracy))
+                                    .arg(translation.correct)
+                                    .arg(translation.total));
+    m_missed->setText(
+        translation.missed.isEmpty()
+            ? QStringLiteral("全部译对")
+            : QStringLiteral("译错或漏译的字：%1").arg(coloured(translation.missed.join(u' '), wrong())));
     QString html = telegramComparisonHtml(m_groups, m_copy->toPlainText(), m_translation->toPlainText());
     html += skippedNote();
-    html += QStringLiteral("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>").arg(missed().name());
+    html += QStringLiteral("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>")
+                .arg(missed().name());
     m_comparison->setHtml(html);
 }
 
@@ -518,7 +517,7 @@ bool TelegramPage::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && !(key->modifiers() & Qt::ShiftModifier);
+            && !(key->modifiers() & Qt::ShiftModifier);
         if (watched == m_copy && enter && m_stage == Stage::Copying) {
             finishCopy();
             return true;

@@ -15,18 +15,39 @@ class QWidget;
 // characters, framed zones, big percentages.
 namespace vantrel::ui::telegramstyle {
 
-inline QColor ink() { return trainingColor(TrainingColor::Ink); }
-inline QColor good() { return trainingColor(TrainingColor::MeadowDark); }
-inline QColor wrong() { return trainingColor(TrainingColor::Wrong); }
-inline QColor missed() { return trainingColor(TrainingColor::Muted); }
-inline QColor extra() { return trainingColor(TrainingColor::Extra); }
+inline QColor ink()
+{
+    return trainingColor(TrainingColor::Ink);
+}
+inline QColor good()
+{
+    return trainingColor(TrainingColor::MeadowDark);
+}
+inline QColor wrong()
+{
+    return trainingColor(TrainingColor::Wrong);
+}
+inline QColor missed()
+{
+    return trainingColor(TrainingColor::Muted);
+}
+inline QColor extra()
+{
+    return trainingColor(TrainingColor::Extra);
+}
 
 // Codes and what the learner types.
-inline QFont codeFont(int pixelSize) { return copyFont(pixelSize); }
+inline QFont codeFont(int pixelSize)
+{
+    return copyFont(pixelSize);
+}
 // Chinese characters shown large: a Kai face.
 QFont characterFont(int pixelSize);
 // Labels and captions.
-inline QFont labelFont(qreal pointSize = 10.5, bool bold = false) { return chineseFont(pointSize, bold); }
+inline QFont labelFont(qreal pointSize = 10.5, bool bold = false)
+{
+    return chineseFont(pointSize, bold);
+}
 
 // One of a page's zones (settings, work, results): a framed panel.
 QFrame *zone(QWidget *parent);

@@ -13,9 +13,7 @@
 namespace vantrel::ui {
 
 TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *parent)
-    : QWidget(parent),
-      m_context(context),
-      m_store(context.database()),
+    : QWidget(parent), m_context(context), m_store(context.database()),
       m_sound(new TrainingDrillSound(context, this))
 {
     setObjectName(QStringLiteral("telegramTrainingPage"));
@@ -37,8 +35,7 @@ TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *pa
     };
     followSettings();
     connect(&m_context, &TrainingContext::settingsChanged, this, followSettings);
-    connect(m_cards, &CodeCardsPage::reviewed, this,
-            [this] { emit m_context.exerciseStored(reviewKind()); });
+    connect(m_cards, &CodeCardsPage::reviewed, this, [this] { emit m_context.exerciseStored(reviewKind()); });
 }
 
 TelegramTrainingPage::~TelegramTrainingPage() = default;

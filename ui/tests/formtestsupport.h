@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "jcbutton.h"
@@ -28,8 +29,7 @@ public:
 
 // The window under test and its notifier, made and deleted by the test's own
 // init() and cleanup(), and the controls reached by their object names.
-template <typename Form, typename Notifier = vantrel::RecordingNotifier>
-class FormFixture {
+template <typename Form, typename Notifier = vantrel::RecordingNotifier> class FormFixture {
 protected:
     Notifier *m_notifier = nullptr;
     Form *m_form = nullptr;

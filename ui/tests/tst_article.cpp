@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The introduction article is hand-written reference material: these checks
 // keep its layout readable by the window and its codes true to the codec.
 
@@ -95,9 +96,11 @@ private slots:
 
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text.at(i) == QLatin1Char('\n'))
-                QVERIFY2(i > 0 && text.at(i - 1) == QLatin1Char('\r'), qPrintable(QStringLiteral("lone LF at %1").arg(i)));
+                QVERIFY2(i > 0 && text.at(i - 1) == QLatin1Char('\r'),
+                         qPrintable(QStringLiteral("lone LF at %1").arg(i)));
             if (text.at(i) == QLatin1Char('\r'))
-                QVERIFY2(i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'), qPrintable(QStringLiteral("lone CR at %1").arg(i)));
+                QVERIFY2(i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'),
+                         qPrintable(QStringLiteral("lone CR at %1").arg(i)));
         }
         QVERIFY(text.size() > 3000 && text.size() < 4600);
 
@@ -124,7 +127,8 @@ private slots:
                 QVERIFY2(row.size() > 2 && row.startsWith(kIndent) && !row.at(2).isSpace(), qPrintable(row));
                 QVERIFY2(!row.back().isSpace(), qPrintable(row));
                 if (t < 6) // all but the abbreviations carry a code after the character
-                    QVERIFY2(code.match(row.simplified().section(QLatin1Char(' '), 1, 1)).hasMatch(), qPrintable(row));
+                    QVERIFY2(code.match(row.simplified().section(QLatin1Char(' '), 1, 1)).hasMatch(),
+                             qPrintable(row));
             }
         }
     }

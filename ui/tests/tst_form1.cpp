@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: its layout, the windows its buttons show, and the exit.
 #include "appexit.h"
 #include "form1.h"
@@ -80,8 +81,8 @@ static QStringList tabPath(QWidget *window, QWidget *first)
     do {
         // A widget that hands its focus on (the editable list's line edit)
         // is not a stop of its own.
-        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !w->focusProxy() && w != window)
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+            && w != window)
             names << w->objectName();
         w = w->nextInFocusChain();
     } while (w != first && names.size() < 40);
@@ -97,11 +98,22 @@ void TestForm1::keyboardPath_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("close");
-    QTest::newRow("translator") << 2 << QStringList{"dm", "zw", "jcbutton4", "jcbutton5", "d1", "g1", "j1", "O1", "Option2", "jcbutton1", "jcbutton2", "jcbutton3", "jcbutton6"} << "jcbutton3";
-    QTest::newRow("ciphers") << 3 << QStringList{"t1", "t2", "O1", "O2", "O3", "t3", "jcbutton3", "jcbutton2", "t4", "jcbutton4", "jcbutton5", "jcbutton6", "jcbutton1"} << "jcbutton1";
-    QTest::newRow("telegraph") << 5 << QStringList{"T1", "T2", "jcbutton2", "jcbutton3", "jcbutton4", "jcbutton6", "jcbutton1"} << "jcbutton1";
+    QTest::newRow("translator") << 2 << QStringList{"dm",       "zw",        "jcbutton4", "jcbutton5",
+                                                    "d1",       "g1",        "j1",        "O1",
+                                                    "Option2",  "jcbutton1", "jcbutton2", "jcbutton3",
+                                                    "jcbutton6"}
+                                << "jcbutton3";
+    QTest::newRow("ciphers") << 3 << QStringList{"t1",        "t2",        "O1",        "O2", "O3",
+                                                 "t3",        "jcbutton3", "jcbutton2", "t4", "jcbutton4",
+                                                 "jcbutton5", "jcbutton6", "jcbutton1"}
+                             << "jcbutton1";
+    QTest::newRow("telegraph") << 5 << QStringList{"T1",        "T2",        "jcbutton2", "jcbutton3",
+                                                   "jcbutton4", "jcbutton6", "jcbutton1"}
+                               << "jcbutton1";
     QTest::newRow("article") << 6 << QStringList{"Text1", "jcbutton6", "jcbutton1"} << "jcbutton1";
-    QTest::newRow("practice") << 7 << QStringList{"T1", "T2", "j1", "jcbutton6", "jcbutton1", "C2", "O4", "O5", "O1", "O2", "O3", "Check1"} << "jcbutton1";
+    QTest::newRow("practice") << 7 << QStringList{"T1", "T2", "j1", "jcbutton6", "jcbutton1", "C2",
+                                                  "O4", "O5", "O1", "O2",        "O3",        "Check1"}
+                              << "jcbutton1";
 }
 
 void TestForm1::keyboardPath()
@@ -148,11 +160,16 @@ void TestForm1::layout_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
     const QString kai = QStringLiteral("楷体"), tahoma = QStringLiteral("Tahoma");
-    QTest::newRow("jcbutton1") << "jcbutton1" << QRect(240, 2520, 1455, 375) << "电码翻译" << 13 << kai << 12.0;
-    QTest::newRow("jcbutton2") << "jcbutton2" << QRect(1920, 2520, 1695, 375) << "千字码翻译" << 13 << kai << 12.0;
-    QTest::newRow("jcbutton3") << "jcbutton3" << QRect(3840, 2520, 1695, 375) << "密文加解密" << 13 << kai << 12.0;
-    QTest::newRow("jcbutton4") << "jcbutton4" << QRect(5760, 2520, 1695, 375) << "收发报练习" << 13 << kai << 12.0;
-    QTest::newRow("jcbutton5") << "jcbutton5" << QRect(7680, 2520, 1935, 375) << "摩斯电码简介" << 13 << kai << 12.0;
+    QTest::newRow("jcbutton1") << "jcbutton1" << QRect(240, 2520, 1455, 375) << "电码翻译" << 13 << kai
+                               << 12.0;
+    QTest::newRow("jcbutton2") << "jcbutton2" << QRect(1920, 2520, 1695, 375) << "千字码翻译" << 13 << kai
+                               << 12.0;
+    QTest::newRow("jcbutton3") << "jcbutton3" << QRect(3840, 2520, 1695, 375) << "密文加解密" << 13 << kai
+                               << 12.0;
+    QTest::newRow("jcbutton4") << "jcbutton4" << QRect(5760, 2520, 1695, 375) << "收发报练习" << 13 << kai
+                               << 12.0;
+    QTest::newRow("jcbutton5") << "jcbutton5" << QRect(7680, 2520, 1935, 375) << "摩斯电码简介" << 13 << kai
+                               << 12.0;
     QTest::newRow("jcbutton7") << "jcbutton7" << QRect(9360, 2910, 495, 225) << "作者" << 4 << tahoma << 8.25;
     QTest::newRow("jcbutton6") << "jcbutton6" << QRect(9470, 25, 315, 315) << "" << 4 << tahoma << 8.25;
 }
@@ -353,7 +370,7 @@ void TestForm1::dragsByBannerOnly()
     QVERIFY(w);
     // A point of the control not covered by any other.
     const QPoint at = pressed == QLatin1String("Image1") ? QPoint(300, 60)
-                    : pressed == QLatin1String("Label2") ? w->geometry().topLeft() + QPoint(2, 30)
+        : pressed == QLatin1String("Label2")             ? w->geometry().topLeft() + QPoint(2, 30)
                                                          : centreOf(w);
     QCOMPARE(menu.childAt(at), w);
     dragWindow(&menu, at, QPoint(-25, -15));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form2.h"
 #include "formtestsupport.h"
 #include "fyq.h"
@@ -5,19 +6,18 @@
 #include "tag.h"
 #include "textbox.h"
 
-#include <QLabel>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
-
 using vantrel::MessageIcon;
 using vantrel::ui::Form2;
 using vantrel::ui::JcButton;
-using vantrel::ui::TextBox;
 using vantrel::ui::tag;
+using vantrel::ui::TextBox;
 
 namespace {
 
@@ -140,32 +140,41 @@ private slots:
 
         const QString none;
         QTest::newRow("code box still shows its prompt")
-            << false << none << false << none << false << "." << QByteArray("jcbutton1")
-            << kCodePrompt << kTextPrompt << "11" << QStringList{kNoCode};
+            << false << none << false << none << false << "." << QByteArray("jcbutton1") << kCodePrompt
+            << kTextPrompt << "11" << QStringList{kNoCode};
         QTest::newRow("text box still shows its prompt")
-            << false << none << false << none << false << "." << QByteArray("jcbutton2")
-            << kCodePrompt << kTextPrompt << "11" << QStringList{kNoText};
+            << false << none << false << none << false << "." << QByteArray("jcbutton2") << kCodePrompt
+            << kTextPrompt << "11" << QStringList{kNoText};
         QTest::newRow("code lands in the code box over its prompt, flag stays 1")
             << false << none << true << "sos sos" << false << "." << QByteArray("jcbutton2")
-            << "... --- .../... --- ... " << "sos sos" << "10" << QStringList{};
+            << "... --- .../... --- ... "
+            << "sos sos"
+            << "10" << QStringList{};
         QTest::newRow("text lands in the text box over its prompt, flag stays 1")
             << true << "... --- .../... --- ..." << false << none << false << "." << QByteArray("jcbutton1")
-            << "... --- .../... --- ..." << "sos sos" << "01" << QStringList{};
+            << "... --- .../... --- ..."
+            << "sos sos"
+            << "01" << QStringList{};
         QTest::newRow("result replaces the whole target")
-            << true << "old code" << true << "e" << false << "." << QByteArray("jcbutton2")
-            << ". " << "e" << "00" << QStringList{};
+            << true << "old code" << true << "e" << false << "." << QByteArray("jcbutton2") << ". "
+            << "e"
+            << "00" << QStringList{};
         QTest::newRow("short digits, text to code")
-            << true << none << true << "10" << true << "." << QByteArray("jcbutton2")
-            << ".- - " << "10" << "00" << QStringList{};
+            << true << none << true << "10" << true << "." << QByteArray("jcbutton2") << ".- - "
+            << "10"
+            << "00" << QStringList{};
         QTest::newRow("short digits, code to text")
-            << true << ".- -..." << true << none << true << "." << QByteArray("jcbutton1")
-            << ".- -..." << "1b" << "00" << QStringList{};
+            << true << ".- -..." << true << none << true << "." << QByteArray("jcbutton1") << ".- -..."
+            << "1b"
+            << "00" << QStringList{};
         QTest::newRow("empty dot: code to text refuses, target kept")
-            << true << ".-" << true << "kept" << false << "" << QByteArray("jcbutton1")
-            << ".-" << "kept" << "00" << QStringList{kNoCode};
+            << true << ".-" << true << "kept" << false << "" << QByteArray("jcbutton1") << ".-"
+            << "kept"
+            << "00" << QStringList{kNoCode};
         QTest::newRow("empty dot: text to code still translates")
-            << true << none << true << "e" << false << "" << QByteArray("jcbutton2")
-            << " " << "e" << "00" << QStringList{};
+            << true << none << true << "e" << false << "" << QByteArray("jcbutton2") << " "
+            << "e"
+            << "00" << QStringList{};
     }
     void convert()
     {
@@ -204,7 +213,8 @@ private slots:
         box("zw")->setText(kTextPrompt + "e");
         click("jcbutton2");
         const QString code = box("dm")->text();
-        QVERIFY2(code.startsWith(QStringLiteral("[此字符不支持转换: 明] [此字符不支持转换: 文] ")), qPrintable(code));
+        QVERIFY2(code.startsWith(QStringLiteral("[此字符不支持转换: 明] [此字符不支持转换: 文] ")),
+                 qPrintable(code));
         QVERIFY2(code.endsWith(QStringLiteral("] . ")), qPrintable(code));
         QCOMPARE(code.count(QStringLiteral("[此字符不支持转换: ")), 9);
         QCOMPARE(box("zw")->text(), kTextPrompt + "e");
@@ -220,8 +230,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
         QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
-        QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter)
-                                            << int(Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::newRow("Shift+keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier);
     }
     void typedLineBreakIsCrLf()
     {
@@ -235,8 +245,7 @@ private slots:
         click("jcbutton2");
         // The code box gives back the codec's result as it came, each
         // marker with its own CR or LF.
-        QCOMPARE(box("dm")->text(),
-                 QStringLiteral(". [此字符不支持转换: \r] [此字符不支持转换: \n] - "));
+        QCOMPARE(box("dm")->text(), QStringLiteral(". [此字符不支持转换: \r] [此字符不支持转换: \n] - "));
     }
 
     // While the codec's refusal is on screen the source box is empty; the

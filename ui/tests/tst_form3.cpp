@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form3.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"
@@ -18,8 +19,8 @@
 using vantrel::MessageIcon;
 using vantrel::ui::Form3;
 using vantrel::ui::JcButton;
-using vantrel::ui::TextBox;
 using vantrel::ui::tag;
+using vantrel::ui::TextBox;
 
 namespace {
 
@@ -168,32 +169,36 @@ private slots:
         QTest::addColumn<QStringList>("messages");
 
         const QString none;
-        QTest::newRow("encrypt, no option") << QByteArray() << QByteArray("jcbutton2") << "abc" << "3"
-                                            << kCipherPrompt << QStringList{"请选择加密方法！"};
-        QTest::newRow("decrypt, no option") << QByteArray() << QByteArray("jcbutton3") << "abc" << "3"
-                                            << kPlainPrompt << QStringList{"请选择解密方法！"};
-        QTest::newRow("reverse") << QByteArray("O1") << QByteArray("jcbutton2") << "abc" << "3"
+        QTest::newRow("encrypt, no option") << QByteArray() << QByteArray("jcbutton2") << "abc"
+                                            << "3" << kCipherPrompt << QStringList{"请选择加密方法！"};
+        QTest::newRow("decrypt, no option") << QByteArray() << QByteArray("jcbutton3") << "abc"
+                                            << "3" << kPlainPrompt << QStringList{"请选择解密方法！"};
+        QTest::newRow("reverse") << QByteArray("O1") << QByteArray("jcbutton2") << "abc"
+                                 << "3"
                                  << "cba" << QStringList{};
         QTest::newRow("shift of the untouched prompt, CR LF included")
             << QByteArray("O2") << QByteArray("jcbutton2") << none << "6"
             << "\r\n明文在这里：" << QStringList{};
-        QTest::newRow("shift encrypt") << QByteArray("O2") << QByteArray("jcbutton2") << "abcde" << "3"
+        QTest::newRow("shift encrypt") << QByteArray("O2") << QByteArray("jcbutton2") << "abcde"
+                                       << "3"
                                        << "deabc" << QStringList{};
-        QTest::newRow("shift decrypt") << QByteArray("O2") << QByteArray("jcbutton3") << "deabc" << "3"
+        QTest::newRow("shift decrypt") << QByteArray("O2") << QByteArray("jcbutton3") << "deabc"
+                                       << "3"
                                        << "abcde" << QStringList{};
-        QTest::newRow("shift, count not a number")
-            << QByteArray("O2") << QByteArray("jcbutton2") << "abcde" << "x"
-            << kCipherPrompt << QStringList{"请输入移动位数！"};
-        QTest::newRow("rail encrypt") << QByteArray("O3") << QByteArray("jcbutton2") << "abcde" << "3"
+        QTest::newRow("shift, count not a number") << QByteArray("O2") << QByteArray("jcbutton2") << "abcde"
+                                                   << "x" << kCipherPrompt << QStringList{"请输入移动位数！"};
+        QTest::newRow("rail encrypt") << QByteArray("O3") << QByteArray("jcbutton2") << "abcde"
+                                      << "3"
                                       << "adbec" << QStringList{};
-        QTest::newRow("rail decrypt") << QByteArray("O3") << QByteArray("jcbutton3") << "adbec" << "3"
+        QTest::newRow("rail decrypt") << QByteArray("O3") << QByteArray("jcbutton3") << "adbec"
+                                      << "3"
                                       << "abcde" << QStringList{};
         QTest::newRow("rail decrypt of nothing: silent, target kept")
-            << QByteArray("O3") << QByteArray("jcbutton3") << "" << "3"
-            << kPlainPrompt << QStringList{};
+            << QByteArray("O3") << QByteArray("jcbutton3") << ""
+            << "3" << kPlainPrompt << QStringList{};
         QTest::newRow("reverse of nothing: refused, target kept")
-            << QByteArray("O1") << QByteArray("jcbutton2") << "" << "3"
-            << kCipherPrompt << QStringList{"请输入！              "};
+            << QByteArray("O1") << QByteArray("jcbutton2") << ""
+            << "3" << kCipherPrompt << QStringList{"请输入！              "};
     }
     void simpleCiphers()
     {
@@ -241,29 +246,50 @@ private slots:
 
         const QString none; // the box keeps its prompt and its flag 1
         QTest::newRow("encrypt, plaintext prompt not cleared")
-            << QByteArray("jcbutton4") << none << none << "key"
-            << kPlainPrompt << kCipherPrompt << "请输入明文与密钥！      ";
+            << QByteArray("jcbutton4") << none << none << "key" << kPlainPrompt << kCipherPrompt
+            << "请输入明文与密钥！      ";
         QTest::newRow("encrypt, key prompt not cleared")
-            << QByteArray("jcbutton4") << "abc" << none << none
-            << "abc" << kCipherPrompt << "请输入明文与密钥！      ";
+            << QByteArray("jcbutton4") << "abc" << none << none << "abc" << kCipherPrompt
+            << "请输入明文与密钥！      ";
         QTest::newRow("decrypt, ciphertext prompt not cleared")
-            << QByteArray("jcbutton5") << none << none << "key"
-            << kPlainPrompt << kCipherPrompt << "请输入暗文与密钥！      ";
+            << QByteArray("jcbutton5") << none << none << "key" << kPlainPrompt << kCipherPrompt
+            << "请输入暗文与密钥！      ";
         QTest::newRow("decrypt, key prompt not cleared")
-            << QByteArray("jcbutton5") << none << "abc" << none
-            << kPlainPrompt << "abc" << "请输入暗文与密钥！      ";
+            << QByteArray("jcbutton5") << none << "abc" << none << kPlainPrompt << "abc"
+            << "请输入暗文与密钥！      ";
         QTest::newRow("encrypt with an empty key empties the ciphertext box")
-            << QByteArray("jcbutton4") << "abc" << "old" << ""
-            << "abc" << "" << "请输入密文与密钥！      ";
+            << QByteArray("jcbutton4") << "abc"
+            << "old"
+            << ""
+            << "abc"
+            << ""
+            << "请输入密文与密钥！      ";
         QTest::newRow("decrypt with an empty key empties the plaintext box")
-            << QByteArray("jcbutton5") << "old" << "abc" << ""
-            << "" << "abc" << "请输入！      ";
-        QTest::newRow("encrypt") << QByteArray("jcbutton4") << "hello world" << "old" << "abcde fghij"
-                                 << "hello world" << "hfnos buytm" << "";
-        QTest::newRow("decrypt") << QByteArray("jcbutton5") << "old" << "hfnos buytm" << "abcde fghij"
-                                 << "hello world" << "hfnos buytm" << "";
+            << QByteArray("jcbutton5") << "old"
+            << "abc"
+            << ""
+            << ""
+            << "abc"
+            << "请输入！      ";
+        QTest::newRow("encrypt") << QByteArray("jcbutton4") << "hello world"
+                                 << "old"
+                                 << "abcde fghij"
+                                 << "hello world"
+                                 << "hfnos buytm"
+                                 << "";
+        QTest::newRow("decrypt") << QByteArray("jcbutton5") << "old"
+                                 << "hfnos buytm"
+                                 << "abcde fghij"
+                                 << "hello world"
+                                 << "hfnos buytm"
+                                 << "";
         QTest::newRow("nothing but non-letters gives an empty result, written")
-            << QByteArray("jcbutton4") << "123" << "old" << "abc" << "123" << "" << "";
+            << QByteArray("jcbutton4") << "123"
+            << "old"
+            << "abc"
+            << "123"
+            << ""
+            << "";
     }
     void vigenere()
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form5.h"
 #include "formtestsupport.h"
 #include "jcbutton.h"
@@ -11,12 +12,11 @@
 #include <QTest>
 #include <QUrl>
 
-
 using vantrel::MessageIcon;
 using vantrel::ui::Form5;
 using vantrel::ui::JcButton;
-using vantrel::ui::TextBox;
 using vantrel::ui::tag;
+using vantrel::ui::TextBox;
 
 namespace {
 
@@ -31,7 +31,7 @@ class TestForm5 : public QObject, public FormFixture<Form5, SnoopNotifier> {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_table;   // a small GBK table in a folder whose name has spaces
+    QString m_table; // a small GBK table in a folder whose name has spaces
     QString m_missing; // a path with no file behind it
     QList<QUrl> m_opened;
     bool m_openerSucceeds = true;
@@ -49,8 +49,14 @@ private slots:
         QFile f(m_table);
         QVERIFY(f.open(QIODevice::WriteOnly));
         // "中0022文2429\r\n电7193码5245\r\n" in GBK.
-        f.write("\xd6\xd0" "0022" "\xce\xc4" "2429\r\n"
-                "\xb5\xe7" "7193" "\xc2\xeb" "5245\r\n");
+        f.write("\xd6\xd0"
+                "0022"
+                "\xce\xc4"
+                "2429\r\n"
+                "\xb5\xe7"
+                "7193"
+                "\xc2\xeb"
+                "5245\r\n");
         f.close();
         m_missing = m_dir.filePath(QStringLiteral("nowhere/千字码.txt"));
     }
@@ -130,14 +136,19 @@ private slots:
         QTest::addColumn<QStringList>("messages");
 
         const QString none;
-        QTest::newRow("Chinese to code")
-            << QByteArray("jcbutton3") << "中文电码" << "0022 2429 7193 5245 " << "中文电码" << "10"
-            << QStringList{};
-        QTest::newRow("code to Chinese")
-            << QByteArray("jcbutton2") << "7193 5245" << "7193 5245" << "电码" << "01" << QStringList{};
+        QTest::newRow("Chinese to code") << QByteArray("jcbutton3") << "中文电码"
+                                         << "0022 2429 7193 5245 "
+                                         << "中文电码"
+                                         << "10" << QStringList{};
+        QTest::newRow("code to Chinese") << QByteArray("jcbutton2") << "7193 5245"
+                                         << "7193 5245"
+                                         << "电码"
+                                         << "01" << QStringList{};
         QTest::newRow("unknown character and code are marked, one box each")
-            << QByteArray("jcbutton3") << "中国" << "0022 【此字符不支持转换：国】" << "中国" << "10"
-            << QStringList{"不支持的字符！！"};
+            << QByteArray("jcbutton3") << "中国"
+            << "0022 【此字符不支持转换：国】"
+            << "中国"
+            << "10" << QStringList{"不支持的字符！！"};
         QTest::newRow("Chinese box still shows its prompt")
             << QByteArray("jcbutton3") << none << kCodePrompt << kChinesePrompt << "11"
             << QStringList{kEmptyInput};
@@ -147,9 +158,10 @@ private slots:
         // Emptied earlier by a click: qzm resets both prompts, then the empty
         // result is written over the output box's prompt.
         QTest::newRow("Chinese box emptied earlier")
-            << QByteArray("jcbutton3") << "" << "" << kChinesePrompt << "11" << QStringList{kEmptyInput};
-        QTest::newRow("code box emptied earlier")
-            << QByteArray("jcbutton2") << "" << kCodePrompt << "" << "11" << QStringList{kEmptyInput};
+            << QByteArray("jcbutton3") << ""
+            << "" << kChinesePrompt << "11" << QStringList{kEmptyInput};
+        QTest::newRow("code box emptied earlier") << QByteArray("jcbutton2") << "" << kCodePrompt << ""
+                                                  << "11" << QStringList{kEmptyInput};
     }
     void convert()
     {
@@ -220,10 +232,14 @@ private slots:
         const QString none;
         QTest::newRow("input box shows its prompt")
             << QByteArray("jcbutton3") << none << kCodePrompt << kChinesePrompt << "11";
-        QTest::newRow("input box holds text: output emptied")
-            << QByteArray("jcbutton3") << "中" << "" << "中" << "10";
-        QTest::newRow("code box holds text: output emptied")
-            << QByteArray("jcbutton2") << "0022" << "0022" << "" << "01";
+        QTest::newRow("input box holds text: output emptied") << QByteArray("jcbutton3") << "中"
+                                                              << ""
+                                                              << "中"
+                                                              << "10";
+        QTest::newRow("code box holds text: output emptied") << QByteArray("jcbutton2") << "0022"
+                                                             << "0022"
+                                                             << ""
+                                                             << "01";
         QTest::newRow("table button changes nothing")
             << QByteArray("jcbutton4") << none << kCodePrompt << kChinesePrompt << "11";
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "appexit.h"
 #include "form7.h"
 #include "formtestsupport.h"
@@ -26,8 +27,8 @@
 using vantrel::MessageIcon;
 using vantrel::ui::Form7;
 using vantrel::ui::JcButton;
-using vantrel::ui::TextBox;
 using vantrel::ui::tag;
+using vantrel::ui::TextBox;
 using vantrel::ui::twips;
 
 namespace {
@@ -66,9 +67,9 @@ class TestForm7 : public QObject, public FormFixture<Form7> {
     std::shared_ptr<Output> m_output;
     FixedRandom m_random;
     int m_pumps = 0;
-    std::function<void(int)> m_onPump;   // gets the pump's number, from 1
+    std::function<void(int)> m_onPump; // gets the pump's number, from 1
     QList<int> m_waits;
-    std::function<void(int)> m_onWait;  // gets the wait's length
+    std::function<void(int)> m_onWait; // gets the wait's length
 
     JcButton *j1() const { return child<JcButton>("j1"); }
     QString t1() const { return child<TextBox>("T1")->text(); }
@@ -173,23 +174,41 @@ private slots:
         QTest::addColumn<bool>("bold");
         const QString song = QStringLiteral("宋体"), kai = QStringLiteral("楷体");
         const QString form = QStringLiteral("Form7");
-        QTest::newRow("Frame5") << "Frame5" << form << QRect(4680, 360, 1935, 855) << "发报选择" << "" << 0.0 << false;
-        QTest::newRow("O5") << "O5" << "Frame5" << QRect(240, 480, 1215, 255) << "随机发报" << "" << 0.0 << false;
-        QTest::newRow("O4") << "O4" << "Frame5" << QRect(240, 240, 1215, 255) << "文件发报" << "" << 0.0 << false;
+        QTest::newRow("Frame5") << "Frame5" << form << QRect(4680, 360, 1935, 855) << "发报选择"
+                                << "" << 0.0 << false;
+        QTest::newRow("O5") << "O5"
+                            << "Frame5" << QRect(240, 480, 1215, 255) << "随机发报"
+                            << "" << 0.0 << false;
+        QTest::newRow("O4") << "O4"
+                            << "Frame5" << QRect(240, 240, 1215, 255) << "文件发报"
+                            << "" << 0.0 << false;
         QTest::newRow("T1") << "T1" << form << QRect(120, 2040, 7095, 1215) << "" << song << 10.5 << false;
         QTest::newRow("T2") << "T2" << form << QRect(120, 3360, 7095, 1215) << "" << song << 10.5 << false;
-        QTest::newRow("Check1") << "Check1" << form << QRect(4800, 1440, 1455, 255) << "自动收报" << "" << 0.0 << false;
-        QTest::newRow("C2") << "C2" << form << QRect(1440, 480, 1335, 300) << "1200" << "" << 0.0 << false;
-        QTest::newRow("Frame4") << "Frame4" << form << QRect(1320, 240, 1695, 615) << "频率Hz" << song << 10.5 << false;
-        QTest::newRow("Frame2") << "Frame2" << form << QRect(120, 1080, 4215, 735) << "实际电码速度 [WPM]" << song << 10.5 << false;
-        QTest::newRow("O3") << "O3" << "Frame2" << QRect(2640, 360, 1455, 255) << "75（高级）" << song << 10.5 << false;
-        QTest::newRow("O2") << "O2" << "Frame2" << QRect(1320, 360, 1455, 255) << "60（中级）" << song << 10.5 << false;
-        QTest::newRow("O1") << "O1" << "Frame2" << QRect(120, 360, 1455, 255) << "30(初级）" << song << 10.5 << false;
-        QTest::newRow("Frame1") << "Frame1" << form << QRect(120, 240, 1095, 615) << "计时：" << song << 10.5 << false;
-        QTest::newRow("L1") << "L1" << "Frame1" << QRect(130, 255, 735, 255) << "00:00" << song << 10.5 << true;
+        QTest::newRow("Check1") << "Check1" << form << QRect(4800, 1440, 1455, 255) << "自动收报"
+                                << "" << 0.0 << false;
+        QTest::newRow("C2") << "C2" << form << QRect(1440, 480, 1335, 300) << "1200"
+                            << "" << 0.0 << false;
+        QTest::newRow("Frame4") << "Frame4" << form << QRect(1320, 240, 1695, 615) << "频率Hz" << song << 10.5
+                                << false;
+        QTest::newRow("Frame2") << "Frame2" << form << QRect(120, 1080, 4215, 735) << "实际电码速度 [WPM]"
+                                << song << 10.5 << false;
+        QTest::newRow("O3") << "O3"
+                            << "Frame2" << QRect(2640, 360, 1455, 255) << "75（高级）" << song << 10.5
+                            << false;
+        QTest::newRow("O2") << "O2"
+                            << "Frame2" << QRect(1320, 360, 1455, 255) << "60（中级）" << song << 10.5
+                            << false;
+        QTest::newRow("O1") << "O1"
+                            << "Frame2" << QRect(120, 360, 1455, 255) << "30(初级）" << song << 10.5 << false;
+        QTest::newRow("Frame1") << "Frame1" << form << QRect(120, 240, 1095, 615) << "计时：" << song << 10.5
+                                << false;
+        QTest::newRow("L1") << "L1"
+                            << "Frame1" << QRect(130, 255, 735, 255) << "00:00" << song << 10.5 << true;
         QTest::newRow("j1") << "j1" << form << QRect(120, 4680, 7095, 495) << "开始" << kai << 15.75 << false;
-        QTest::newRow("jcbutton1") << "jcbutton1" << form << QRect(6975, 0, 375, 360) << "×" << kai << 15.75 << false;
-        QTest::newRow("jcbutton6") << "jcbutton6" << form << QRect(6600, 0, 375, 360) << "—" << "Tahoma" << 12.0 << false;
+        QTest::newRow("jcbutton1") << "jcbutton1" << form << QRect(6975, 0, 375, 360) << "×" << kai << 15.75
+                                   << false;
+        QTest::newRow("jcbutton6") << "jcbutton6" << form << QRect(6600, 0, 375, 360) << "—"
+                                   << "Tahoma" << 12.0 << false;
     }
 
     void layout()
@@ -215,7 +234,8 @@ private slots:
         else if (auto *c = qobject_cast<QComboBox *>(w))
             text = c->currentText();
         QCOMPARE(text, caption);
-        const QFont expected = family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points, bold);
+        const QFont expected =
+            family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points, bold);
         QCOMPARE(w->font().family(), expected.family());
         QCOMPARE(w->font().pointSizeF(), expected.pointSizeF());
         QCOMPARE(w->font().bold(), expected.bold());
@@ -225,8 +245,9 @@ private slots:
     // one listed earlier lies above (later among its parent's children).
     void stackingOrder()
     {
-        const char *topFirst[] = {"Frame5", "O5", "O4", "T1", "T2", "Check1", "C2", "Frame4", "Frame2",
-                                  "O3", "O2", "O1", "Frame1", "L1", "j1", "jcbutton1", "jcbutton6"};
+        const char *topFirst[] = {"Frame5", "O5",     "O4",     "T1",        "T2",       "Check1",
+                                  "C2",     "Frame4", "Frame2", "O3",        "O2",       "O1",
+                                  "Frame1", "L1",     "j1",     "jcbutton1", "jcbutton6"};
         QHash<const QWidget *, const QWidget *> lastListedIn; // per parent
         for (const char *name : topFirst) {
             auto *w = child<QWidget>(name);

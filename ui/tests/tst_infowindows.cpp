@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box and the article window.
 #include "form4.h"
 #include "form6.h"
@@ -147,8 +148,7 @@ void TestInfoWindows::drags()
     if (pressed.isEmpty())
         QVERIFY(!under);
     else
-        QVERIFY(under && (under->objectName() == pressed
-                          || under->parentWidget()->objectName() == pressed));
+        QVERIFY(under && (under->objectName() == pressed || under->parentWidget()->objectName() == pressed));
     // The pointer stays where it went while the window moves under it.
     const QPoint pointer = w->mapToGlobal(at) + QPoint(-12, 33);
     QTest::mousePress(w.get(), Qt::LeftButton, {}, at);

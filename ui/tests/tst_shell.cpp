@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window kit shared by every window: layout units, fonts, the skinned
 // button, the borderless window, the text box and the message box.
 #include "appexit.h"
@@ -9,9 +10,8 @@
 #include "twips.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QTextBlock>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTimer>
 // Mouse events go through the window system, so that the control under the
 // pointer and the pointer grab are decided as for a real user.
@@ -389,8 +390,8 @@ void TestShell::noDragFrom()
     QFETCH(QString, control);
     DragFixture f;
     QWidget *w = control == QLatin1String("box") ? static_cast<QWidget *>(f.box)
-               : control == QLatin1String("button") ? static_cast<QWidget *>(f.button)
-                                                     : f.caption;
+        : control == QLatin1String("button")     ? static_cast<QWidget *>(f.button)
+                                                 : f.caption;
     const QPoint start = f.window.pos();
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!f.window.isDragging());
@@ -489,7 +490,8 @@ void TestShell::textBoxLineBreaks_data()
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("read");
     QTest::newRow("CR LF kept") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
-    QTest::newRow("lone CR and LF given back as set") << QStringLiteral("a\rb\nc") << QStringLiteral("a\rb\nc");
+    QTest::newRow("lone CR and LF given back as set")
+        << QStringLiteral("a\rb\nc") << QStringLiteral("a\rb\nc");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
     QTest::newRow("blank lines") << QStringLiteral("\r\n\r\n") << QStringLiteral("\r\n\r\n");
@@ -531,8 +533,7 @@ void TestShell::textBoxEditedReadsCrLf()
         end.insertText(QStringLiteral("x"));
         break;
     }
-    default:
-        box.setPlainText(QStringLiteral("a\rb\ncx"));
+    default: box.setPlainText(QStringLiteral("a\rb\ncx"));
     }
     QCOMPARE(box.text(), QStringLiteral("a\r\nb\r\ncx"));
     // Setting a text again makes it the one given back.
@@ -701,7 +702,8 @@ void TestShell::longLineEdits()
         QTest::keyClicks(&box, QStringLiteral("x"));
     } else if (edit == QLatin1String("at 9000 x")) {
         // Each cut before a position adds one document position.
-        const int position = 9000 + int(std::count_if(cuts.begin(), cuts.end(), [](int c) { return c <= 9000; }));
+        const int position =
+            9000 + int(std::count_if(cuts.begin(), cuts.end(), [](int c) { return c <= 9000; }));
         at(position);
         QTest::keyClicks(&box, QStringLiteral("x"));
     } else if (edit == QLatin1String("backspace at cuts")) {
@@ -723,7 +725,7 @@ void TestShell::longLineEdits()
         QApplication::clipboard()->setText(pasted);
         box.paste();
         expected = line.left(5) + QString(pasted).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
-                   + line.mid(5);
+            + line.mid(5);
     } else if (edit == QLatin1String("copy all")) {
         box.selectAll();
         box.copy();
@@ -770,8 +772,9 @@ void TestShell::messageBox()
     QVERIFY(modal);
     QCOMPARE(seenTitle, title);
     QCOMPARE(seenText, text);
-    QCOMPARE(seenIcon, icon == int(vantrel::MessageIcon::Warning) ? int(QMessageBox::Warning)
-                                                                  : int(QMessageBox::Information));
+    QCOMPARE(seenIcon,
+             icon == int(vantrel::MessageIcon::Warning) ? int(QMessageBox::Warning)
+                                                        : int(QMessageBox::Information));
     QCOMPARE(buttons, 1);
     if (!translated)
         QSKIP("Qt's Chinese translation is not installed on this machine");

@@ -224,8 +224,8 @@ void CopyPage::buildControls()
     m_accuracy->setAlignment(Qt::AlignCenter);
     m_accuracy->setMinimumWidth(130);
     left->addWidget(m_accuracy);
-    m_nextLesson = createActionButton(result, QStringLiteral("nextLessonButton"), QStringLiteral("进入下一课"),
-                                      QRect(0, 0, 120, 28), 11);
+    m_nextLesson = createActionButton(result, QStringLiteral("nextLessonButton"),
+                                      QStringLiteral("进入下一课"), QRect(0, 0, 120, 28), 11);
     m_nextLesson->setMinimumSize(m_nextLesson->size());
     m_nextLesson->hide();
     left->addWidget(m_nextLesson, 0, Qt::AlignHCenter);
@@ -332,9 +332,9 @@ QString CopyPage::summaryText() const
     switch (training::materialFromName(s.material)) {
     case training::Material::Koch:
         what = QStringLiteral("第 %1 课：%2（新字符 %3）")
-                       .arg(s.lesson)
-                       .arg(spaced(training::kochLesson(s.lesson)),
-                            training::displaySign(training::kochNewest(s.lesson)));
+                   .arg(s.lesson)
+                   .arg(spaced(training::kochLesson(s.lesson)),
+                        training::displaySign(training::kochNewest(s.lesson)));
         break;
     case training::Material::Characters: {
         const QStringList set = training::signSet(s.customCharacters);
@@ -347,15 +347,17 @@ QString CopyPage::summaryText() const
     case training::Material::QCodes: what = QStringLiteral("Q 简语和缩写"); break;
     case training::Material::CallSigns: what = QStringLiteral("呼号（含中国 BA–BZ 前缀）"); break;
     case training::Material::File:
-        what = s.textFile.isEmpty() ? QStringLiteral("我的文本文件：（还没有选文件）")
-                                    : QStringLiteral("我的文本文件：%1").arg(QFileInfo(s.textFile).fileName());
+        what = s.textFile.isEmpty()
+            ? QStringLiteral("我的文本文件：（还没有选文件）")
+            : QStringLiteral("我的文本文件：%1").arg(QFileInfo(s.textFile).fileName());
         break;
     }
-    QStringList parts{what,
-                      QStringLiteral("字符速度 %1 WPM").arg(wpmNumber(s.characterWpm)),
-                      QStringLiteral("有效速度 %1 WPM（约 %2 字/分）")
-                              .arg(wpmNumber(s.effectiveWpm), wpmNumber(morse::charactersPerMinute(s.effectiveWpm)))};
-    parts << (s.lengthInGroups ? QStringLiteral("%1 组").arg(s.groups) : QStringLiteral("%1 分钟").arg(s.minutes));
+    QStringList parts{
+        what, QStringLiteral("字符速度 %1 WPM").arg(wpmNumber(s.characterWpm)),
+        QStringLiteral("有效速度 %1 WPM（约 %2 字/分）")
+            .arg(wpmNumber(s.effectiveWpm), wpmNumber(morse::charactersPerMinute(s.effectiveWpm)))};
+    parts << (s.lengthInGroups ? QStringLiteral("%1 组").arg(s.groups)
+                               : QStringLiteral("%1 分钟").arg(s.minutes));
     if (s.headCopy)
         parts << QStringLiteral("听完再抄");
     return parts.join(QStringLiteral(" · "));
@@ -370,21 +372,22 @@ void CopyPage::updateControls()
     m_characters->setVisible(m == training::Material::Characters);
     m_fileButton->setVisible(m == training::Material::File);
     const bool grouped = m == training::Material::Koch || m == training::Material::Characters
-            || m == training::Material::Groups;
+        || m == training::Material::Groups;
     m_groupLength->setVisible(grouped);
     m_groupLengthLabel->setVisible(grouped);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_material, m_lesson, m_characters, m_fileButton,
-                                                       m_groupLength, m_characterWpm, m_effectiveWpm, m_length,
-                                                       m_lengthUnit, m_headCopy})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_material, m_lesson, m_characters, m_fileButton, m_groupLength,
+                                          m_characterWpm, m_effectiveWpm, m_length, m_lengthUnit, m_headCopy})
         w->setEnabled(!running);
     m_startButton->setEnabled(!running);
     m_scoreButton->setEnabled(running);
     m_stopButton->setEnabled(running);
-    m_copy->setReadOnly(m_state == State::Idle || (m_state == State::Playing && m_context.settings().headCopy));
+    m_copy->setReadOnly(m_state == State::Idle
+                        || (m_state == State::Playing && m_context.settings().headCopy));
     m_summary->setText(summaryText());
     if (m_state == State::Idle && m_status->text().isEmpty())
         m_status->setText(QStringLiteral("准备好后按 Enter 或点“开始”。声音在 %1 秒后开始。")
-                                  .arg(m_context.settings().startDelaySeconds));
+                              .arg(m_context.settings().startDelaySeconds));
 }
 
 bool CopyPage::prepareText(QString *text)
@@ -410,10 +413,11 @@ bool CopyPage::prepareText(QString *text)
     } else if (r.material == training::Material::File) {
         QFile file(s.textFile);
         if (s.textFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            m_context.notifier().notify(MessageIcon::Information, QStringLiteral("提示"),
-                                        s.textFile.isEmpty() ? QStringLiteral("请先选择一个文本文件。")
-                                                             : QStringLiteral("无法读取文件 %1：%2")
-                                                                       .arg(s.textFile, file.errorString()));
+            m_context.notifier().notify(
+                MessageIcon::Information, QStringLiteral("提示"),
+                s.textFile.isEmpty()
+                    ? QStringLiteral("请先选择一个文本文件。")
+                    : QStringLiteral("无法读取文件 %1：%2").arg(s.textFile, file.errorString()));
             return false;
         }
         // A few megabytes are more than any exercise uses.
@@ -470,8 +474,8 @@ void CopyPage::updateStatus(qint64 playedSamples)
         m_status->setText(QStringLiteral("即将开始… 共 %1").arg(clockText(totalMs)));
     } else {
         m_status->setText((m_context.settings().headCopy ? QStringLiteral("正在播放，听完再抄：%1 / %2")
-                                                          : QStringLiteral("正在播放，边听边抄：%1 / %2"))
-                                  .arg(clockText(playedMs), clockText(totalMs)));
+                                                         : QStringLiteral("正在播放，边听边抄：%1 / %2"))
+                              .arg(clockText(playedMs), clockText(totalMs)));
     }
 }
 
@@ -543,10 +547,11 @@ void CopyPage::stop()
 void CopyPage::showResult(bool passed)
 {
     m_accuracy->setText(QStringLiteral("%1%").arg(qRound(m_score.accuracy * 100)));
-    m_accuracy->setStyleSheet(QStringLiteral("color: %1;").arg(
-            (m_score.accuracy >= training::kPassingAccuracy ? trainingColor(TrainingColor::MeadowDark)
-                                                            : trainingColor(TrainingColor::Ink))
-                    .name()));
+    m_accuracy->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg((m_score.accuracy >= training::kPassingAccuracy ? trainingColor(TrainingColor::MeadowDark)
+                                                                 : trainingColor(TrainingColor::Ink))
+                     .name()));
     m_comparison->setHtml(comparisonHtml(m_score));
 
     QStringList weak;
@@ -563,12 +568,12 @@ void CopyPage::showResult(bool passed)
     QStringList pairs;
     for (const training::Confusion &c : m_score.confusions)
         pairs << QStringLiteral("%1→%2 ×%3")
-                         .arg(training::displaySign(c.sent), training::displaySign(c.copied))
-                         .arg(c.count);
+                     .arg(training::displaySign(c.sent), training::displaySign(c.copied))
+                     .arg(c.count);
     QString details = QStringLiteral("发出 %1 个字符，抄收 %2 个，差错 %3 处。")
-                              .arg(m_score.sentLength)
-                              .arg(m_score.copiedLength)
-                              .arg(m_score.distance);
+                          .arg(m_score.sentLength)
+                          .arg(m_score.copiedLength)
+                          .arg(m_score.distance);
     if (!weak.isEmpty())
         details += QStringLiteral("\n出错的字符：") + weak.join(QStringLiteral(" · "));
     if (!pairs.isEmpty())
@@ -597,7 +602,7 @@ QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPe
         QString out = escaped(shown);
         if (!color.isEmpty())
             out = QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
-                          .arg(color, bold ? QStringLiteral("font-weight:bold;") : QString(), out);
+                      .arg(color, bold ? QStringLiteral("font-weight:bold;") : QString(), out);
         return out;
     };
     for (qsizetype from = 0; from < score.alignment.size(); from += columnsPerLine) {
@@ -637,7 +642,7 @@ QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPe
                            "<span style=\"color:%1;\">抄错</span> · "
                            "<span style=\"color:%2;\">漏抄 _</span> · "
                            "<span style=\"color:%3;\">多抄</span></span></div>")
-                    .arg(wrong, missed, extra);
+                .arg(wrong, missed, extra);
     return html;
 }
 

@@ -34,9 +34,9 @@ class CopyPage : public QWidget {
     Q_OBJECT
 public:
     enum class State {
-        Idle,     // nothing running; a result may be on show
-        Playing,  // start delay and sound
-        Copying,  // sound over, the learner finishes the copy
+        Idle, // nothing running; a result may be on show
+        Playing, // start delay and sound
+        Copying, // sound over, the learner finishes the copy
     };
 
     explicit CopyPage(TrainingContext &context, QWidget *parent = nullptr);
@@ -58,7 +58,11 @@ public:
     QString summaryText() const;
     TrainingSound &sound() { return *m_sound; }
     // Draws from a fixed seed instead of a random one (tests, demonstrations).
-    void setSeed(quint64 seed) { m_fixedSeed = seed; m_seedFixed = true; }
+    void setSeed(quint64 seed)
+    {
+        m_fixedSeed = seed;
+        m_seedFixed = true;
+    }
 
     // The aligned comparison as rich text for the result view.
     static QString comparisonHtml(const training::CopyScore &score, int columnsPerLine = 48);

@@ -17,7 +17,6 @@ using vantrel::sending::ReadMark;
 
 namespace {
 
-
 // How many dots wide the strip is: room for a few characters.
 constexpr double kVisibleDots = 70;
 
@@ -98,7 +97,8 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
     if (m_downSince >= 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(trainingColor(TrainingColor::Sky));
-        p.drawRoundedRect(QRectF(x(m_downSince), barTop, std::max(1.5, (m_now - m_downSince) * pxPerMs), barHeight), 2, 2);
+        p.drawRoundedRect(
+            QRectF(x(m_downSince), barTop, std::max(1.5, (m_now - m_downSince) * pxPerMs), barHeight), 2, 2);
     }
 }
 

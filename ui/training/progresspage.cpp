@@ -22,15 +22,14 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QStandardPaths>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
 namespace vantrel::ui {
 
 namespace {
-
 
 // Exercises numbered from 1, with half a step of room at either end so
 // that the first and last points are not drawn on the frame.
@@ -199,9 +198,9 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db)
     series->setBarWidth(0.8);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    x->setTitleText(QStringLiteral("日期（%1 – %2）")
-                            .arg(today.addDays(-29).toString(QStringLiteral("M/d")),
-                                 today.toString(QStringLiteral("M/d"))));
+    x->setTitleText(
+        QStringLiteral("日期（%1 – %2）")
+            .arg(today.addDays(-29).toString(QStringLiteral("M/d")), today.toString(QStringLiteral("M/d"))));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(chineseFont(8));
     const double ceiling = std::ceil(top / 5) * 5;
@@ -213,8 +212,7 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db)
     return chart;
 }
 
-ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context)
+ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("progressPage"));
     auto *outer = new QVBoxLayout(this);
@@ -299,9 +297,9 @@ void ProgressPage::refresh()
         for (const training::ExerciseRecord &e : list)
             ms += e.durationMs;
         m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3%。")
-                                   .arg(list.size())
-                                   .arg(qRound(ms / 60000.0))
-                                   .arg(qRound(list.last().accuracy * 100)));
+                               .arg(list.size())
+                               .arg(qRound(ms / 60000.0))
+                               .arg(qRound(list.last().accuracy * 100)));
     }
     for (Chart &c : m_charts) {
         QChart *old = c.view->chart();
@@ -321,18 +319,18 @@ bool ProgressPage::exportCsv(const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_context.notifier().notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                                    QStringLiteral("无法写入文件 %1：%2")
-                                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        m_context.notifier().notify(
+            vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     // A byte order mark lets spreadsheet programs read the Chinese as UTF-8.
     file.write("\xEF\xBB\xBF");
     file.write(m_context.database().historyCsv().toUtf8());
     if (!file.commit()) {
-        m_context.notifier().notify(vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-                                    QStringLiteral("无法写入文件 %1：%2")
-                                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+        m_context.notifier().notify(
+            vantrel::MessageIcon::Warning, QStringLiteral("错误"),
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     return true;
@@ -342,13 +340,14 @@ void ProgressPage::chooseExportFile()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("导出练习记录"), QDir(folder).filePath(QStringLiteral("vantrel-练习记录.csv")),
-            QStringLiteral("CSV 文件 (*.csv)"));
+        this, QStringLiteral("导出练习记录"), QDir(folder).filePath(QStringLiteral("vantrel-练习记录.csv")),
+        QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
     if (exportCsv(path))
-        m_context.notifier().notify(vantrel::MessageIcon::Information, QStringLiteral("提示"),
-                                    QStringLiteral("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
+        m_context.notifier().notify(
+            vantrel::MessageIcon::Information, QStringLiteral("提示"),
+            QStringLiteral("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace vantrel::ui

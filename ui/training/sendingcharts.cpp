@@ -62,7 +62,8 @@ QChart *sendingAccuracyChart(training::ProgressDatabase &db)
     const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
     QChart *chart = newTrainingChart(QStringLiteral("发报：准确率与节奏得分（每次练习）"));
     const bool points = history.size() < 60;
-    auto *accuracy = line(QStringLiteral("准确率（照文、回声）"), trainingColor(TrainingColor::Sky).darker(130), points);
+    auto *accuracy =
+        line(QStringLiteral("准确率（照文、回声）"), trainingColor(TrainingColor::Sky).darker(130), points);
     auto *timing = line(QStringLiteral("节奏得分"), trainingColor(TrainingColor::Meadow), points);
     for (qsizetype i = 0; i < history.size(); ++i) {
         if (history.at(i).accuracy >= 0)
@@ -72,7 +73,8 @@ QChart *sendingAccuracyChart(training::ProgressDatabase &db)
     chart->addSeries(accuracy);
     chart->addSeries(timing);
     chart->addSeries(level(QStringLiteral("及格线 90%"), 90, history.size()));
-    attachAll(chart, exerciseAxis(history.size()), newTrainingValueAxis(QStringLiteral("百分比（%）"), 0, 100));
+    attachAll(chart, exerciseAxis(history.size()),
+              newTrainingValueAxis(QStringLiteral("百分比（%）"), 0, 100));
     // Three lines need their names.
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -83,7 +85,8 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
 {
     const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
     QChart *chart = newTrainingChart(QStringLiteral("发报：划/点比（标准 3）"));
-    auto *ratio = line(QStringLiteral("划/点"), trainingColor(TrainingColor::Sky).darker(130), history.size() < 60);
+    auto *ratio =
+        line(QStringLiteral("划/点"), trainingColor(TrainingColor::Sky).darker(130), history.size() < 60);
     double top = 4;
     for (qsizetype i = 0; i < history.size(); ++i) {
         if (history.at(i).dashDotRatio <= 0)
@@ -93,7 +96,8 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
     }
     chart->addSeries(ratio);
     chart->addSeries(level(QStringLiteral("标准 3"), 3, history.size()));
-    attachAll(chart, exerciseAxis(history.size()), newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
+    attachAll(chart, exerciseAxis(history.size()),
+              newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
     return chart;
 }
 

@@ -77,7 +77,8 @@ QString comparison(const QString &expected, const QString &read)
         if (i < expected.size() && i < read.size() && expected.at(i) == read.at(i))
             html += c;
         else
-            html += QStringLiteral("<span style='color:%1'>%2</span>").arg(trainingColor(TrainingColor::Wrong).name(), c);
+            html += QStringLiteral("<span style='color:%1'>%2</span>")
+                        .arg(trainingColor(TrainingColor::Wrong).name(), c);
     }
     return html;
 }
@@ -138,10 +139,12 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->setSpacing(6);
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
-    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
+    m_drillBox->addItems(
+        {QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("keyerMode"));
-    m_modeBox->addItems({modeName(KeyerMode::Straight), modeName(KeyerMode::IambicA), modeName(KeyerMode::IambicB)});
+    m_modeBox->addItems(
+        {modeName(KeyerMode::Straight), modeName(KeyerMode::IambicA), modeName(KeyerMode::IambicB)});
     m_speedBox = new QSpinBox(this);
     m_speedBox->setObjectName(QStringLiteral("keyerSpeed"));
     m_speedBox->setRange(int(kMinKeyerWpm), int(kMaxKeyerWpm));
@@ -195,13 +198,14 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_decodedLabel->setMinimumHeight(110);
     m_decodedLabel->setMaximumHeight(150);
     m_decodedLabel->setStyleSheet(QStringLiteral(
-            "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
+        "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
     work->addWidget(m_decodedLabel, 1);
     auto *keyColumn = new QVBoxLayout;
     m_keyPicture = new StraightKeyPicture(this);
     m_keyPicture->setFixedSize(170, 96);
     keyColumn->addWidget(m_keyPicture);
-    auto *keyHelp = new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
+    auto *keyHelp =
+        new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
     keyHelp->setFont(chineseFont(10));
     keyHelp->setAlignment(Qt::AlignCenter);
     keyColumn->addWidget(keyHelp);
@@ -394,9 +398,11 @@ void SendingPage::updateSummary()
     m_speedCpm->setText(QStringLiteral("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
     QString what = m_drillBox->currentText();
     const QString speed = keyerMode() == KeyerMode::Straight
-            ? QStringLiteral("手键 · 速度由你掌握，解码自动跟上")
-            : QStringLiteral("%1 · %2 WPM（%3 字/分）").arg(modeName(keyerMode())).arg(wpm)
-                      .arg(int(vantrel::morse::charactersPerMinute(wpm)));
+        ? QStringLiteral("手键 · 速度由你掌握，解码自动跟上")
+        : QStringLiteral("%1 · %2 WPM（%3 字/分）")
+              .arg(modeName(keyerMode()))
+              .arg(wpm)
+              .arg(int(vantrel::morse::charactersPerMinute(wpm)));
     m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
     if (!m_running) {
         switch (drill()) {
@@ -458,8 +464,14 @@ bool SendingPage::eventFilter(QObject *watched, QEvent *event)
     case Input::Straight: straight(down, at); break;
     case Input::Dot: paddle(Paddle::Dot, down, at); break;
     case Input::Dash: paddle(Paddle::Dash, down, at); break;
-    case Input::Start: if (down) startOrFinish(); break;
-    case Input::Clear: if (down) clearMessage(); break;
+    case Input::Start:
+        if (down)
+            startOrFinish();
+        break;
+    case Input::Clear:
+        if (down)
+            clearMessage();
+        break;
     case Input::None: break;
     }
     return true;
@@ -595,9 +607,11 @@ void SendingPage::refresh()
         html += QStringLiteral("<span style='color:#9a9a9a'>%1</span>").arg(code);
     }
     if (html.isEmpty())
-        html = QStringLiteral("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
+        html =
+            QStringLiteral("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
     m_decodedLabel->setText(html);
-    m_timeline->show(m_decoder.marks(), m_decoder.characters(), m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
+    m_timeline->show(m_decoder.marks(), m_decoder.characters(),
+                     m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
     m_timeline->setKeyDown(m_downSince, m_clock.now());
 
     if (m_diagnostics.marks == 0) {
@@ -623,9 +637,7 @@ void SendingPage::startOrFinish()
     m_startButton->setText(QStringLiteral("完成 (Enter)"));
     m_accuracyLabel->clear();
     switch (drill()) {
-    case Drill::Free:
-        m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。"));
-        break;
+    case Drill::Free: m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。")); break;
     case Drill::Copy:
         m_target = m_textSource ? m_textSource(Drill::Copy) : QString();
         m_targetLabel->setText(QStringLiteral("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
@@ -641,7 +653,7 @@ void SendingPage::playWord(const QString &word)
 {
     const training::TrainingSettings &s = m_context.settings();
     const morse::KeyingPlan plan = morse::planTokens(
-            morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
+        morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
     m_playing = true;
     m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
     // A short lead-in, so the first element is not lost while the learner
@@ -668,9 +680,8 @@ void SendingPage::finish()
             exercise.faultSigns[std::size_t(f)] << m_decoder.characters()[std::size_t(c)].text;
     }
     exercise.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
-    exercise.durationMs = hadKeying
-            ? qint64(m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs)
-            : 0;
+    exercise.durationMs =
+        hadKeying ? qint64(m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs) : 0;
     if (drill() != Drill::Free && !m_target.isEmpty()) {
         // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
         const QString expected = readBack(m_target);
@@ -679,9 +690,9 @@ void SendingPage::finish()
         if (drill() == Drill::Echo) {
             const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
             m_targetLabel->setText((right ? QStringLiteral("<span style='color:%1'>对了！</span> ")
-                                                   .arg(trainingColor(TrainingColor::MeadowDark).name())
+                                                .arg(trainingColor(TrainingColor::MeadowDark).name())
                                           : QStringLiteral("<span style='color:%1'>不对。</span> ")
-                                                   .arg(trainingColor(TrainingColor::Wrong).name()))
+                                                .arg(trainingColor(TrainingColor::Wrong).name()))
                                    + comparison(expected, exercise.decoded));
         } else {
             m_targetLabel->setText(comparison(expected, exercise.decoded));

@@ -128,7 +128,7 @@ private:
     std::function<QString(Drill)> m_textSource;
 
     bool m_running = false;
-    bool m_playing = false;   // an echo word is being played
+    bool m_playing = false; // an echo word is being played
     bool m_listening = false; // the page's filter is installed
     bool m_reverse = false;
     bool m_engineSidetone = false; // the sidetone is the sound engine's own

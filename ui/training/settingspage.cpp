@@ -35,11 +35,13 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     auto *pitchRow = new QHBoxLayout;
     m_frequency = new QSpinBox(tone);
     m_frequency->setObjectName(QStringLiteral("frequencyBox"));
-    m_frequency->setRange(training::TrainingSettings::kMinFrequencyHz, training::TrainingSettings::kMaxFrequencyHz);
+    m_frequency->setRange(training::TrainingSettings::kMinFrequencyHz,
+                          training::TrainingSettings::kMaxFrequencyHz);
     m_frequency->setSingleStep(10);
     m_frequency->setSuffix(QStringLiteral(" Hz"));
     pitchRow->addWidget(m_frequency);
-    m_listen = createActionButton(tone, QStringLiteral("listenButton"), QStringLiteral("试听"), QRect(0, 0, 80, 26), 11);
+    m_listen = createActionButton(tone, QStringLiteral("listenButton"), QStringLiteral("试听"),
+                                  QRect(0, 0, 80, 26), 11);
     m_listen->setMinimumSize(m_listen->size());
     pitchRow->addWidget(m_listen);
     pitchRow->addStretch(1);
@@ -85,7 +87,8 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     noiseRow->addStretch(1);
     form->addRow(QStringLiteral("收信条件"), noiseRow);
 
-    auto *note = new QLabel(QStringLiteral("音调可在 300–1500 Hz 之间选择，常用 600 Hz 左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
+    auto *note = new QLabel(QStringLiteral("音调可在 300–1500 Hz 之间选择，常用 600 Hz "
+                                           "左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
                             tone);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
@@ -144,7 +147,7 @@ void SettingsPage::listen()
 {
     const training::TrainingSettings &s = m_context.settings();
     const morse::KeyingPlan plan =
-            morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
+        morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
     m_sound->play(plan, trainingTone(s), 0);
 }
 

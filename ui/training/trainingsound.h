@@ -21,7 +21,7 @@ struct TrainingTone {
     int frequencyHz = 600;
     double volume = 0.7;
     std::optional<double> noiseSnrDb; // band noise, the tone this many dB above it in 500 Hz
-    bool fading = false;              // slow fading, as over a sky-wave path
+    bool fading = false; // slow fading, as over a sky-wave path
 };
 
 // The tone the learner set up on the settings page, band conditions included.

@@ -47,26 +47,27 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 QString navigationStyleSheet()
 {
-    return QStringLiteral(
-                   "#navigation { background: %1; border-right: 1px solid %2; }"
-                   "QToolButton { border: none; border-radius: 6px; padding: 4px; color: %3; }"
-                   "QToolButton:hover { background: %4; }"
-                   "QToolButton:checked { background: %5; color: white; }")
-            .arg(QColor(0xdf, 0xe7, 0xee).name(), QColor(0xa9, 0xbf, 0xd3).name(),
-                 trainingColor(TrainingColor::Ink).name(), trainingColor(TrainingColor::SkyPale).name(),
-                 trainingColor(TrainingColor::Sky).name());
+    return QStringLiteral("#navigation { background: %1; border-right: 1px solid %2; }"
+                          "QToolButton { border: none; border-radius: 6px; padding: 4px; color: %3; }"
+                          "QToolButton:hover { background: %4; }"
+                          "QToolButton:checked { background: %5; color: white; }")
+        .arg(QColor(0xdf, 0xe7, 0xee).name(), QColor(0xa9, 0xbf, 0xd3).name(),
+             trainingColor(TrainingColor::Ink).name(), trainingColor(TrainingColor::SkyPale).name(),
+             trainingColor(TrainingColor::Sky).name());
 }
 
 QString speedText(double wpm)
 {
     return QStringLiteral("%1 WPM（%2 字/分）")
-            .arg(QString::number(wpm, 'g', 4), QString::number(morse::charactersPerMinute(wpm), 'g', 4));
+        .arg(QString::number(wpm, 'g', 4), QString::number(morse::charactersPerMinute(wpm), 'g', 4));
 }
 
 QString clockText(qint64 ms)
 {
     const qint64 seconds = qMax<qint64>(0, ms) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace vantrel::ui

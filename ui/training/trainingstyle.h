@@ -13,14 +13,14 @@ class QWidget;
 namespace vantrel::ui {
 
 enum class TrainingColor {
-    Sky,       // the current page, chart lines
-    SkyPale,   // hover, light fills
-    Meadow,    // bars, the passing mark
+    Sky, // the current page, chart lines
+    SkyPale, // hover, light fills
+    Meadow, // bars, the passing mark
     MeadowDark,
-    Ink,       // text and outlines
-    Muted,     // placeholders, secondary text
-    Wrong,     // a sign copied wrong
-    Extra,     // a sign copied that was never sent
+    Ink, // text and outlines
+    Muted, // placeholders, secondary text
+    Wrong, // a sign copied wrong
+    Extra, // a sign copied that was never sent
 };
 
 QColor trainingColor(TrainingColor c);

@@ -36,10 +36,8 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},
-    {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"},
+    {"抄收训练", ":/pictures/training/copy.svg"},   {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
     {"设置", ":/pictures/training/settings.svg"},
 };
 
@@ -63,8 +61,8 @@ QWidget *TrainingWindow::placeholderPage(TrainingPage entry)
     return page;
 }
 
-TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &databasePath,
-                               QSettings *settings, QWidget *parent)
+TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &databasePath, QSettings *settings,
+                               QWidget *parent)
     : FramelessWindow(kWidthTwips, kHeightTwips, true, parent),
       m_context(new TrainingContext(notifier, databasePath, settings, this))
 {

@@ -56,14 +56,14 @@ void TestDecodeKeying::decodes_data()
     // Any origin, negative times and decimals included; CR LF and blank
     // lines are fine.
     QTest::newRow("negative origin, CR LF, blank lines")
-            << QStringList() << QByteArray("\r\n-1000.5 -940.5\r\n-880.5 -700.5\r\n\r\n") << QByteArray("a\n");
-    QTest::newRow("prosign and shared code") << QStringList() << keyed(QStringLiteral("...-.-/.-.-."), 50)
-                                             << QByteArray("<SK> +\n");
+        << QStringList() << QByteArray("\r\n-1000.5 -940.5\r\n-880.5 -700.5\r\n\r\n") << QByteArray("a\n");
+    QTest::newRow("prosign and shared code")
+        << QStringList() << keyed(QStringLiteral("...-.-/.-.-."), 50) << QByteArray("<SK> +\n");
     // Three alike marks a dash apart: "s" unless a hint says dashes.
-    QTest::newRow("alike marks, no hint") << QStringList() << keyed(QStringLiteral("- - -"), 60)
-                                          << QByteArray("s\n");
-    QTest::newRow("alike marks, hint") << QStringList{"--wpm=20"} << keyed(QStringLiteral("- - -"), 60)
-                                       << QByteArray("ttt\n");
+    QTest::newRow("alike marks, no hint")
+        << QStringList() << keyed(QStringLiteral("- - -"), 60) << QByteArray("s\n");
+    QTest::newRow("alike marks, hint")
+        << QStringList{"--wpm=20"} << keyed(QStringLiteral("- - -"), 60) << QByteArray("ttt\n");
     QTest::newRow("nothing") << QStringList() << QByteArray() << QByteArray("\n");
 }
 
@@ -110,13 +110,16 @@ void TestDecodeKeying::badInput_data()
     QTest::newRow("one number") << QStringList() << QByteArray("0 60\n\n120\n") << QByteArray("line 3:");
     QTest::newRow("three numbers") << QStringList() << QByteArray("0 60 90\n") << QByteArray("line 1:");
     QTest::newRow("not a number") << QStringList() << QByteArray("0 6O\n") << QByteArray("line 1:");
-    QTest::newRow("up before down") << QStringList() << QByteArray("0 60\n200 100\n") << QByteArray("line 2:");
+    QTest::newRow("up before down") << QStringList() << QByteArray("0 60\n200 100\n")
+                                    << QByteArray("line 2:");
     QTest::newRow("zero length") << QStringList() << QByteArray("0 0\n") << QByteArray("line 1:");
     QTest::newRow("overlapping") << QStringList() << QByteArray("0 60\n50 100\n") << QByteArray("line 2:");
     QTest::newRow("not finite") << QStringList() << QByteArray("0 inf\n") << QByteArray("line 1:");
     QTest::newRow("bad hint") << QStringList{"--wpm=fast"} << QByteArray("0 60\n") << QByteArray("--wpm");
-    QTest::newRow("hint out of range") << QStringList{"--wpm=0"} << QByteArray("0 60\n") << QByteArray("--wpm");
-    QTest::newRow("unknown option") << QStringList{"--loud"} << QByteArray("0 60\n") << QByteArray("unknown option");
+    QTest::newRow("hint out of range")
+        << QStringList{"--wpm=0"} << QByteArray("0 60\n") << QByteArray("--wpm");
+    QTest::newRow("unknown option") << QStringList{"--loud"} << QByteArray("0 60\n")
+                                    << QByteArray("unknown option");
 }
 
 void TestDecodeKeying::badInput()

@@ -37,18 +37,16 @@ void TestKeyCommand::keysIntoWav_data()
 
     // Dots 100, dashes 300 and the element gap 100; a dash of pause after
     // each character, the word gap at a space.
-    QTest::newRow("sos, defaults") << QStringList{"sos"} << QByteArray()
-                                   << QByteArray("··· ——— ··· \n") << 3000;
-    QTest::newRow("words joined") << QStringList{"e", "t"} << QByteArray()
-                                  << QByteArray("·/— \n") << 100 + 500 + 300 + 300;
+    QTest::newRow("sos, defaults") << QStringList{"sos"} << QByteArray() << QByteArray("··· ——— ··· \n")
+                                   << 3000;
+    QTest::newRow("words joined") << QStringList{"e", "t"} << QByteArray() << QByteArray("·/— \n")
+                                  << 100 + 500 + 300 + 300;
     QTest::newRow("standard input, final break dropped")
-            << QStringList{"--speed=75"} << QByteArray("e t\r\n") << QByteArray("·/— \n")
-            << 80 + 300 + 200 + 200;
+        << QStringList{"--speed=75"} << QByteArray("e t\r\n") << QByteArray("·/— \n") << 80 + 300 + 200 + 200;
     QTest::newRow("slow, long digit") << QStringList{"--speed=30", "--frequency=440", "1"} << QByteArray()
                                       << QByteArray("·———— \n") << 200 + 4 * 600 + 4 * 200 + 600;
     QTest::newRow("text after --") << QStringList{"--", "--"} << QByteArray()
-                                   << QByteArray("[此字符不支持转换: -] [此字符不支持转换: -] \n")
-                                   << 4 * 300;
+                                   << QByteArray("[此字符不支持转换: -] [此字符不支持转换: -] \n") << 4 * 300;
 }
 
 void TestKeyCommand::keysIntoWav()
@@ -77,11 +75,16 @@ void TestKeyCommand::refusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("errorStart");
 
-    QTest::newRow("speed not a preset") << QStringList{"--speed=40", "e"} << 2 << QByteArray("vantrel-cli: key: speed");
-    QTest::newRow("frequency not a number") << QStringList{"--frequency=high", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
-    QTest::newRow("frequency too low") << QStringList{"--frequency=36.4", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
-    QTest::newRow("frequency too high") << QStringList{"--frequency=20001", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
-    QTest::newRow("unknown option") << QStringList{"--loud", "e"} << 2 << QByteArray("vantrel-cli: key: unknown option");
+    QTest::newRow("speed not a preset")
+        << QStringList{"--speed=40", "e"} << 2 << QByteArray("vantrel-cli: key: speed");
+    QTest::newRow("frequency not a number")
+        << QStringList{"--frequency=high", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("frequency too low")
+        << QStringList{"--frequency=36.4", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("frequency too high")
+        << QStringList{"--frequency=20001", "e"} << 2 << QByteArray("vantrel-cli: key: frequency");
+    QTest::newRow("unknown option") << QStringList{"--loud", "e"} << 2
+                                    << QByteArray("vantrel-cli: key: unknown option");
     QTest::newRow("nothing to key") << QStringList{""} << 1 << QByteArray("提示: 请输入！         \n");
     QTest::newRow("unwritable file") << QStringList{"--wav=/nonexistent/dir/x.wav", "e"} << 1
                                      << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
@@ -90,7 +93,7 @@ void TestKeyCommand::refusals_data()
     for (const char *target : {"/dev/null", "/dev/stdout"}) {
         QTest::addRow("%s", target) << QStringList{QStringLiteral("--wav=") + target, "e"} << 1
                                     << QByteArray("vantrel-cli: key: cannot write ") + target
-                                               + ": not a regular file (use --wav=- for standard output)\n";
+                + ": not a regular file (use --wav=- for standard output)\n";
     }
 }
 
@@ -189,8 +192,7 @@ void TestKeyCommand::noFileUnlessComplete()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QFileInfo(kept).size(), 44 + 2 * (100 + 300) * 48); // a dot and its pause
     // Nothing else is left in the folder: no temporary file.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("kept.wav")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.wav")});
 }
 
 QTEST_GUILESS_MAIN(TestKeyCommand)

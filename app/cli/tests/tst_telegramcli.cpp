@@ -57,7 +57,8 @@ QList<double> measure(const QByteArray &wav)
 QList<double> expectedMs(const QStringList &groups, bool shortDigits, int groupGapDots, double dotMs,
                          double gapUnitMs)
 {
-    static const char *const shortCodes[] = {"-", ".-", "..-", nullptr, nullptr, nullptr, nullptr, nullptr, "-..", "-."};
+    static const char *const shortCodes[] = {"-",     ".-",    "..-",   nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, "-..",   "-."};
     static const char *const longCodes[] = {"-----", ".----", "..---", "...--", "....-",
                                             ".....", "-....", "--...", "---..", "----."};
     QList<double> lengths;
@@ -87,15 +88,15 @@ void TestTelegramCli::keysGroupsIntoWav_data()
     QTest::addColumn<double>("dotMs");
     QTest::addColumn<double>("gapUnitMs");
 
-    QTest::newRow("defaults: short digits, 20 WPM, 5-dot groups") << QStringList() << true << 5 << 60.0 << 60.0;
+    QTest::newRow("defaults: short digits, 20 WPM, 5-dot groups")
+        << QStringList() << true << 5 << 60.0 << 60.0;
     QTest::newRow("long digits, 7-dot groups, 25 WPM")
-            << QStringList{"--long-digits", "--group-gap-dots=7", "--wpm=25", "--frequency=800"}
-            << false << 7 << 48.0 << 48.0;
+        << QStringList{"--long-digits", "--group-gap-dots=7", "--wpm=25", "--frequency=800"} << false << 7
+        << 48.0 << 48.0;
     QTest::newRow("3-dot groups") << QStringList{"--group-gap-dots=3"} << true << 3 << 60.0 << 60.0;
     // ta = (60 c - 37.2 s) / (c s) s; the gap unit is ta / 19.
-    QTest::newRow("20 WPM characters at 10 WPM")
-            << QStringList{"--wpm=20", "--effective-wpm=10"} << true << 5 << 60.0
-            << (60.0 * 20 - 37.2 * 10) / (20 * 10) / 19 * 1000;
+    QTest::newRow("20 WPM characters at 10 WPM") << QStringList{"--wpm=20", "--effective-wpm=10"} << true << 5
+                                                 << 60.0 << (60.0 * 20 - 37.2 * 10) / (20 * 10) / 19 * 1000;
 }
 
 void TestTelegramCli::keysGroupsIntoWav()
@@ -107,20 +108,22 @@ void TestTelegramCli::keysGroupsIntoWav()
     QFETCH(double, gapUnitMs);
     const QString wav = m_dir.filePath(QStringLiteral("telegram.wav"));
     QFile::remove(wav);
-    const Run run = runCli(QStringList{"key", "--telegraph", "--wav=" + wav} + options + QStringList{"中文电码"},
-                           QByteArray());
+    const Run run = runCli(
+        QStringList{"key", "--telegraph", "--wav=" + wav} + options + QStringList{"中文电码"}, QByteArray());
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("0022 2429 7193 4316\n"));
     QFile f(wav);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<double> measured = measure(f.readAll());
-    const QList<double> expected = expectedMs({"0022", "2429", "7193", "4316"}, shortDigits, groupGapDots,
-                                              dotMs, gapUnitMs);
+    const QList<double> expected =
+        expectedMs({"0022", "2429", "7193", "4316"}, shortDigits, groupGapDots, dotMs, gapUnitMs);
     QCOMPARE(measured.size(), expected.size());
     for (qsizetype i = 0; i < measured.size(); ++i) {
-        QVERIFY2(qAbs(measured.at(i) - expected.at(i)) < 1.0,
-                 qPrintable(QStringLiteral("#%1: %2 ms, expected %3 ms").arg(i).arg(measured.at(i)).arg(expected.at(i))));
+        QVERIFY2(
+            qAbs(measured.at(i) - expected.at(i)) < 1.0,
+            qPrintable(
+                QStringLiteral("#%1: %2 ms, expected %3 ms").arg(i).arg(measured.at(i)).arg(expected.at(i))));
     }
 }
 
@@ -145,17 +148,33 @@ void TestTelegramCli::refusals_data()
     QTest::addColumn<QByteArray>("errorStart");
 
     const QStringList key{"key", "--telegraph"};
-    QTest::newRow("group gap too wide") << key + QStringList{"--group-gap-dots=8", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: group gap");
-    QTest::newRow("group gap not a number") << key + QStringList{"--group-gap-dots=five", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: group gap");
-    QTest::newRow("speed too low") << key + QStringList{"--wpm=4", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: character speed");
-    QTest::newRow("effective above character") << key + QStringList{"--wpm=15", "--effective-wpm=20", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: effective speed 20");
-    QTest::newRow("effective given alone, above the default") << key + QStringList{"--effective-wpm=30", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: effective speed 30");
-    QTest::newRow("unknown option") << key + QStringList{"--loud", "中"} << 2 << QByteArray("vantrel-cli: key --telegraph: unknown option");
-    QTest::newRow("nothing in the table") << key + QStringList{"--wav=/dev/null", "abc"} << 1 << QByteArray("vantrel-cli: key: 电码表中没有这些字，已跳过：a b c\nvantrel-cli: key: 没有可以拍发的字\n");
-    QTest::newRow("unwritable file") << key + QStringList{"--wav=/nonexistent/dir/x.wav", "中"} << 1 << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
-    QTest::newRow("a device is not a WAV file") << key + QStringList{"--wav=/dev/null", "中"} << 1 << QByteArray("vantrel-cli: key: cannot write /dev/null: not a regular file");
-    QTest::newRow("cards: top not a number") << QStringList{"telegraph", "cards", "--top=many"} << 2 << QByteArray("vantrel-cli: telegraph cards: --top");
-    QTest::newRow("cards: top zero") << QStringList{"telegraph", "cards", "--top=0"} << 2 << QByteArray("vantrel-cli: telegraph cards: --top");
+    QTest::newRow("group gap too wide") << key + QStringList{"--group-gap-dots=8", "中"} << 2
+                                        << QByteArray("vantrel-cli: key --telegraph: group gap");
+    QTest::newRow("group gap not a number") << key + QStringList{"--group-gap-dots=five", "中"} << 2
+                                            << QByteArray("vantrel-cli: key --telegraph: group gap");
+    QTest::newRow("speed too low") << key + QStringList{"--wpm=4", "中"} << 2
+                                   << QByteArray("vantrel-cli: key --telegraph: character speed");
+    QTest::newRow("effective above character")
+        << key + QStringList{"--wpm=15", "--effective-wpm=20", "中"} << 2
+        << QByteArray("vantrel-cli: key --telegraph: effective speed 20");
+    QTest::newRow("effective given alone, above the default")
+        << key + QStringList{"--effective-wpm=30", "中"} << 2
+        << QByteArray("vantrel-cli: key --telegraph: effective speed 30");
+    QTest::newRow("unknown option") << key + QStringList{"--loud", "中"} << 2
+                                    << QByteArray("vantrel-cli: key --telegraph: unknown option");
+    QTest::newRow("nothing in the table")
+        << key + QStringList{"--wav=/dev/null", "abc"} << 1
+        << QByteArray(
+               "vantrel-cli: key: 电码表中没有这些字，已跳过：a b c\nvantrel-cli: key: 没有可以拍发的字\n");
+    QTest::newRow("unwritable file") << key + QStringList{"--wav=/nonexistent/dir/x.wav", "中"} << 1
+                                     << QByteArray("vantrel-cli: key: cannot write /nonexistent/dir/x.wav");
+    QTest::newRow("a device is not a WAV file")
+        << key + QStringList{"--wav=/dev/null", "中"} << 1
+        << QByteArray("vantrel-cli: key: cannot write /dev/null: not a regular file");
+    QTest::newRow("cards: top not a number") << QStringList{"telegraph", "cards", "--top=many"} << 2
+                                             << QByteArray("vantrel-cli: telegraph cards: --top");
+    QTest::newRow("cards: top zero") << QStringList{"telegraph", "cards", "--top=0"} << 2
+                                     << QByteArray("vantrel-cli: telegraph cards: --top");
 }
 
 void TestTelegramCli::refusals()

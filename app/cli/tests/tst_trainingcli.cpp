@@ -61,16 +61,20 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("output");
         QTest::newRow("arguments") << QStringList{"score", "paris", "PA HIS"} << QByteArray()
-                                   << QByteArray("{\"accuracy\":0.8,\"distance\":1,\"sent\":5,\"errors\":[{\"sent\":\"r\",\"copied\":\"h\"}]}");
+                                   << QByteArray("{\"accuracy\":0.8,\"distance\":1,\"sent\":5,\"errors\":[{"
+                                                 "\"sent\":\"r\",\"copied\":\"h\"}]}");
         QTest::newRow("two lines on standard input")
-                << QStringList{"score"} << QByteArray("kmu k\r\nkm k\r\n")
-                << QByteArray("{\"accuracy\":0.75,\"distance\":1,\"sent\":4,\"errors\":[{\"sent\":\"u\",\"copied\":\"\"}]}");
+            << QStringList{"score"} << QByteArray("kmu k\r\nkm k\r\n")
+            << QByteArray("{\"accuracy\":0.75,\"distance\":1,\"sent\":4,\"errors\":[{\"sent\":\"u\","
+                          "\"copied\":\"\"}]}");
         QTest::newRow("extra signs, accuracy not below zero")
-                << QStringList{"score", "e", "tte"} << QByteArray()
-                << QByteArray("{\"accuracy\":0,\"distance\":2,\"sent\":1,\"errors\":[{\"sent\":\"\",\"copied\":\"t\"},{\"sent\":\"\",\"copied\":\"t\"}]}");
+            << QStringList{"score", "e", "tte"} << QByteArray()
+            << QByteArray("{\"accuracy\":0,\"distance\":2,\"sent\":1,\"errors\":[{\"sent\":\"\",\"copied\":"
+                          "\"t\"},{\"sent\":\"\",\"copied\":\"t\"}]}");
         QTest::newRow("quotes and backslashes stay JSON")
-                << QStringList{"score", "a\"", "a\\"} << QByteArray()
-                << QByteArray("{\"accuracy\":0.5,\"distance\":1,\"sent\":2,\"errors\":[{\"sent\":\"\\\"\",\"copied\":\"\\\\\"}]}");
+            << QStringList{"score", "a\"", "a\\"} << QByteArray()
+            << QByteArray("{\"accuracy\":0.5,\"distance\":1,\"sent\":2,\"errors\":[{\"sent\":\"\\\"\","
+                          "\"copied\":\"\\\\\"}]}");
     }
     void score()
     {
@@ -95,7 +99,8 @@ private slots:
         QTest::newRow("drill from no source") << QStringList{"drill", "--groups=3"};
         QTest::newRow("drill of nothing keyable") << QStringList{"drill", "--chars=中文"};
         QTest::newRow("drill with a bad seed") << QStringList{"drill", "--lesson=1", "--seed=x"};
-        QTest::newRow("effective above character speed") << QStringList{"key", "--wpm=20", "--effective-wpm=25", "e"};
+        QTest::newRow("effective above character speed")
+            << QStringList{"key", "--wpm=20", "--effective-wpm=25", "e"};
         QTest::newRow("character speed too high") << QStringList{"key", "--wpm=61", "e"};
         QTest::newRow("effective speed alone") << QStringList{"key", "--effective-wpm=10", "e"};
     }
@@ -128,8 +133,8 @@ private slots:
         }
         const Run chars = runCli({"drill", "--chars=E T", "--groups=3", "--group-length=4", "--seed=1"}, {});
         QVERIFY(QRegularExpression(QStringLiteral("^[et]{4} [et]{4} [et]{4}\n$"))
-                        .match(QString::fromUtf8(chars.out))
-                        .hasMatch());
+                    .match(QString::fromUtf8(chars.out))
+                    .hasMatch());
     }
 
     // Elements and gaps as the WAV has them, against the formula: at 20/10
@@ -169,15 +174,17 @@ private slots:
         const QString gaps = QStringLiteral("eeec") + "ew" + "eec" + "ec" + "ee";
         for (size_t i = 0; i < tones.size(); ++i) {
             const double expected = elements.at(qsizetype(i)) == u'.' ? 60.0 : 180.0;
-            QVERIFY2(std::abs(tones[i].endMs - tones[i].startMs - expected) <= toleranceMs,
-                     qPrintable(QStringLiteral("tone %1: %2 ms").arg(i).arg(tones[i].endMs - tones[i].startMs)));
+            QVERIFY2(
+                std::abs(tones[i].endMs - tones[i].startMs - expected) <= toleranceMs,
+                qPrintable(QStringLiteral("tone %1: %2 ms").arg(i).arg(tones[i].endMs - tones[i].startMs)));
             if (i + 1 == tones.size())
                 break;
             const QChar kind = gaps.at(qsizetype(i));
             const double gap = tones[i + 1].startMs - tones[i].endMs;
             const double want = kind == u'e' ? 60.0 : kind == u'c' ? characterGapMs : wordGapMs;
             QVERIFY2(std::abs(gap - want) <= toleranceMs,
-                     qPrintable(QStringLiteral("gap %1 (%2): %3 ms, want %4").arg(i).arg(kind).arg(gap).arg(want)));
+                     qPrintable(
+                         QStringLiteral("gap %1 (%2): %3 ms, want %4").arg(i).arg(kind).arg(gap).arg(want)));
         }
     }
 

@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recordingnotifier.h"
 #include "codecardspage.h"
 #include "drillsound.h"
 #include "learnedchart.h"
-#include "telegrampage.h"
-#include "telegramtrainingpage.h"
-#include "trainingwindow.h"
 #include "progresscardstore.h"
 #include "progresspage.h"
+#include "recordingnotifier.h"
+#include "telegrampage.h"
+#include "telegramtrainingpage.h"
 #include "trainingcontext.h"
+#include "trainingwindow.h"
 
 #include "notifier.h"
 
+#include <QChartView>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QChartView>
 
 using namespace vantrel;
 using ui::CodeCardsPage;
@@ -56,8 +56,7 @@ public:
     qint64 heard = 0;
 };
 
-template <typename T>
-T *child(QWidget *parent, const char *name)
+template <typename T> T *child(QWidget *parent, const char *name)
 {
     T *found = parent->findChild<T *>(QString::fromLatin1(name));
     if (!found)
@@ -136,7 +135,7 @@ private slots:
         QVERIFY(child<QLabel>(&page, "telegramMissed")->text().contains(QStringLiteral("码")));
         const QString comparison = child<QTextBrowser>(&page, "telegramComparison")->toPlainText();
         QVERIFY2(comparison.contains(QStringLiteral("4316")) && comparison.contains(QStringLiteral("马"))
-                         && comparison.contains(QStringLiteral("【A】")),
+                     && comparison.contains(QStringLiteral("【A】")),
                  qPrintable(comparison));
         QVERIFY(notifier.messages.isEmpty());
 
@@ -172,11 +171,13 @@ private slots:
         child<QComboBox>(&page, "telegramDigits")->setCurrentIndex(1); // long digits
         child<QSpinBox>(&page, "telegramGroupGap")->setValue(7);
         page.setSpeed(morse::Speed{25, 25});
-        QVERIFY(child<QLabel>(&page, "telegramSummary")->text().contains(QStringLiteral("长码 · 组间 7 点 · 字符速度 25 WPM")));
+        QVERIFY(child<QLabel>(&page, "telegramSummary")
+                    ->text()
+                    .contains(QStringLiteral("长码 · 组间 7 点 · 字符速度 25 WPM")));
         page.start();
         const morse::KeyingPlan &plan = sound.lastPlan;
         QCOMPARE(plan.tones.size(), size_t(40)); // 0022 twice, five elements a digit
-        const qint64 dot = 48 * 48;              // 48 ms at 25 WPM
+        const qint64 dot = 48 * 48; // 48 ms at 25 WPM
         QCOMPARE(plan.tones[20].start - plan.tones[19].end, 7 * dot);
         QCOMPARE(plan.tones[0].end - plan.tones[0].start, 3 * dot); // long 0 begins with a dash
 
@@ -262,7 +263,9 @@ private slots:
         QVERIFY(child<QLabel>(&page, "cardsFeedback")->text().contains(QStringLiteral("正确答案：一")));
         QCOMPARE(store.reviews().size(), 2);
         QVERIFY(!store.reviews().at(1).correct);
-        QVERIFY(child<QLabel>(&page, "cardsProgress")->text().contains(QStringLiteral("本次已答 2 张，答对 1 张")));
+        QVERIFY(child<QLabel>(&page, "cardsProgress")
+                    ->text()
+                    .contains(QStringLiteral("本次已答 2 张，答对 1 张")));
 
         // A write that fails is reported and the card stays.
         pressEnter(answer);
@@ -278,7 +281,9 @@ private slots:
     void learnedChartStepsUpToToday()
     {
         const QDate today(2026, 3, 10);
-        const auto at = [](const QDate &d, int y) { return QPointF(qreal(d.startOfDay().toMSecsSinceEpoch()), y); };
+        const auto at = [](const QDate &d, int y) {
+            return QPointF(qreal(d.startOfDay().toMSecsSinceEpoch()), y);
+        };
         const QList<QPointF> expected = {at(today.addDays(-5), 2), at(today.addDays(-2), 2),
                                          at(today.addDays(-2), 3), at(today, 3)};
         QCOMPARE(ui::learnedCardsPoints({{today.addDays(-5), 2}, {today.addDays(-2), 3}}, today), expected);

@@ -33,7 +33,10 @@ class TestCopyPage : public QObject {
     CopyPage *m_page = nullptr;
     int m_run = 0;
 
-    QPlainTextEdit *copyBox() const { return m_page->findChild<QPlainTextEdit *>(QStringLiteral("copyEdit")); }
+    QPlainTextEdit *copyBox() const
+    {
+        return m_page->findChild<QPlainTextEdit *>(QStringLiteral("copyEdit"));
+    }
     void press(Qt::Key key) { QTest::keyClick(copyBox(), key); }
     // The sound has been heard to its end (the test does not wait for it).
     void soundEnds() { emit m_page->sound().finished(); }
@@ -118,7 +121,9 @@ private slots:
         QCOMPARE(stored.first().effectiveWpm, 10.0);
         QCOMPARE(stored.first().sentText, sent);
         QCOMPARE(stored.first().distance, 1);
-        QVERIFY(m_page->findChild<QTextBrowser *>(QStringLiteral("comparisonView"))->toHtml().contains(QStringLiteral("#c01c1c")));
+        QVERIFY(m_page->findChild<QTextBrowser *>(QStringLiteral("comparisonView"))
+                    ->toHtml()
+                    .contains(QStringLiteral("#c01c1c")));
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("accuracyLabel"))->text(),
                  QStringLiteral("%1%").arg(qRound(m_page->lastScore().accuracy * 100)));
 

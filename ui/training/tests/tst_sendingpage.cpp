@@ -94,7 +94,8 @@ void TestSendingPage::init()
 {
     const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
     m_store = new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    m_context = new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
+    m_context =
+        new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
     m_page = new SendingPage(*m_context);
     m_tone.clear();
     m_page->setSidetone([this](bool down) { m_tone << down; });

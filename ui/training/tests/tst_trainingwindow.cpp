@@ -14,14 +14,14 @@
 #include <QAbstractButton>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineSeries>
-#include <QFile>
 #include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,8 +38,10 @@ class TestTrainingWindow : public QObject {
     {
         const QString folder = m_dir.filePath(QLatin1String(name));
         // The window does not own its store; the test keeps it to the end.
-        m_stores.push_back(std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
-        return new TrainingWindow(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_stores.back().get());
+        m_stores.push_back(
+            std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
+        return new TrainingWindow(m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                                  m_stores.back().get());
     }
 
 private slots:
