@@ -6,6 +6,8 @@
 #include "textbox.h"
 #include "twips.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRect>
@@ -64,6 +66,22 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
         return dragging;
     }
+    // What a control shows as its caption: a button's or label's text, a
+    // group's title, a single-line box's or a combo box's current text.
+    static QString controlText(const QWidget *w)
+    {
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            return b->text();
+        if (auto *l = qobject_cast<const QLabel *>(w))
+            return l->text();
+        if (auto *e = qobject_cast<const QLineEdit *>(w))
+            return e->text();
+        if (auto *g = qobject_cast<const QGroupBox *>(w))
+            return g->title();
+        if (auto *c = qobject_cast<const QComboBox *>(w))
+            return c->currentText();
+        return {};
+    }
     // The columns of a layout table: a control, its box in twips, its
     // caption (a single-line box's text), its font (an empty family: the
     // window's own) and, for a JcButton, its ButtonStyle.
@@ -88,14 +106,7 @@ protected:
         auto *w = child<QWidget>(name.constData());
         QCOMPARE(w->geometry(),
                  vantrel::ui::twipsRect(twipsBox.x(), twipsBox.y(), twipsBox.width(), twipsBox.height()));
-        QString text;
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            text = b->text();
-        else if (auto *l = qobject_cast<QLabel *>(w))
-            text = l->text();
-        else if (auto *e = qobject_cast<QLineEdit *>(w))
-            text = e->text();
-        QCOMPARE(text, caption);
+        QCOMPARE(controlText(w), caption);
         const QFont expected = family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points);
         QCOMPARE(w->font().family(), expected.family());
         QCOMPARE(w->font().pointSizeF(), expected.pointSizeF());

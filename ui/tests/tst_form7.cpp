@@ -224,16 +224,7 @@ private slots:
         QCOMPARE(w->parentWidget()->objectName(), parent);
         QCOMPARE(w->geometry(),
                  vantrel::ui::twipsRect(twipsBox.x(), twipsBox.y(), twipsBox.width(), twipsBox.height()));
-        QString text;
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            text = b->text();
-        else if (auto *l = qobject_cast<QLabel *>(w))
-            text = l->text();
-        else if (auto *g = qobject_cast<QGroupBox *>(w))
-            text = g->title();
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            text = c->currentText();
-        QCOMPARE(text, caption);
+        QCOMPARE(controlText(w), caption);
         const QFont expected =
             family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points, bold);
         QCOMPARE(w->font().family(), expected.family());
