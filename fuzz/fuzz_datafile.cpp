@@ -8,6 +8,7 @@
 #include "datafile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -49,7 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             std::abort();
     }
-    const QStringList expected = lines(vantrel::decodeGbk(bytes));
+    // The converter itself decodes every byte; the reader copies ASCII runs
+    // past it and must come to the same text, cut anywhere.
+    const QString decoded = QStringDecoder("GBK").decode(bytes);
+    if (vantrel::decodeGbk(bytes) != decoded)
+        std::abort();
+    vantrel::GbkDecoder pieces;
+    const qsizetype cut = bytes.isEmpty() ? 0 : qsizetype(data[0]) % (bytes.size() + 1);
+    QString joinedPieces = pieces.decode(QByteArrayView(bytes).first(cut));
+    joinedPieces += pieces.decode(QByteArrayView(bytes).sliced(cut));
+    if (joinedPieces != decoded)
+        std::abort();
+    const QStringList expected = lines(decoded);
 
     const vantrel::AnsiLines read = vantrel::readAnsiLines(path);
     if (!read.ok || read.lines != expected)

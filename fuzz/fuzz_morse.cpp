@@ -6,6 +6,7 @@
 #include "fuzzinput.h"
 #include "recordingnotifier.h"
 
+#include "codepieces.h"
 #include "fyq.h"
 
 #include <QList>
@@ -112,6 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (code != textToMorse(text, dot, dash, sep, shortDigits, expectedMessages)
         || notifier.messages != expectedMessages || !consumed.isEmpty())
         std::abort();
+
+    // The same text encoded a piece at a time joins to the same code.
+    if (!text.isEmpty()) {
+        QString joined;
+        notifier.messages.clear();
+        const qint64 handed = vantrel::morse::encodeInPieces(
+            text, dot, dash, sep, shortDigits, notifier, [&](const QString &piece) { joined += piece; },
+            1 + (size ? data[0] % 8 : 0));
+        if (joined != code || handed != code.size() || !notifier.messages.isEmpty())
+            std::abort();
+    }
 
     // The input as a code text, and the encoder's own output read back.
     for (const QString &codeText : {text, code}) {
