@@ -3,12 +3,10 @@
 
 #include "cliio.h"
 #include "keying.h"
-#include "keyingoutput.h"
 #include "sender.h"
-#include "soundengine.h"
+#include "soundtarget.h"
 #include "telegramcommands.h"
 #include "trainingcommands.h"
-#include "wavtarget.h"
 
 #include <QCoreApplication>
 
@@ -22,8 +20,7 @@ namespace {
 
 struct KeyOptions {
     practice::KeyingTimes times;
-    enum class Sink { Device, WavFile, WavStream } sink = Sink::Device;
-    QString wavPath;
+    QString wavPath; // empty: the sound device; "-": standard output
     QStringList words;
 };
 
@@ -67,8 +64,6 @@ std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE
             if (options.wavPath.isEmpty())
                 return keyUsageError(err,
                                      QStringLiteral("--wav needs a file name, or - for standard output"));
-            options.sink = options.wavPath == QLatin1String("-") ? KeyOptions::Sink::WavStream
-                                                                 : KeyOptions::Sink::WavFile;
         } else {
             return keyUsageError(err, QStringLiteral("unknown option '%1'").arg(arg));
         }
@@ -108,51 +103,29 @@ int runKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::F
     if (!message)
         return kExitFailed;
 
-    std::unique_ptr<practice::KeyingOutput> device;
-    std::unique_ptr<WavStreamOutput> stream;
-    std::unique_ptr<WavFileTarget> file;
-    practice::KeyingOutput *output = nullptr;
-    switch (options.sink) {
-    case KeyOptions::Sink::Device:
-        device = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
-        output = device.get();
-        break;
-    case KeyOptions::Sink::WavStream:
-        stream = std::make_unique<WavStreamOutput>(out);
-        output = stream.get();
-        break;
-    case KeyOptions::Sink::WavFile:
-        file = WavFileTarget::open(options.wavPath, err);
-        if (!file)
-            return kExitFailed;
-        output = &file->output();
-        break;
-    }
+    const std::unique_ptr<SoundTarget> target = SoundTarget::open(options.wavPath, out, err);
+    if (!target)
+        return kExitFailed;
 
     // The symbols go to standard output as they sound, unless the sound
     // itself does.
     OutputStream symbols(out);
     LineNotifier notifier(err);
     practice::SenderHooks hooks;
-    if (!stream)
+    if (!target->onStandardOutput())
         hooks.showSymbol = [&symbols](const QString &symbol) { symbols.write(symbol); };
     hooks.pumpEvents = [] { QCoreApplication::processEvents(); };
-    practice::Practice run{notifier, *output, practice::processRandom(), hooks, QString()};
+    practice::Practice run{notifier, target->output(), practice::processRandom(), hooks, QString()};
     const qint64 keyed = practice::keyMessage(*message, options.times, run);
-    if (keyed > 0 && !stream)
+    if (keyed > 0 && !target->onStandardOutput())
         symbols.write(QStringLiteral("\n"));
 
-    if (stream) {
-        stream->end();
-        if (!stream->ok())
-            return outputFailed(err);
-    } else if (!symbols.ok()) {
+    if (!target->onStandardOutput() && !symbols.ok())
         return outputFailed(err);
-    }
     // Nothing keyed: no file either.
+    if (const int status = target->finish(err, keyed > 0); status != kExitOk)
+        return status;
     if (keyed == 0)
-        return kExitFailed;
-    if (file && !file->commit(err))
         return kExitFailed;
     return notifier.count > 0 ? kExitFailed : kExitOk;
 }

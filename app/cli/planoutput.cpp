@@ -3,8 +3,7 @@
 
 #include "cliio.h"
 #include "keyingoutput.h"
-#include "soundengine.h"
-#include "wavtarget.h"
+#include "soundtarget.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -33,28 +32,12 @@ QString playPlan(const morse::KeyingPlan &plan, int frequencyHz, practice::Keyin
 int keyPlan(const morse::KeyingPlan &plan, int frequencyHz, const QString &wavPath, Notifier &notifier,
             std::FILE *out, std::FILE *err)
 {
-    std::unique_ptr<practice::EngineOutput> device;
-    std::unique_ptr<WavStreamOutput> stream;
-    std::unique_ptr<WavFileTarget> file;
-    practice::KeyingOutput *output = nullptr;
-    if (wavPath.isEmpty()) {
-        device = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
-        output = device.get();
-    } else if (wavPath == QLatin1String("-")) {
-        stream = std::make_unique<WavStreamOutput>(out);
-        output = stream.get();
-    } else {
-        file = WavFileTarget::open(wavPath, err);
-        if (!file)
-            return kExitFailed;
-        output = &file->output();
-    }
-
-    const QString problem = playPlan(plan, frequencyHz, *output);
-    if (stream && !stream->ok())
-        return outputFailed(err);
-    if (file && !file->commit(err))
+    const std::unique_ptr<SoundTarget> target = SoundTarget::open(wavPath, out, err);
+    if (!target)
         return kExitFailed;
+    const QString problem = playPlan(plan, frequencyHz, target->output());
+    if (const int status = target->finish(err, true); status != kExitOk)
+        return status;
     if (!problem.isEmpty()) {
         notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), problem);
         return kExitFailed;

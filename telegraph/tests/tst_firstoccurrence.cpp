@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "firstoccurrence.h"
+#include "randomtext.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -7,16 +8,9 @@
 
 #include <vector>
 
-namespace {
+using vantrel::randomText;
 
-QString randomText(QRandomGenerator &random, const QStringList &alphabet, int maxLength)
-{
-    QString text;
-    const int length = random.bounded(maxLength + 1);
-    for (int i = 0; i < length; ++i)
-        text += alphabet.at(random.bounded(int(alphabet.size())));
-    return text;
-}
+namespace {
 
 // Every piece of `input` that runs from a start to the next space (or the
 // end), for starts every `stride` units: the shape of a code list's codes,

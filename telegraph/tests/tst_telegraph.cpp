@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qzm.h"
+#include "randomtext.h"
 #include "recordingnotifier.h"
 
 #include "datafile.h"
@@ -16,6 +17,7 @@
 
 using vantrel::Message;
 using vantrel::MessageIcon;
+using vantrel::randomText;
 using vantrel::RecordingNotifier;
 
 namespace {
@@ -105,15 +107,6 @@ QString plainTelegraphToChinese(const QString &table, QString codes, qsizetype &
         codes.remove(0, 5);
     }
     return out;
-}
-
-QString randomText(QRandomGenerator &random, const QStringList &alphabet, int maxLength)
-{
-    QString text;
-    const int length = random.bounded(maxLength + 1);
-    for (int i = 0; i < length; ++i)
-        text += alphabet.at(random.bounded(int(alphabet.size())));
-    return text;
 }
 
 } // namespace

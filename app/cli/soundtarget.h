@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-// Where the key commands write their WAV: standard output, or a file that
-// appears only when complete.
+// Where the key commands send their sound: the sound device, a WAV on
+// standard output, or a WAV file that appears only when complete.
 namespace vantrel::cli {
 
 // WAV on a stream that cannot seek back to its header: the header goes first
@@ -55,6 +55,31 @@ private:
     QString m_target; // where the file ends up, links resolved
     QTemporaryFile m_temporary;
     std::unique_ptr<practice::WavFileOutput> m_output;
+};
+
+// The sound of one key command, chosen by its --wav value: empty for the
+// sound device, "-" for a WAV on standard output, else a WAV file's path.
+class SoundTarget {
+public:
+    // Nothing (after a message on `err`) when the WAV file cannot be made.
+    static std::unique_ptr<SoundTarget> open(const QString &wavPath, std::FILE *out, std::FILE *err);
+
+    practice::KeyingOutput &output() { return *m_output; }
+    // The WAV goes to standard output, so nothing else may be written there.
+    bool onStandardOutput() const { return m_stream != nullptr; }
+
+    // Ends the target: flushes a stream, and puts a file in place when
+    // `keep` (otherwise the partial file goes). kExitOk, or kExitFailed after
+    // a message on `err`.
+    int finish(std::FILE *err, bool keep);
+
+private:
+    SoundTarget() = default;
+
+    std::unique_ptr<practice::KeyingOutput> m_device;
+    std::unique_ptr<WavStreamOutput> m_stream;
+    std::unique_ptr<WavFileTarget> m_file;
+    practice::KeyingOutput *m_output = nullptr;
 };
 
 } // namespace vantrel::cli

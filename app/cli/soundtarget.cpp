@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wavtarget.h"
+#include "soundtarget.h"
 
 #include "cliio.h"
+#include "soundengine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,5 +130,35 @@ WavFileTarget::WavFileTarget(const QString &path, const QString &target)
     : m_path(path), m_target(target),
       m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.vantrel-XXXXXX.wav"))
 {}
+
+std::unique_ptr<SoundTarget> SoundTarget::open(const QString &wavPath, std::FILE *out, std::FILE *err)
+{
+    auto target = std::unique_ptr<SoundTarget>(new SoundTarget);
+    if (wavPath.isEmpty()) {
+        target->m_device = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
+        target->m_output = target->m_device.get();
+    } else if (wavPath == QLatin1String("-")) {
+        target->m_stream = std::make_unique<WavStreamOutput>(out);
+        target->m_output = target->m_stream.get();
+    } else {
+        target->m_file = WavFileTarget::open(wavPath, err);
+        if (!target->m_file)
+            return nullptr;
+        target->m_output = &target->m_file->output();
+    }
+    return target;
+}
+
+int SoundTarget::finish(std::FILE *err, bool keep)
+{
+    if (m_stream) {
+        m_stream->end();
+        if (!m_stream->ok())
+            return outputFailed(err);
+    }
+    if (m_file && keep && !m_file->commit(err))
+        return kExitFailed;
+    return kExitOk;
+}
 
 } // namespace vantrel::cli
