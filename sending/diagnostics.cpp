@@ -10,11 +10,6 @@ namespace {
 
 constexpr int kNeighbours = 4;
 
-struct Limit {
-    double dots; // the standard length
-    double low, high; // outside these it is a fault (0 / infinity: no limit)
-};
-
 // Running mean and spread without keeping the values.
 struct Stats {
     int n = 0;
