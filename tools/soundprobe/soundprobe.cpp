@@ -42,6 +42,19 @@ using namespace vantrel::practice;
 
 namespace {
 
+const char kUsage[] = "Usage: vantrel-soundprobe MODE [N|TEXT]\n"
+                      "  Measures the sound path on the running PulseAudio-compatible server.\n"
+                      "  sidetone [N]    key-down to first sound at the sink, N times (30)\n"
+                      "  first-tone [N]  a tone started on a closed device to first sound, N times (10)\n"
+                      "  block [MS]      key a message at speed 60, the window thread blocked MS (2000)\n"
+                      "                  in the middle of it\n"
+                      "  run [TEXT]      key TEXT (or a 60 s message) at speed 60, 1200 Hz, and print\n"
+                      "                  what was shown\n"
+                      "  repeat [N]      key \"paris\" N (4) times, 3 s apart, in one process\n"
+                      "  exit            hold a tone, then end as the main menu's exit does\n"
+                      "  sidetone and first-tone listen to the default sink's monitor through parec;\n"
+                      "  the others are recorded from outside (see tools/README.md).\n";
+
 class StderrNotifier : public vantrel::Notifier {
 public:
     void notify(vantrel::MessageIcon, const QString &title, const QString &text) override
@@ -274,6 +287,12 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("exit"))
         return holdThenExit();
-    std::fprintf(stderr, "usage: vantrel-soundprobe sidetone|first-tone|block|run|exit [N|TEXT]\n");
+    if (mode == QLatin1String("--help") || mode == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: vantrel-soundprobe sidetone|first-tone|block|run|repeat|exit [N|TEXT]\n"
+                 "Try 'vantrel-soundprobe --help'.\n");
     return 2;
 }
