@@ -257,10 +257,10 @@ enum Step : unsigned char { Diagonal, Up, Left };
 
 // Whether a band `band` cells either side of the diagonal is cheaper to
 // compute than the whole row a machine word at a time: a cell of the band
-// costs about a third of a word of the row.
+// costs about half a word of the row.
 bool bandIsCheaper(int band, int m)
 {
-    return qint64(2) * band + 1 <= 3 * qint64((m + 63) / 64);
+    return qint64(2) * band + 1 <= 2 * qint64((m + 63) / 64);
 }
 
 class Aligner {
@@ -269,26 +269,35 @@ public:
         : m_a(a), m_b(b), m_bits(symbols, method == detail::RowMethod::SparseWordParallel), m_method(method)
     {}
 
-    // The edit distance of a[a0..a1) and b[b0..b1): in bands that double
-    // until the cost fits in one, so that near texts cost little, or whole
-    // rows once a band would cost more.
+    // The edit distance of a[a0..a1) and b[b0..b1), when bands that double
+    // until the cost fits in one find it for less than a quarter of the
+    // whole rows would cost; otherwise -1 (the texts differ a lot, and
+    // Hirschberg's first split is made with whole rows).
     int distance(int a0, int a1, int b0, int b1)
     {
         const int n = a1 - a0;
         const int m = b1 - b0;
         for (int band = std::max(std::abs(n - m), 16);; band *= 2) {
-            if (!useBand(band, m))
-                break;
+            if (m_method == detail::RowMethod::Fastest ? !bandIsCheaper(4 * band, m) : !useBand(band, m))
+                return -1;
             bandRow(m_a.data() + a0, n, m_b.data() + b0, m, band, false, m_forward);
             if (m_forward[size_t(m)] <= band || band >= std::max(n, m))
                 return m_forward[size_t(m)];
         }
-        wholeRow(m_a.data() + a0, n, m_b.data() + b0, m, false, m_forward);
-        return m_forward[size_t(m)];
+    }
+
+    // The edit distance of a[a0..a1) and b[b0..b1) in every case.
+    int fullDistance(int a0, int a1, int b0, int b1)
+    {
+        if (const int d = distance(a0, a1, b0, b1); d >= 0)
+            return d;
+        wholeRow(m_a.data() + a0, a1 - a0, m_b.data() + b0, b1 - b0, false, m_forward);
+        return m_forward[size_t(b1 - b0)];
     }
 
     // Appends the columns for a[a0..a1) against b[b0..b1), whose edit
-    // distance is `cost`, as index pairs (-1 for the side without a sign).
+    // distance is `cost` (-1: not known), as index pairs (-1 for the side
+    // without a sign).
     void align(int a0, int a1, int b0, int b1, int cost)
     {
         const int n = a1 - a0;
@@ -371,7 +380,7 @@ private:
 
     void row(const int *a, int n, const int *b, int m, int cost, bool reverse, std::vector<int> &out)
     {
-        if (useBand(cost, m))
+        if (cost >= 0 && useBand(cost, m))
             bandRow(a, n, b, m, cost, reverse, out);
         else
             wholeRow(a, n, b, m, reverse, out);
@@ -442,7 +451,7 @@ int signDistance(const QStringList &sent, const QStringList &copied)
 {
     const InternedPair p = intern(sent, copied);
     Aligner aligner(p.sent, p.copied, p.symbols, detail::RowMethod::Fastest);
-    return aligner.distance(0, int(p.sent.size()), 0, int(p.copied.size()));
+    return aligner.fullDistance(0, int(p.sent.size()), 0, int(p.copied.size()));
 }
 
 double copyAccuracy(qint64 distance, qint64 sentLength)
