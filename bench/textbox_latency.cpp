@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using vantrel::ui::Form2;
@@ -97,6 +98,15 @@ std::pair<double, double> keystrokeMs(TextBox *box, int n)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("Usage: vantrel-textbox-latency [MEGABYTES]\n"
+                   "  Measures the Morse translator with MEGABYTES (default 1) of plain text on\n"
+                   "  a real display (DISPLAY set): how long a paste and a conversion hold the\n"
+                   "  window, the idle processor load, and the time of one keystroke. Prints\n"
+                   "  figures; nothing is asserted.\n",
+                   stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     vantrel::ui::installFontSubstitutes();
     const double megabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1.0;

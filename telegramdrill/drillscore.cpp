@@ -32,8 +32,7 @@ Aligned align(const QStringList &sent, QStringView received)
     const training::CopyScore score = training::scoreSigns(sent, copied);
     Aligned result;
     result.distance = int(std::min<qsizetype>(score.distance + beyond, INT_MAX / 2));
-    result.accuracy =
-        sent.isEmpty() ? 0.0 : std::max(0.0, 1.0 - double(result.distance) / double(sent.size()));
+    result.accuracy = training::copyAccuracy(result.distance, sent.size());
     result.alignedAt.reserve(sent.size());
     for (const training::AlignedSign &column : score.alignment) {
         if (column.kind == training::AlignKind::Extra)

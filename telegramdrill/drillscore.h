@@ -11,7 +11,7 @@
 namespace vantrel::telegram {
 
 struct CopyScore {
-    double accuracy = 0; // max(0, 1 - distance / sent)
+    double accuracy = 0; // training::copyAccuracy(distance, sent)
     int distance = 0; // edits between the keyed digits and the copied ones
     int sent = 0; // digits keyed
     // Per keyed digit, the copied digit aligned with it; empty where the copy
@@ -25,7 +25,7 @@ struct CopyScore {
 CopyScore scoreCopiedGroups(const QList<TelegramGroup> &groups, QStringView copied);
 
 struct TranslationScore {
-    double accuracy = 0; // max(0, 1 - distance / total)
+    double accuracy = 0; // training::copyAccuracy(distance, total)
     int distance = 0;
     int correct = 0; // keyed characters translated right
     int total = 0; // keyed characters

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace vantrel::training {
@@ -79,64 +80,102 @@ void lastRow(const int *a, int n, const int *b, int m, bool reverse, std::vector
     }
 }
 
+// Above every cost a band can hold, with room to add to it.
+constexpr int kBeyondBand = INT_MAX / 4;
+
+// The same row as lastRow, computed only within `band` cells of the diagonal
+// through the table's start (Ukkonen's band). A path that costs c never
+// strays more than c cells from it, so every cell whose cost is `band` or
+// less gets its exact cost, and every other one a cost above `band`; cells
+// outside the band get kBeyondBand. Time grows with n * band, not n * m.
+void bandRow(const int *a, int n, const int *b, int m, int band, bool reverse, std::vector<int> &row)
+{
+    row.assign(size_t(m) + 1, kBeyondBand);
+    for (int j = 0; j <= std::min(m, band); ++j)
+        row[size_t(j)] = j;
+    for (int i = 1; i <= n; ++i) {
+        const int ai = reverse ? a[n - i] : a[i - 1];
+        const int low = std::max(0, i - band);
+        const int high = std::min(m, i + band);
+        if (low > high)
+            break; // the band has left the table: nothing more in it
+        int diagonal = low > 0 ? row[size_t(low) - 1] : 0;
+        int left = kBeyondBand;
+        int j = low;
+        if (j == 0) {
+            diagonal = row[0];
+            row[0] = i;
+            left = i;
+            j = 1;
+        }
+        for (; j <= high; ++j) {
+            const int bj = reverse ? b[m - j] : b[j - 1];
+            const int up = row[size_t(j)];
+            const int best = std::min({diagonal + (ai != bj), up + 1, left + 1});
+            diagonal = up;
+            row[size_t(j)] = best;
+            left = best;
+        }
+    }
+    // Cells the band has left behind still hold costs of earlier rows.
+    for (int j = 0; j < std::min(m + 1, n - band); ++j)
+        row[size_t(j)] = kBeyondBand;
+}
+
 // The same row 64 cells at a time (Myers' bit-vector algorithm, in blocks):
 // b is the pattern, one bit per sign, and each sign of a advances every
-// block by a few word operations. Keeps for each distinct sign of b one
-// bit row, so it is used while b has few distinct signs (every text in the
-// training alphabet has); returns false otherwise and leaves the row alone.
+// block by a few word operations. Each distinct sign of b has a bit row:
+// whole rows while they fit in 16 MB (every text in the training alphabet),
+// otherwise only its blocks where it occurs, which a row of a walks along
+// with the blocks, so that memory stays linear in m whatever the signs.
 class BitRows {
 public:
-    explicit BitRows(int symbols) : m_slotOf(size_t(symbols), -1) {}
+    BitRows(int symbols, bool alwaysSparse) : m_slotOf(size_t(symbols), -1), m_alwaysSparse(alwaysSparse) {}
 
-    bool lastRow(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &row)
+    void lastRow(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &row)
     {
-        constexpr int kMaxSlots = 256;
+        constexpr qint64 kMaxTableWords = qint64(1) << 21;
         const int words = (m + 63) / 64;
-        m_used.clear();
-        m_peq.clear();
+        auto signOfB = [&](int j) { return reverse ? b[m - 1 - j] : b[j]; };
         for (int j = 0; j < m; ++j) {
-            const int sym = reverse ? b[m - 1 - j] : b[j];
-            int &slot = m_slotOf[size_t(sym)];
+            int &slot = m_slotOf[size_t(signOfB(j))];
             if (slot < 0) {
-                if (int(m_used.size()) == kMaxSlots) {
-                    release();
-                    return false;
-                }
                 slot = int(m_used.size());
-                m_used.push_back(sym);
-                m_peq.resize(m_peq.size() + size_t(words), 0);
+                m_used.push_back(signOfB(j));
             }
-            m_peq[size_t(slot) * size_t(words) + size_t(j / 64)] |= quint64(1) << (j % 64);
+        }
+        const bool dense = !m_alwaysSparse
+            && qint64(m_used.size()) * words <= std::max<qint64>(kMaxTableWords, 256 * qint64(words));
+        if (dense) {
+            m_peq.assign(m_used.size() * size_t(words), 0);
+            for (int j = 0; j < m; ++j)
+                m_peq[size_t(m_slotOf[size_t(signOfB(j))]) * size_t(words) + size_t(j / 64)] |= quint64(1)
+                    << (j % 64);
+        } else {
+            sparseTables(m, signOfB);
         }
         m_pv.assign(size_t(words), ~quint64(0));
         m_mv.assign(size_t(words), 0);
-        m_zeros.assign(size_t(words), 0);
         for (int i = 0; i < n; ++i) {
-            const int sym = reverse ? a[n - 1 - i] : a[i];
-            const int slot = m_slotOf[size_t(sym)];
-            const quint64 *eqRow = slot >= 0 ? m_peq.data() + size_t(slot) * size_t(words) : m_zeros.data();
+            const int slot = m_slotOf[size_t(reverse ? a[n - 1 - i] : a[i])];
             // The top row of the table grows by one per sign of a.
             int carry = 1;
-            for (int k = 0; k < words; ++k) {
-                quint64 eq = eqRow[k];
-                const quint64 pv = m_pv[size_t(k)];
-                const quint64 mv = m_mv[size_t(k)];
-                const quint64 xv = eq | mv;
-                if (carry < 0)
-                    eq |= 1;
-                const quint64 xh = (((eq & pv) + pv) ^ pv) | eq;
-                quint64 ph = mv | ~(xh | pv);
-                quint64 mh = pv & xh;
-                const int out = (ph >> 63) ? 1 : (mh >> 63) ? -1 : 0;
-                ph <<= 1;
-                mh <<= 1;
-                if (carry < 0)
-                    mh |= 1;
-                else if (carry > 0)
-                    ph |= 1;
-                m_pv[size_t(k)] = mh | ~(xv | ph);
-                m_mv[size_t(k)] = ph & xv;
-                carry = out;
+            if (slot < 0) {
+                for (int k = 0; k < words; ++k)
+                    carry = advance(0, k, carry);
+            } else if (dense) {
+                const quint64 *eqRow = m_peq.data() + size_t(slot) * size_t(words);
+                for (int k = 0; k < words; ++k)
+                    carry = advance(eqRow[k], k, carry);
+            } else {
+                size_t at = m_first[size_t(slot)];
+                const size_t end = m_first[size_t(slot) + 1];
+                for (int k = 0; k < words; ++k) {
+                    quint64 eq = 0;
+                    if (at < end && m_block[at] == k)
+                        eq = m_mask[at++];
+                    carry = advance(eq, k, carry);
+                }
             }
         }
         row.resize(size_t(m) + 1);
@@ -146,34 +185,120 @@ public:
             const int bit = (j - 1) % 64;
             row[size_t(j)] = row[size_t(j) - 1] + int((m_pv[word] >> bit) & 1) - int((m_mv[word] >> bit) & 1);
         }
-        release();
-        return true;
-    }
-
-private:
-    void release()
-    {
         for (int sym : m_used)
             m_slotOf[size_t(sym)] = -1;
         m_used.clear();
     }
 
+private:
+    // One block of one row; returns the carry into the next block.
+    int advance(quint64 eq, int k, int carry)
+    {
+        const quint64 pv = m_pv[size_t(k)];
+        const quint64 mv = m_mv[size_t(k)];
+        const quint64 xv = eq | mv;
+        if (carry < 0)
+            eq |= 1;
+        const quint64 xh = (((eq & pv) + pv) ^ pv) | eq;
+        quint64 ph = mv | ~(xh | pv);
+        quint64 mh = pv & xh;
+        const int out = (ph >> 63) ? 1 : (mh >> 63) ? -1 : 0;
+        ph <<= 1;
+        mh <<= 1;
+        if (carry < 0)
+            mh |= 1;
+        else if (carry > 0)
+            ph |= 1;
+        m_pv[size_t(k)] = mh | ~(xv | ph);
+        m_mv[size_t(k)] = ph & xv;
+        return out;
+    }
+
+    // Per slot, in block order, the blocks where its sign occurs and its bits
+    // there: m_block and m_mask from m_first[slot] to m_first[slot + 1].
+    template <typename SignOf> void sparseTables(int m, SignOf signOfB)
+    {
+        const size_t slotCount = m_used.size();
+        std::vector<int> lastBlock(slotCount, -1);
+        m_first.assign(slotCount + 1, 0);
+        for (int j = 0; j < m; ++j) {
+            const size_t slot = size_t(m_slotOf[size_t(signOfB(j))]);
+            if (lastBlock[slot] != j / 64) {
+                lastBlock[slot] = j / 64;
+                ++m_first[slot + 1];
+            }
+        }
+        for (size_t s = 0; s < slotCount; ++s)
+            m_first[s + 1] += m_first[s];
+        m_block.assign(m_first[slotCount], 0);
+        m_mask.assign(m_first[slotCount], 0);
+        std::vector<size_t> next(m_first.begin(), m_first.end() - 1);
+        lastBlock.assign(slotCount, -1);
+        for (int j = 0; j < m; ++j) {
+            const size_t slot = size_t(m_slotOf[size_t(signOfB(j))]);
+            if (lastBlock[slot] != j / 64) {
+                lastBlock[slot] = j / 64;
+                m_block[next[slot]++] = j / 64;
+            }
+            m_mask[next[slot] - 1] |= quint64(1) << (j % 64);
+        }
+    }
+
     std::vector<int> m_slotOf;
+    bool m_alwaysSparse;
     std::vector<int> m_used;
-    std::vector<quint64> m_peq, m_pv, m_mv, m_zeros;
+    std::vector<quint64> m_peq, m_pv, m_mv;
+    std::vector<size_t> m_first;
+    std::vector<int> m_block;
+    std::vector<quint64> m_mask;
 };
 
 enum Step : unsigned char { Diagonal, Up, Left };
 
+// Whether a band `band` cells either side of the diagonal is cheaper to
+// compute than the whole row a machine word at a time: a cell of the band
+// costs about half a word of the row.
+bool bandIsCheaper(int band, int m)
+{
+    return qint64(2) * band + 1 <= 2 * qint64((m + 63) / 64);
+}
+
 class Aligner {
 public:
-    Aligner(const std::vector<int> &a, const std::vector<int> &b, int symbols)
-        : m_a(a), m_b(b), m_bits(symbols)
+    Aligner(const std::vector<int> &a, const std::vector<int> &b, int symbols, detail::RowMethod method)
+        : m_a(a), m_b(b), m_bits(symbols, method == detail::RowMethod::SparseWordParallel), m_method(method)
     {}
 
-    // Appends the columns for a[a0..a1) against b[b0..b1), as index pairs
-    // (-1 for the side without a sign).
-    void align(int a0, int a1, int b0, int b1)
+    // The edit distance of a[a0..a1) and b[b0..b1), when bands that double
+    // until the cost fits in one find it for less than a quarter of the
+    // whole rows would cost; otherwise -1 (the texts differ a lot, and
+    // Hirschberg's first split is made with whole rows).
+    int distance(int a0, int a1, int b0, int b1)
+    {
+        const int n = a1 - a0;
+        const int m = b1 - b0;
+        for (int band = std::max(std::abs(n - m), 16);; band *= 2) {
+            if (m_method == detail::RowMethod::Fastest ? !bandIsCheaper(4 * band, m) : !useBand(band, m))
+                return -1;
+            bandRow(m_a.data() + a0, n, m_b.data() + b0, m, band, false, m_forward);
+            if (m_forward[size_t(m)] <= band || band >= std::max(n, m))
+                return m_forward[size_t(m)];
+        }
+    }
+
+    // The edit distance of a[a0..a1) and b[b0..b1) in every case.
+    int fullDistance(int a0, int a1, int b0, int b1)
+    {
+        if (const int d = distance(a0, a1, b0, b1); d >= 0)
+            return d;
+        wholeRow(m_a.data() + a0, a1 - a0, m_b.data() + b0, b1 - b0, false, m_forward);
+        return m_forward[size_t(b1 - b0)];
+    }
+
+    // Appends the columns for a[a0..a1) against b[b0..b1), whose edit
+    // distance is `cost` (-1: not known), as index pairs (-1 for the side
+    // without a sign).
+    void align(int a0, int a1, int b0, int b1, int cost)
     {
         const int n = a1 - a0;
         const int m = b1 - b0;
@@ -207,20 +332,25 @@ public:
             alignFull(a0, a1, b0, b1);
             return;
         }
+        // The first split of the least cost, as whole rows find it: within
+        // a band of `cost` cells every split of that cost keeps its exact
+        // cost, and every other one stays above it.
         const int mid = a0 + n / 2;
-        row(m_a.data() + a0, mid - a0, m_b.data() + b0, m, false, m_forward);
-        row(m_a.data() + mid, a1 - mid, m_b.data() + b0, m, true, m_backward);
+        row(m_a.data() + a0, mid - a0, m_b.data() + b0, m, cost, false, m_forward);
+        row(m_a.data() + mid, a1 - mid, m_b.data() + b0, m, cost, true, m_backward);
         int split = 0;
         int best = INT_MAX;
         for (int j = 0; j <= m; ++j) {
-            const int cost = m_forward[size_t(j)] + m_backward[size_t(m - j)];
-            if (cost < best) {
-                best = cost;
+            const int total = m_forward[size_t(j)] + m_backward[size_t(m - j)];
+            if (total < best) {
+                best = total;
                 split = j;
             }
         }
-        align(a0, mid, b0, b0 + split);
-        align(mid, a1, b0 + split, b1);
+        const int firstCost = m_forward[size_t(split)];
+        const int secondCost = m_backward[size_t(m - split)];
+        align(a0, mid, b0, b0 + split, firstCost);
+        align(mid, a1, b0 + split, b1, secondCost);
     }
 
     std::vector<std::pair<int, int>> m_out;
@@ -228,10 +358,32 @@ public:
 private:
     static constexpr qint64 kFullTableCells = 1 << 16;
 
-    void row(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &out)
+    bool useBand(int band, int m) const
     {
-        if (!m_bits.lastRow(a, n, b, m, reverse, out))
+        switch (m_method) {
+        case detail::RowMethod::Fastest: return bandIsCheaper(band, m);
+        case detail::RowMethod::Band: return true;
+        case detail::RowMethod::WordParallel:
+        case detail::RowMethod::SparseWordParallel:
+        case detail::RowMethod::Plain: return false;
+        }
+        return false;
+    }
+
+    void wholeRow(const int *a, int n, const int *b, int m, bool reverse, std::vector<int> &out)
+    {
+        if (m_method == detail::RowMethod::Plain)
             lastRow(a, n, b, m, reverse, out);
+        else
+            m_bits.lastRow(a, n, b, m, reverse, out);
+    }
+
+    void row(const int *a, int n, const int *b, int m, int cost, bool reverse, std::vector<int> &out)
+    {
+        if (cost >= 0 && useBand(cost, m))
+            bandRow(a, n, b, m, cost, reverse, out);
+        else
+            wholeRow(a, n, b, m, reverse, out);
     }
 
     void alignFull(int a0, int a1, int b0, int b1)
@@ -290,6 +442,7 @@ private:
     std::vector<int> m_forward, m_backward;
     std::vector<Step> m_steps;
     BitRows m_bits;
+    detail::RowMethod m_method;
 };
 
 } // namespace
@@ -297,11 +450,15 @@ private:
 int signDistance(const QStringList &sent, const QStringList &copied)
 {
     const InternedPair p = intern(sent, copied);
-    std::vector<int> row;
-    BitRows bits(p.symbols);
-    if (!bits.lastRow(p.sent.data(), int(p.sent.size()), p.copied.data(), int(p.copied.size()), false, row))
-        lastRow(p.sent.data(), int(p.sent.size()), p.copied.data(), int(p.copied.size()), false, row);
-    return row.back();
+    Aligner aligner(p.sent, p.copied, p.symbols, detail::RowMethod::Fastest);
+    return aligner.fullDistance(0, int(p.sent.size()), 0, int(p.copied.size()));
+}
+
+double copyAccuracy(qint64 distance, qint64 sentLength)
+{
+    if (sentLength <= 0)
+        return distance == 0 ? 1.0 : 0.0;
+    return std::max(0.0, 1.0 - double(distance) / double(sentLength));
 }
 
 QList<AlignedSign> CopyScore::errors() const
@@ -315,6 +472,11 @@ QList<AlignedSign> CopyScore::errors() const
 }
 
 CopyScore scoreSigns(const QStringList &sent, const QStringList &copied)
+{
+    return detail::scoreSignsUsing(sent, copied, detail::RowMethod::Fastest);
+}
+
+CopyScore detail::scoreSignsUsing(const QStringList &sent, const QStringList &copied, RowMethod method)
 {
     const InternedPair p = intern(sent, copied);
     const int n = int(p.sent.size());
@@ -330,11 +492,11 @@ CopyScore scoreSigns(const QStringList &sent, const QStringList &copied)
            && p.sent[size_t(n - 1 - tail)] == p.copied[size_t(m - 1 - tail)])
         ++tail;
 
-    Aligner aligner(p.sent, p.copied, p.symbols);
+    Aligner aligner(p.sent, p.copied, p.symbols, method);
     aligner.m_out.reserve(size_t(std::max(n, m)));
     for (int i = 0; i < head; ++i)
         aligner.m_out.push_back({i, i});
-    aligner.align(head, n - tail, head, m - tail);
+    aligner.align(head, n - tail, head, m - tail, aligner.distance(head, n - tail, head, m - tail));
     for (int k = tail; k > 0; --k)
         aligner.m_out.push_back({n - k, m - k});
 
@@ -371,10 +533,7 @@ CopyScore scoreSigns(const QStringList &sent, const QStringList &copied)
         score.confusions.append({it.key().first, it.key().second, it.value()});
     std::stable_sort(score.confusions.begin(), score.confusions.end(),
                      [](const Confusion &x, const Confusion &y) { return x.count > y.count; });
-    if (n > 0)
-        score.accuracy = std::max(0.0, 1.0 - double(score.distance) / n);
-    else
-        score.accuracy = m == 0 ? 1.0 : 0.0;
+    score.accuracy = copyAccuracy(score.distance, n);
     return score;
 }
 

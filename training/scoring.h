@@ -53,8 +53,14 @@ struct Confusion {
     friend bool operator==(const Confusion &, const Confusion &) = default;
 };
 
+// The one rule by which every exercise turns a comparison into a score: the
+// share of the sent signs copied right, max(0, 1 - distance / sent). With
+// nothing sent, nothing was there to miss: a copy of nothing is perfect (1),
+// and anything copied is all wrong (0).
+double copyAccuracy(qint64 distance, qint64 sentLength);
+
 struct CopyScore {
-    double accuracy = 1; // max(0, 1 - distance / sentLength); 1 when both are empty
+    double accuracy = 1; // copyAccuracy(distance, sentLength)
     int distance = 0;
     int sentLength = 0; // signs sent
     int copiedLength = 0; // signs copied
@@ -69,11 +75,23 @@ struct CopyScore {
     QList<AlignedSign> errors() const;
 };
 
-// Scores a copy. Time grows with the product of the two lengths, less the
-// common start and end, divided by the 64 cells a machine word holds; space
-// grows linearly (Hirschberg's method).
+// Scores a copy. Time grows with the length of the texts, less their common
+// start and end, times the number of differences, and never beyond their
+// product divided by the 64 cells a machine word holds; space grows linearly
+// (Hirschberg's method).
 CopyScore scoreCopy(const QString &sent, const QString &copied);
 CopyScore scoreSigns(const QStringList &sent, const QStringList &copied);
+
+namespace detail {
+// How the rows of the comparison are computed: in a band around the
+// diagonal (time grows with the length times the distance), a machine word
+// at a time (with a bit row per sign, or only the blocks where a sign occurs,
+// which is what texts of very many distinct signs get), or cell by cell.
+// Each gives the same score and alignment; only the time differs. Fastest
+// picks by the texts; the others are for tests.
+enum class RowMethod { Fastest, Band, WordParallel, SparseWordParallel, Plain };
+CopyScore scoreSignsUsing(const QStringList &sent, const QStringList &copied, RowMethod method);
+} // namespace detail
 
 // How a sign is shown to the learner: letters in capitals, others as they are.
 QString displaySign(const QString &sign);

@@ -86,6 +86,24 @@ std::optional<QString> readUtf8Input(std::FILE *in, std::FILE *err)
     return QString::fromUtf8(*bytes);
 }
 
+std::optional<QString> wordsOrInput(const QStringList &words, std::FILE *in, std::FILE *err)
+{
+    if (!words.isEmpty())
+        return words.join(u' ');
+    return readUtf8Input(in, err);
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
 int outputFailed(std::FILE *err)
 {
     writeText(err, QStringLiteral("vantrel-cli: cannot write standard output\n"));

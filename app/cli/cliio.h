@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -32,6 +33,10 @@ qsizetype invalidUtf8Bytes(QByteArrayView bytes);
 // says how many; nothing (after a message on `err`) when reading failed.
 std::optional<QString> readUtf8Input(std::FILE *in, std::FILE *err);
 
+// The text a command works on: its words joined by single spaces, or else
+// all of `in` as readUtf8Input reads it.
+std::optional<QString> wordsOrInput(const QStringList &words, std::FILE *in, std::FILE *err);
+
 // Standard output written piece by piece, remembering whether every piece
 // went out (a full disk, a closed pipe).
 class OutputStream {
@@ -44,6 +49,10 @@ private:
     std::FILE *m_f;
     bool m_ok = true;
 };
+
+// Whether the words after a command ask for its help: "--help" or "-h"
+// before any "--" (after which every word is taken as it stands).
+bool asksForHelp(const QStringList &args);
 
 // "vantrel-cli: cannot write standard output" on `err`; returns kExitFailed.
 int outputFailed(std::FILE *err);

@@ -4,6 +4,7 @@
 #include "cliio.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
@@ -39,10 +40,34 @@ struct Options {
             if (!known.contains(name) && unknown.isEmpty())
                 unknown = a;
             values.insert(name, eq < 0 ? QString() : a.mid(eq + 1));
+            if (eq < 0)
+                bare.insert(name);
+            else
+                bare.remove(name);
         }
     }
     bool has(const char *name) const { return values.contains(QLatin1String(name)); }
     QString value(const char *name) const { return values.value(QLatin1String(name)); }
+
+    // For commands whose switches take no value and whose other options
+    // always take one: the first option (in the order of `known`) given the
+    // other way, as it was written; empty when there is none.
+    QString misused(const QStringList &known, const QStringList &switches) const
+    {
+        for (const QString &name : known) {
+            if (!values.contains(name))
+                continue;
+            const bool isSwitch = switches.contains(name);
+            if (isSwitch && !bare.contains(name))
+                return QStringLiteral("--") + name + u'=' + values.value(name);
+            if (!isSwitch && bare.contains(name))
+                return QStringLiteral("--") + name;
+        }
+        return {};
+    }
+
+private:
+    QSet<QString> bare; // given last as "--name", without "="
 };
 
 } // namespace vantrel::cli

@@ -30,6 +30,14 @@ double rounded(double value, int decimals)
     return std::round(value * scale) / scale;
 }
 
+// Bounds that keep every figure of the report finite and meaningful: no hand
+// holds a key for less than a millisecond or for more than a minute, and
+// times past a million million milliseconds (about 32 years) from their
+// origin would leave too few significant digits for the millisecond.
+constexpr double kShortestMarkMs = 1;
+constexpr double kLongestMarkMs = 60'000;
+constexpr double kLatestTimeMs = 1e12;
+
 // One mark a line, "DOWN_MS UP_MS"; blank lines are skipped. On a bad line
 // returns its number (from 1) and what is wrong with it.
 struct ReadResult {
@@ -54,8 +62,13 @@ ReadResult readMarks(const QString &input)
         QString why;
         if (!downOk || !upOk || !std::isfinite(down) || !std::isfinite(up))
             why = QStringLiteral("expected two numbers of milliseconds, DOWN_MS UP_MS");
+        else if (std::abs(down) > kLatestTimeMs || std::abs(up) > kLatestTimeMs)
+            why = QStringLiteral("times must lie within 10^12 ms of their origin");
         else if (up <= down)
             why = QStringLiteral("the key comes up at or before it goes down");
+        else if (up - down < kShortestMarkMs || up - down > kLongestMarkMs)
+            why = QStringLiteral("a mark lasts from 1 ms to a minute, not %1 ms")
+                      .arg(QString::number(up - down, 'g', 6));
         else if (!result.marks.empty() && down < result.marks.back().upMs)
             why = QStringLiteral("the key goes down before the mark on the line before came up");
         if (!why.isEmpty()) {
@@ -147,10 +160,12 @@ QString decodeKeyingCommandUsage()
     return QStringLiteral("vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
                           "  Reads hand keying as Morse text. Standard input holds one mark a line,\n"
                           "  \"DOWN_MS UP_MS\": when the key went down and came up, in milliseconds\n"
-                          "  from any origin, in time order (blank lines are skipped). The speed is\n"
-                          "  found from the marks themselves and followed as it changes. Prints the\n"
-                          "  text: letters in lower case, words split by one space, prosigns that\n"
-                          "  share no code with a character as <SK>, a code no sign has as *.\n"
+                          "  from any origin, in time order (blank lines are skipped); a mark lasts\n"
+                          "  from 1 ms to a minute, and times lie within 10^12 ms of the origin. The\n"
+                          "  speed is found from the marks themselves and followed as it changes.\n"
+                          "  Prints the text: letters in lower case, words split by one space,\n"
+                          "  prosigns that share no code with a character as <SK>, a code no sign\n"
+                          "  has as *.\n"
                           "  --wpm=HINT   the speed to assume when the marks cannot tell (every mark\n"
                           "               alike and no spaces to compare them with)\n"
                           "  --report     print one JSON object instead: text, wpm, dot_ms, dash_ms,\n"

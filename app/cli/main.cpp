@@ -39,7 +39,7 @@ using vantrel::cli::kExitOk;
 using vantrel::cli::kExitUsage;
 constexpr int kExitRefused = vantrel::cli::kExitFailed;
 
-const char kUsage[] =
+const char kSynopsis[] =
     "Usage:\n"
     "  vantrel-cli morse encode|decode [--dot=T] [--dash=T] [--separator=T] [--short-digits]\n"
     "  vantrel-cli cipher reverse|rail-encrypt|rail-decrypt\n"
@@ -48,24 +48,33 @@ const char kUsage[] =
     "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
     "  vantrel-cli telegraph cards [--top=N]\n"
     "  vantrel-cli key ...\n"
+    "  vantrel-cli score SENT COPIED\n"
+    "  vantrel-cli koch --lesson=N\n"
+    "  vantrel-cli drill ...\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
     "  vantrel-cli --help\n"
-    "\n"
-    "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
-    "nothing is trimmed, so a final newline is part of the text. The result is\n"
-    "written to standard output exactly as the operation returns it, with nothing\n"
-    "added. Every message the operation shows is written to standard error as one\n"
-    "line: its title, \": \", then its text exactly (trailing spaces kept).\n"
-    "\n"
-    "morse encode      plain text to Morse code; \"/\" marks every word break\n"
-    "morse decode      Morse code to plain text\n"
-    "  --dot=T         text of a dot (default \".\")\n"
-    "  --dash=T        text of a dash (default \"-\")\n"
-    "  --separator=T   word separator (default \"/\")\n"
-    "  --short-digits  short digit codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.) instead of\n"
-    "                  the five-mark ones\n"
-    "                  Option values may be empty (--dot=).\n"
-    "\n"
+    "  vantrel-cli COMMAND --help      the help of one command (-h too)\n"
+    "\n";
+
+// What the text operations (morse, cipher, telegraph encode|decode) share.
+const char kTextInput[] = "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
+                          "nothing is trimmed, so a final newline is part of the text. The result is\n"
+                          "written to standard output exactly as the operation returns it, with nothing\n"
+                          "added. Every message the operation shows is written to standard error as one\n"
+                          "line: its title, \": \", then its text exactly (trailing spaces kept).\n"
+                          "\n";
+
+const char kMorseUsage[] = "morse encode      plain text to Morse code; \"/\" marks every word break\n"
+                           "morse decode      Morse code to plain text\n"
+                           "  --dot=T         text of a dot (default \".\")\n"
+                           "  --dash=T        text of a dash (default \"-\")\n"
+                           "  --separator=T   word separator (default \"/\")\n"
+                           "  --short-digits  short digit codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.) instead of\n"
+                           "                  the five-mark ones\n"
+                           "                  Option values may be empty (--dot=).\n"
+                           "\n";
+
+const char kCipherUsage[] =
     "cipher reverse            code units in reverse order (its own inverse)\n"
     "cipher shift-encrypt N    rotate left by N positions\n"
     "cipher shift-decrypt N    rotate right by N positions\n"
@@ -80,31 +89,72 @@ const char kUsage[] =
     "                          Only a to z are letters; the key is used once, never\n"
     "                          repeated; spaces follow the plaintext (encryption) or\n"
     "                          the key (decryption).\n"
-    "\n"
+    "                          A KEY or COUNT that looks like an option (-h, --help)\n"
+    "                          goes after \"--\": cipher vigenere-encrypt -- --help\n"
+    "\n";
+
+const char kTelegraphUsage[] =
     "telegraph encode  Chinese characters to four-digit telegraph codes\n"
     "telegraph decode  four-digit telegraph codes to Chinese characters\n"
     "  --table=FILE    code table file (GBK); default: 千字码.txt beside this program\n"
-    "\n"
-    "Standard input that is not all UTF-8 is read with U+FFFD in place of each\n"
-    "byte that is not, and a line on standard error says how many there were.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  done (messages about single items may still have been written)\n"
-    "  1  the operation refused its input (an empty result after a message),\n"
-    "     the table file is missing or unreadable, standard input could not\n"
-    "     be read, or standard output could not be written\n"
-    "  2  usage error\n";
+    "\n";
+
+const char kTextExit[] = "Standard input that is not all UTF-8 is read with U+FFFD in place of each\n"
+                         "byte that is not, and a line on standard error says how many there were.\n"
+                         "\n"
+                         "Exit status:\n"
+                         "  0  done (messages about single items may still have been written)\n"
+                         "  1  the operation refused its input (an empty result after a message),\n"
+                         "     the table file is missing or unreadable, standard input could not\n"
+                         "     be read, or standard output could not be written\n"
+                         "  2  usage error\n";
 
 int usageError(const QString &problem)
 {
     return vantrel::cli::usageError(stderr, problem);
 }
 
-int printHelp()
+QString fullHelp()
 {
-    const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
-        + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
-        + vantrel::cli::decodeKeyingCommandUsage() + vantrel::cli::telegramCommandsUsage();
+    using namespace vantrel::cli;
+    return QString::fromUtf8(kSynopsis) + QString::fromUtf8(kTextInput) + QString::fromUtf8(kMorseUsage)
+        + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
+        + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
+        + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
+        + decodeKeyingCommandUsage() + u'\n' + telegraphCardsUsage();
+}
+
+// The help of one command, or nothing when there is no such command.
+std::optional<QString> commandHelp(const QString &command, const QStringList &args)
+{
+    using namespace vantrel::cli;
+    const auto textOperation = [](const char *usage) {
+        return QString::fromUtf8(kTextInput) + QString::fromUtf8(usage) + QString::fromUtf8(kTextExit);
+    };
+    if (command == QLatin1String("morse"))
+        return textOperation(kMorseUsage);
+    if (command == QLatin1String("cipher"))
+        return textOperation(kCipherUsage);
+    if (command == QLatin1String("telegraph")) {
+        if (args.value(0) == QLatin1String("cards"))
+            return telegraphCardsUsage();
+        return textOperation(kTelegraphUsage) + u'\n' + telegraphCardsUsage();
+    }
+    if (command == QLatin1String("key"))
+        return keyCommandUsage();
+    if (command == QLatin1String("score"))
+        return QString::fromUtf8(scoreCommandUsage());
+    if (command == QLatin1String("koch"))
+        return QString::fromUtf8(kochCommandUsage());
+    if (command == QLatin1String("drill"))
+        return QString::fromUtf8(drillCommandUsage());
+    if (command == QLatin1String("decode-keying"))
+        return decodeKeyingCommandUsage();
+    return std::nullopt;
+}
+
+int printHelp(const QString &help)
+{
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
     return kExitOk;
@@ -257,16 +307,18 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("no command given"));
     const QString group = args.takeFirst();
     if (group == QLatin1String("--help") || group == QLatin1String("-h") || group == QLatin1String("help"))
-        return printHelp();
+        return printHelp(fullHelp());
+    // Before handing a command on, so that its help needs no sound program.
+    if (vantrel::cli::asksForHelp(args)) {
+        if (const std::optional<QString> help = commandHelp(group, args))
+            return printHelp(*help);
+    }
     if (group == QLatin1String("key"))
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
     if (group == QLatin1String("score"))
         return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
-    if ((group == QLatin1String("koch") || group == QLatin1String("drill"))
-        && args.contains(QLatin1String("--help")))
-        return printHelp();
     if (group == QLatin1String("koch"))
         return vantrel::cli::runKochCommand(args, stdout, stderr);
     if (group == QLatin1String("drill"))
@@ -277,10 +329,6 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usageError(QStringLiteral("%1 needs an operation").arg(group));
     const QString op = args.takeFirst();
-    // A cipher's KEY or COUNT may be any text, "--help" included.
-    if (op == QLatin1String("--help") || op == QLatin1String("-h")
-        || (group != QLatin1String("cipher") && args.contains(QLatin1String("--help"))))
-        return printHelp();
     if (group == QLatin1String("telegraph") && op == QLatin1String("cards"))
         return vantrel::cli::runTelegraphCardsCommand(args, stdout, stderr);
     if (group == QLatin1String("morse"))

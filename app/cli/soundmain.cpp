@@ -11,13 +11,32 @@
 
 #include <cstdio>
 
+namespace {
+
+const char kUsage[] = "Usage: vantrel-cli-sound key ...\n"
+                      "  The sound commands of vantrel-cli, which starts this program in its own\n"
+                      "  place; run them as \"vantrel-cli key ...\". They are:\n"
+                      "\n";
+
+int printHelp(const QString &help)
+{
+    return vantrel::cli::writeText(stdout, help) ? vantrel::cli::kExitOk : vantrel::cli::outputFailed(stderr);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
-    if (command == QLatin1String("key"))
+    if (command == QLatin1String("--help") || command == QLatin1String("-h"))
+        return printHelp(QString::fromUtf8(kUsage) + vantrel::cli::keyCommandUsage());
+    if (command == QLatin1String("key")) {
+        if (vantrel::cli::asksForHelp(args))
+            return printHelp(vantrel::cli::keyCommandUsage());
         return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+    }
     return vantrel::cli::usageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -4,7 +4,6 @@
 #include "cliio.h"
 #include "codetable.h"
 #include "commonness.h"
-#include "tonerange.h"
 
 namespace vantrel::cli {
 
@@ -38,36 +37,11 @@ int runTelegraphCardsCommand(const QStringList &args, std::FILE *out, std::FILE 
     return writeText(out, text) ? kExitOk : outputFailed(err);
 }
 
-QString telegramCommandsUsage()
+QString telegraphCardsUsage()
 {
-    return QString::fromUtf8("vantrel-cli key --telegraph [--long-digits] [--group-gap-dots=N] [--wpm=C]\n"
-                             "                [--effective-wpm=S] [--frequency=HZ] [--wav=FILE|-] [TEXT...]\n"
-                             "  Keys Chinese TEXT (or all of standard input) as a telegram: one\n"
-                             "  four-digit group per character from the code table, in order; white\n"
-                             "  space is dropped, and characters the table lacks are skipped and named\n"
-                             "  on standard error. The groups are written to standard output, a skipped\n"
-                             "  character shown as 【X】.\n"
-                             "  Digits in the short telegraph codes (0 -, 1 .-, 2 ..-, 8 -.., 9 -.);\n"
-                             "  one dot between elements, three between digits, N between groups.\n"
-                             "  --long-digits       the five-element digit codes instead\n"
-                             "  --group-gap-dots=N  gap between groups, 3 to 7 dots (default 5)\n"
-                             "  --wpm=C             character speed, 5 to 60 WPM (default 20)\n"
-                             "  --effective-wpm=S   Farnsworth speed, 2 WPM up to C (default C): the\n"
-                             "                      gaps between digits and groups are stretched alike\n"
-                             "  --frequency=HZ      tone pitch from %1 to %2 Hz (default 600)\n"
-                             "  --wav=FILE          write the sound to a WAV file (48 kHz, 16-bit, mono)\n"
-                             "                      instead of playing it; it appears only when complete\n"
-                             "  --wav=-             the same WAV on standard output, as a stream of\n"
-                             "                      unknown length; the groups are then not written\n"
-                             "  Exit status: 0 done; 1 nothing to key, no code table, no sound device,\n"
-                             "  standard input could not be read, or standard output or the WAV could\n"
-                             "  not be written; 2 usage error.\n"
-                             "\n"
-                             "vantrel-cli telegraph cards [--top=N]\n"
-                             "  The N most common characters (default 500) that have a telegraph code,\n"
-                             "  most common first, one \"character code\" pair a line.\n")
-        .arg(kLowestToneHz)
-        .arg(kHighestToneHz);
+    return QStringLiteral("vantrel-cli telegraph cards [--top=N]\n"
+                          "  The N most common characters (default 500) that have a telegraph code,\n"
+                          "  most common first, one \"character code\" pair a line.\n");
 }
 
 } // namespace vantrel::cli

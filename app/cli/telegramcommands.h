@@ -14,7 +14,7 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
 // `vantrel-cli telegraph cards [--top=N]`: `args` are the words after
 // "cards". Text only: it needs no application object.
 int runTelegraphCardsCommand(const QStringList &args, std::FILE *out, std::FILE *err);
-// Their usage lines for --help.
-QString telegramCommandsUsage();
+// The usage lines of `telegraph cards` for --help.
+QString telegraphCardsUsage();
 
 } // namespace vantrel::cli

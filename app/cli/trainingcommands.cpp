@@ -43,6 +43,11 @@ QString jsonString(const QString &s)
     return out + u'"';
 }
 
+// Long enough for any exercise (an hour at 30 WPM is 9,000 characters);
+// short enough that two texts with nothing in common are scored in about a
+// second.
+constexpr qsizetype kMaxScoredLength = 100'000;
+
 std::optional<qint64> wholeNumber(const QString &text, qint64 low, qint64 high)
 {
     bool ok = false;
@@ -54,24 +59,27 @@ std::optional<qint64> wholeNumber(const QString &text, qint64 low, qint64 high)
 
 } // namespace
 
-int runScoreCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
+int runScoreCommand(const QStringList &arguments, std::FILE *in, std::FILE *out, std::FILE *err)
 {
+    QStringList args = arguments;
+    if (!args.isEmpty() && args.first() == QLatin1String("--"))
+        args.removeFirst();
     QString sent, copied;
     if (args.size() == 2) {
         sent = args.at(0);
         copied = args.at(1);
     } else if (args.isEmpty()) {
-        const std::optional<QByteArray> input = readAllBytes(in);
-        if (!input) {
-            writeText(err, QStringLiteral("vantrel-cli: score: cannot read standard input\n"));
+        const std::optional<QString> input = readUtf8Input(in, err);
+        if (!input)
             return kExitFailed;
-        }
-        QStringList lines = QString::fromUtf8(*input).split(u'\n');
-        if (lines.size() < 2)
+        const qsizetype firstBreak = input->indexOf(u'\n');
+        if (firstBreak < 0)
             return commandUsageError(err, "score",
                                      QStringLiteral("standard input needs two lines, sent and copied"));
-        sent = lines.at(0);
-        copied = lines.at(1);
+        const qsizetype secondBreak = input->indexOf(u'\n', firstBreak + 1);
+        sent = input->first(firstBreak);
+        copied =
+            input->sliced(firstBreak + 1, (secondBreak < 0 ? input->size() : secondBreak) - firstBreak - 1);
         if (sent.endsWith(u'\r'))
             sent.chop(1);
         if (copied.endsWith(u'\r'))
@@ -80,17 +88,40 @@ int runScoreCommand(const QStringList &args, std::FILE *in, std::FILE *out, std:
         return commandUsageError(err, "score",
                                  QStringLiteral("needs SENT and COPIED, or two lines on standard input"));
     }
+    for (const auto &[name, text] : {std::pair{"SENT", &sent}, std::pair{"COPIED", &copied}}) {
+        if (text->size() > kMaxScoredLength)
+            return commandUsageError(err, "score",
+                                     QStringLiteral("%1 is %2 characters long; a text to score may have "
+                                                    "at most %3")
+                                         .arg(QLatin1String(name))
+                                         .arg(text->size())
+                                         .arg(kMaxScoredLength));
+    }
+    // What stood for bytes that were not UTF-8, or a NUL, was never a sign
+    // anyone sent or copied: it must neither match nor count as an error.
+    qsizetype notText = 0;
+    for (QString *text : {&sent, &copied}) {
+        const qsizetype before = text->size();
+        text->remove(QChar::ReplacementCharacter).remove(QChar(u'\0'));
+        notText += before - text->size();
+    }
+    if (notText > 0)
+        writeText(err,
+                  QStringLiteral("vantrel-cli: score: %1 character(s) left out: U+FFFD (not UTF-8) or NUL\n")
+                      .arg(notText));
+
     const training::CopyScore score = training::scoreCopy(sent, copied);
     QStringList errors;
     for (const training::AlignedSign &e : score.errors())
         errors << QStringLiteral("{\"sent\":%1,\"copied\":%2}").arg(jsonString(e.sent), jsonString(e.copied));
-    writeText(out,
-              QStringLiteral("{\"accuracy\":%1,\"distance\":%2,\"sent\":%3,\"errors\":[%4]}\n")
-                  .arg(QString::number(score.accuracy, 'g', QLocale::FloatingPointShortest))
-                  .arg(score.distance)
-                  .arg(score.sentLength)
-                  .arg(errors.join(u',')));
-    return kExitOk;
+    const bool written =
+        writeText(out,
+                  QStringLiteral("{\"accuracy\":%1,\"distance\":%2,\"sent\":%3,\"errors\":[%4]}\n")
+                      .arg(QString::number(score.accuracy, 'g', QLocale::FloatingPointShortest))
+                      .arg(score.distance)
+                      .arg(score.sentLength)
+                      .arg(errors.join(u',')));
+    return written ? kExitOk : outputFailed(err);
 }
 
 int runKochCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -189,39 +220,28 @@ int runDrillCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     return kExitOk;
 }
 
-const char *trainingCommandsUsage()
+const char *scoreCommandUsage()
 {
-    return "vantrel-cli key --wpm=C [--effective-wpm=S] [--frequency=HZ] [--wav=FILE|-] [TEXT...]\n"
-           "  Keys TEXT (or all of standard input) in the training alphabet: letters,\n"
-           "  digits, . , ? / = + - ( ) ' : ; \" @ ! & and the prosigns <AR> <SK> <BT>\n"
-           "  <KN> <AS> <SOS>. A dot lasts 1200/C ms; one dot inside a character,\n"
-           "  three between characters, seven between words. With an effective speed\n"
-           "  S below C the gaps between characters and words are stretched (Farnsworth,\n"
-           "  ARRL formula) so the text goes at S words a minute.\n"
-           "  --wpm=C           character speed, 5 to 60 WPM\n"
-           "  --effective-wpm=S effective speed, 2 WPM up to C (default C)\n"
-           "  --frequency=HZ    tone pitch, default 600\n"
-           "  --wav=FILE        write a WAV file (48 kHz, 16-bit, mono) instead of playing;\n"
-           "                    the file appears only when complete\n"
-           "  --wav=-           the same WAV on standard output, as a stream of unknown\n"
-           "                    length; the codes are then not written\n"
-           "  The codes are written to standard output, \"/\" at word breaks. Characters\n"
-           "  without a code are named on standard error and not keyed.\n"
-           "  Exit status: 0 done; 1 nothing to key, no sound device, standard input\n"
-           "  could not be read, or standard output or the WAV could not be written;\n"
-           "  2 usage error.\n"
-           "\n"
-           "vantrel-cli score SENT COPIED\n"
+    return "vantrel-cli score [--] SENT COPIED\n"
            "vantrel-cli score < FILE        (first line sent, second line copied)\n"
            "  Scores a copy. White space is ignored, letters compare in either case.\n"
            "  Prints {\"accuracy\":A,\"distance\":D,\"sent\":N,\"errors\":[{\"sent\":S,\"copied\":C},...]}\n"
            "  with D the edit distance over signs, N the signs sent and A = max(0, 1 - D/N);\n"
            "  a missed sign has \"copied\":\"\", an extra one \"sent\":\"\".\n"
-           "\n"
-           "vantrel-cli koch --lesson=N\n"
-           "  The characters of Koch lesson N (1 to 40) in course order.\n"
-           "\n"
-           "vantrel-cli drill --lesson=N|--chars=SET|--material=groups|words|qcodes|calls\n"
+           "  Each text may have at most 100000 characters. U+FFFD (what stands for\n"
+           "  bytes that are not UTF-8) and NUL are left out, with a line on standard\n"
+           "  error. \"--\" before the texts lets one of them be -h or --help.\n";
+}
+
+const char *kochCommandUsage()
+{
+    return "vantrel-cli koch --lesson=N\n"
+           "  The characters of Koch lesson N (1 to 40) in course order.\n";
+}
+
+const char *drillCommandUsage()
+{
+    return "vantrel-cli drill --lesson=N|--chars=SET|--material=groups|words|qcodes|calls\n"
            "                  [--groups=K] [--group-length=L] [--seed=S]\n"
            "  A drill text of K groups (default 20) of L signs (default 5), or K words.\n"
            "  The newest character of a lesson comes more often. The same seed gives\n"

@@ -24,7 +24,9 @@ bool isWpmKeyCommand(const QStringList &args);
 // [TEXT]`.
 int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err);
 
-// The usage lines of these commands for --help.
-const char *trainingCommandsUsage();
+// The usage lines of each command for --help.
+const char *scoreCommandUsage();
+const char *kochCommandUsage();
+const char *drillCommandUsage();
 
 } // namespace vantrel::cli

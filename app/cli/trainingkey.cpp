@@ -10,6 +10,7 @@
 #include "timing.h"
 
 #include <optional>
+#include <variant>
 
 namespace vantrel::cli {
 
@@ -24,7 +25,18 @@ bool isWpmKeyCommand(const QStringList &args)
     return false;
 }
 
-int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
+namespace {
+
+struct WpmKeyRequest {
+    morse::Speed speed;
+    int frequencyHz = 600;
+    QString wavPath; // empty: the sound device; "-": standard output
+    QStringList words;
+};
+
+// The request the words after "key" make, or the exit status of a usage
+// error already reported.
+std::variant<WpmKeyRequest, int> readRequest(const QStringList &args, std::FILE *err)
 {
     const Options o(args,
                     {QStringLiteral("wpm"), QStringLiteral("effective-wpm"), QStringLiteral("frequency"),
@@ -33,7 +45,8 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         return commandUsageError(err, "key", QStringLiteral("unknown option '%1' with --wpm").arg(o.unknown));
     if (!o.has("wpm"))
         return commandUsageError(err, "key", QStringLiteral("--effective-wpm needs --wpm"));
-    morse::Speed speed;
+    WpmKeyRequest r;
+    r.words = o.words;
     const auto wpm = parseDecimal(o.value("wpm"));
     if (!wpm || *wpm < morse::kMinCharacterWpm || *wpm > morse::kMaxCharacterWpm)
         return commandUsageError(err, "key",
@@ -41,7 +54,7 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
                                      .arg(morse::kMinCharacterWpm)
                                      .arg(morse::kMaxCharacterWpm)
                                      .arg(o.value("wpm")));
-    speed.characterWpm = speed.effectiveWpm = *wpm;
+    r.speed.characterWpm = r.speed.effectiveWpm = *wpm;
     if (o.has("effective-wpm")) {
         const auto effective = parseDecimal(o.value("effective-wpm"));
         if (!effective || *effective < morse::kMinEffectiveWpm || *effective > *wpm)
@@ -50,9 +63,8 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
                 QStringLiteral("effective speed must be from %1 WPM to the character speed, not '%2'")
                     .arg(morse::kMinEffectiveWpm)
                     .arg(o.value("effective-wpm")));
-        speed.effectiveWpm = *effective;
+        r.speed.effectiveWpm = *effective;
     }
-    int frequency = 600;
     if (o.has("frequency")) {
         const auto hz = practice::readFrequencyHz(o.value("frequency"));
         if (!hz)
@@ -62,23 +74,19 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
                     .arg(practice::LowestToneHz)
                     .arg(practice::HighestToneHz)
                     .arg(o.value("frequency")));
-        frequency = *hz;
+        r.frequencyHz = *hz;
     }
     if (o.has("wav") && o.value("wav").isEmpty())
         return commandUsageError(err, "key",
                                  QStringLiteral("--wav needs a file name, or - for standard output"));
+    r.wavPath = o.value("wav");
+    return r;
+}
 
-    QString text;
-    if (!o.words.isEmpty()) {
-        text = o.words.join(u' ');
-    } else {
-        const std::optional<QString> input = readUtf8Input(in, err);
-        if (!input)
-            return kExitFailed;
-        text = *input;
-    }
-
-    const QList<morse::Token> tokens = morse::tokenize(text);
+// The codes of the tokens, "/" at word breaks; the signs without a code are
+// left out and named to `notifier`.
+QString codesOf(const QList<morse::Token> &tokens, Notifier &notifier)
+{
     QStringList codes;
     QStringList unknown;
     for (const morse::Token &t : tokens) {
@@ -89,25 +97,41 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         else
             codes << t.code;
     }
-    LineNotifier notifier(err);
     if (!unknown.isEmpty())
         notifier.notify(MessageIcon::Warning, QStringLiteral("提示"),
                         QStringLiteral("没有电码的字符未发送：%1").arg(unknown.join(u' ')));
-    const morse::KeyingPlan plan = morse::planTokens(tokens, speed);
+    return codes.join(u' ');
+}
+
+} // namespace
+
+int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std::FILE *err)
+{
+    auto read = readRequest(args, err);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    const WpmKeyRequest &request = std::get<WpmKeyRequest>(read);
+
+    const std::optional<QString> text = wordsOrInput(request.words, in, err);
+    if (!text)
+        return kExitFailed;
+    const QList<morse::Token> tokens = morse::tokenize(*text);
+    LineNotifier notifier(err);
+    const QString codes = codesOf(tokens, notifier);
+    const morse::KeyingPlan plan = morse::planTokens(tokens, request.speed);
     if (plan.tones.empty()) {
         notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), QStringLiteral("没有可以发送的字符。"));
         return kExitFailed;
     }
 
-    const QString wav = o.value("wav");
     const int messagesBefore = notifier.count;
-    const int status = keyPlan(plan, frequency, wav, notifier, out, err);
+    const int status = keyPlan(plan, request.frequencyHz, request.wavPath, notifier, out, err);
     // The codes follow the sound, so a learner copies before reading them;
     // without a sound device the time has still passed and they still show.
     const bool soundDone = status == kExitOk || notifier.count > messagesBefore;
-    if (!soundDone || wav == QLatin1String("-"))
+    if (!soundDone || request.wavPath == QLatin1String("-"))
         return status;
-    if (!writeText(out, codes.join(u' ') + u'\n'))
+    if (!writeText(out, codes + u'\n'))
         return outputFailed(err);
     return status;
 }

@@ -7,8 +7,38 @@
 #include <QFile>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] = "Usage: vantrel [Qt options]\n"
+                      "  Starts Vantrel, the desktop program for learning and using Morse code\n"
+                      "  (Simplified Chinese interface): the main menu opens the Morse and\n"
+                      "  telegraph code translators, the ciphers, receiving practice and the\n"
+                      "  training center. Its data files (千字码.txt, 发报.txt, 字频.txt) are read\n"
+                      "  from beside the program; the training progress is kept in\n"
+                      "  progress.sqlite in the user's data folder.\n"
+                      "  Qt's own options (-platform NAME, -style NAME, ...) are accepted.\n"
+                      "  -h, --help  this help\n"
+                      "  For scripts, the same operations without windows: vantrel-cli --help\n";
+
+// Answered before any window system is opened, so that it works without one.
+bool asksForHelp(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (asksForHelp(argc, argv))
+        return std::fputs(kUsage, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));

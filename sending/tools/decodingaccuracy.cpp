@@ -19,6 +19,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::printf("Usage: vantrel-decoding-accuracy [MESSAGES_PER_CASE] [SEED]\n"
+                    "  Keys random text by a simulated hand (5 to 40 WPM, drifting 10 %% across\n"
+                    "  each message) at jitters from 0 to 25 %%, reads it back with the sending\n"
+                    "  decoder without a speed hint, and prints the share read right.\n"
+                    "  MESSAGES_PER_CASE  messages at each speed and jitter (default 40)\n"
+                    "  SEED               of the random text and timing (default 20261213)\n");
+        return 0;
+    }
     const int perCase = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 40;
     const quint32 seed = args.size() > 2 ? args.at(2).toUInt() : 20261213;
     QRandomGenerator random(seed);

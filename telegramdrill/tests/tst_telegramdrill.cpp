@@ -3,6 +3,7 @@
 #include "commonness.h"
 #include "drillscore.h"
 #include "material.h"
+#include "scoring.h"
 #include "telegram.h"
 
 #include <QRandomGenerator>
@@ -278,6 +279,32 @@ private slots:
         QCOMPARE(score.translatedAt, aligned);
         QVERIFY(score.accuracy >= 0 && score.accuracy <= 1);
         QCOMPARE(score.accuracy == 1.0, correct == 5 && translated.remove(u' ').size() == 5);
+    }
+
+    // The training center and the telegram drills score by one rule, also
+    // where there is nothing to compare.
+    void everyExerciseScoresEmptyTextsAlike_data()
+    {
+        QTest::addColumn<QString>("keyed");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<double>("accuracy");
+        QTest::newRow("nothing keyed, nothing copied") << QString() << QString() << 1.0;
+        QTest::newRow("nothing keyed, only white space copied") << QString() << QStringLiteral(" \n") << 1.0;
+        QTest::newRow("nothing keyed, something copied") << QString() << QStringLiteral("中") << 0.0;
+        QTest::newRow("something keyed, nothing copied") << QStringLiteral("中") << QString() << 0.0;
+    }
+    void everyExerciseScoresEmptyTextsAlike()
+    {
+        QFETCH(QString, keyed);
+        QFETCH(QString, copied);
+        QFETCH(double, accuracy);
+        const CodeTable table = CodeTable::fromText(u"中0022");
+        const QList<TelegramGroup> groups = encodeTelegram(keyed, table);
+        QString copiedCodes = copied;
+        copiedCodes.replace(QStringLiteral("中"), QStringLiteral("0022"));
+        QCOMPARE(vantrel::training::scoreCopy(keyed, copied).accuracy, accuracy);
+        QCOMPARE(scoreCopiedGroups(groups, copiedCodes).accuracy, accuracy);
+        QCOMPARE(scoreTranslation(groups, copied).accuracy, accuracy);
     }
 
     void commonCharactersAreDrawnMoreOften()

@@ -47,6 +47,22 @@ using namespace vantrel::sound;
 
 namespace {
 
+const char kUsage[] = "Usage: vantrel-soundprobe MODE [N|TEXT]\n"
+                      "  Measures the sound library's path on the running PulseAudio-compatible\n"
+                      "  server.\n"
+                      "  sidetone [N]    key-down to first sound at the sink, N times (30)\n"
+                      "  idle [N] [MS]   the same after MS (60000) ms of an open, idle keying run\n"
+                      "                  each time, N times (3), and holes inside the 60 ms tones\n"
+                      "  first-tone [N]  a tone started on a closed device to first sound, N times (10)\n"
+                      "  block [MS]      key a message at speed 60, the window thread blocked MS (2000)\n"
+                      "                  in the middle of it\n"
+                      "  run [TEXT]      key TEXT (or a 60 s message) at speed 60, 1200 Hz, and print\n"
+                      "                  what was shown\n"
+                      "  repeat [N]      key \"paris\" N (4) times, 3 s apart, in one process\n"
+                      "  exit            hold a tone, then end as the main menu's exit does\n"
+                      "  sidetone, idle and first-tone listen to the default sink's monitor through\n"
+                      "  parec; the others are recorded from outside (see tools/README.md).\n";
+
 class StderrNotifier : public vantrel::Notifier {
 public:
     void notify(vantrel::MessageIcon, const QString &title, const QString &text) override
@@ -341,6 +357,12 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("exit"))
         return holdThenExit();
-    std::fprintf(stderr, "usage: vantrel-soundprobe sidetone|idle|first-tone|block|run|exit [N [MS]|TEXT]\n");
+    if (mode == QLatin1String("--help") || mode == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: vantrel-soundprobe sidetone|idle|first-tone|block|run|repeat|exit [N [MS]|TEXT]\n"
+                 "Try 'vantrel-soundprobe --help'.\n");
     return 2;
 }

@@ -26,6 +26,22 @@ QMap<QString, int> frequencies(const QString &text)
 class TestDrill : public QObject {
     Q_OBJECT
 private slots:
+    // The whole course order, as LCWO publishes it, lesson by lesson: each
+    // lesson adds the next character and keeps every earlier one.
+    void kochOrderIsTheCourse()
+    {
+        const QString course = QStringLiteral("KMURESNAPTLWI.JZ=FOY,VG5/Q92H38B?47C1D60X");
+        QCOMPARE(kochOrder().size(), course.size());
+        QCOMPARE(lastKochLesson(), int(course.size()) - 1);
+        for (int lesson = 1; lesson <= lastKochLesson(); ++lesson) {
+            QStringList expected;
+            for (QChar c : course.first(lesson + 1))
+                expected << QString(c.toLower());
+            QCOMPARE(kochLesson(lesson), expected);
+            QCOMPARE(kochNewest(lesson), expected.last());
+        }
+    }
+
     void kochLessons()
     {
         QCOMPARE(kochLesson(1), (QStringList{"k", "m"}));

@@ -37,6 +37,22 @@ QStringList randomSigns(QRandomGenerator &rng, int length, int alphabetSize)
     return s;
 }
 
+// A copy of the sent text with errors of every kind.
+QStringList copyWithErrors(QRandomGenerator &rng, const QStringList &sent, int alphabet, double errorRate)
+{
+    QStringList copied;
+    for (const QString &s : sent) {
+        const double r = rng.generateDouble();
+        if (r >= errorRate)
+            copied << s;
+        else if (r < errorRate / 3)
+            copied << randomSigns(rng, 1, alphabet);
+        else if (r < 2 * errorRate / 3)
+            copied << s << randomSigns(rng, 1, alphabet);
+    }
+    return copied;
+}
+
 // The alignment read back must give both texts, and its cost must be the
 // distance it reports.
 void checkAlignment(const CopyScore &score, const QStringList &sent, const QStringList &copied)
@@ -153,26 +169,53 @@ private slots:
         QRandomGenerator rng(12345);
         for (int round = 0; round < 3; ++round) {
             const QStringList sent = randomSigns(rng, sentLength, alphabet);
-            QStringList copied;
-            if (copiedLength > 0) {
-                copied = randomSigns(rng, copiedLength, alphabet);
-            } else {
-                // A copy of the sent text with errors of every kind.
-                for (const QString &s : sent) {
-                    const double r = rng.generateDouble();
-                    if (r >= errorRate)
-                        copied << s;
-                    else if (r < errorRate / 3)
-                        copied << randomSigns(rng, 1, alphabet);
-                    else if (r < 2 * errorRate / 3)
-                        copied << s << randomSigns(rng, 1, alphabet);
-                }
-            }
+            const QStringList copied = copiedLength > 0 ? randomSigns(rng, copiedLength, alphabet)
+                                                        : copyWithErrors(rng, sent, alphabet, errorRate);
             const CopyScore score = scoreSigns(sent, copied);
             QCOMPARE(score.distance, referenceDistance(sent, copied));
             QCOMPARE(signDistance(sent, copied), score.distance);
             checkAlignment(score, sent, copied);
         }
+    }
+
+    // Rows in a band, a word at a time or cell by cell: the same score and
+    // the same alignment, column for column, whatever the texts. Long enough
+    // that the comparison is split many times before the tables take over.
+    void everyRowMethodAlignsAlike_data()
+    {
+        QTest::addColumn<int>("sentLength");
+        QTest::addColumn<int>("copiedLength"); // 0: a copy of the sent text with errors
+        QTest::addColumn<int>("alphabet");
+        QTest::addColumn<double>("errorRate");
+        QTest::newRow("a good copy") << 6000 << 0 << 26 << 0.01;
+        QTest::newRow("a poor copy") << 3000 << 0 << 26 << 0.3;
+        QTest::newRow("unrelated, two letters") << 1500 << 1400 << 2 << 1.0;
+        QTest::newRow("lengths far apart") << 4000 << 300 << 10 << 1.0;
+        QTest::newRow("hundreds of distinct signs") << 2500 << 0 << 400 << 0.1;
+    }
+    void everyRowMethodAlignsAlike()
+    {
+        QFETCH(int, sentLength);
+        QFETCH(int, copiedLength);
+        QFETCH(int, alphabet);
+        QFETCH(double, errorRate);
+        QRandomGenerator rng(777);
+        const QStringList sent = randomSigns(rng, sentLength, alphabet);
+        const QStringList copied = copiedLength > 0 ? randomSigns(rng, copiedLength, alphabet)
+                                                    : copyWithErrors(rng, sent, alphabet, errorRate);
+        using detail::RowMethod;
+        const CopyScore plain = detail::scoreSignsUsing(sent, copied, RowMethod::Plain);
+        checkAlignment(plain, sent, copied);
+        for (RowMethod method :
+             {RowMethod::Band, RowMethod::WordParallel, RowMethod::SparseWordParallel, RowMethod::Fastest}) {
+            const CopyScore score = detail::scoreSignsUsing(sent, copied, method);
+            QCOMPARE(score.distance, plain.distance);
+            QVERIFY2(score.alignment == plain.alignment,
+                     qPrintable(QStringLiteral("method %1").arg(int(method))));
+            QCOMPARE(score.perCharacter, plain.perCharacter);
+            QCOMPARE(score.confusions, plain.confusions);
+        }
+        QCOMPARE(signDistance(sent, copied), plain.distance);
     }
 
     // One sent sign against a copy too long for one table.

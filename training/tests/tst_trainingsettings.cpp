@@ -15,17 +15,29 @@ class TestTrainingSettings : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
+    // Every saved setting, each away from its default and inside its range,
+    // comes back as it was chosen.
     void roundTrip()
     {
         const QString file = m_dir.filePath(QStringLiteral("round.ini"));
         TrainingSettings chosen;
         chosen.material = QStringLiteral("calls");
         chosen.lesson = 7;
-        chosen.characterWpm = 25;
-        chosen.effectiveWpm = 12;
+        chosen.customCharacters = QStringLiteral("?=/ 05<AR>");
+        chosen.groupLength = 7;
+        chosen.textFile = QStringLiteral("/home/学员/练习 1.txt");
+        chosen.lengthInGroups = true;
+        chosen.minutes = 13;
+        chosen.groups = 37;
+        chosen.headCopy = true;
+        chosen.characterWpm = 25.5;
+        chosen.effectiveWpm = 12.25;
         chosen.frequencyHz = 700;
         chosen.volume = 0.4;
-        chosen.headCopy = true;
+        chosen.startDelaySeconds = 3.5;
+        chosen.noise = true;
+        chosen.noiseSnrDb = -3.5;
+        chosen.fading = true;
         {
             QSettings s(file, QSettings::IniFormat);
             chosen.save(s);
@@ -34,12 +46,22 @@ private slots:
         TrainingSettings read;
         read.load(s);
         QCOMPARE(read.material, chosen.material);
-        QCOMPARE(read.lesson, 7);
-        QCOMPARE(read.characterWpm, 25.0);
-        QCOMPARE(read.effectiveWpm, 12.0);
-        QCOMPARE(read.frequencyHz, 700);
-        QCOMPARE(read.volume, 0.4);
-        QVERIFY(read.headCopy);
+        QCOMPARE(read.lesson, chosen.lesson);
+        QCOMPARE(read.customCharacters, chosen.customCharacters);
+        QCOMPARE(read.groupLength, chosen.groupLength);
+        QCOMPARE(read.textFile, chosen.textFile);
+        QCOMPARE(read.lengthInGroups, chosen.lengthInGroups);
+        QCOMPARE(read.minutes, chosen.minutes);
+        QCOMPARE(read.groups, chosen.groups);
+        QCOMPARE(read.headCopy, chosen.headCopy);
+        QCOMPARE(read.characterWpm, chosen.characterWpm);
+        QCOMPARE(read.effectiveWpm, chosen.effectiveWpm);
+        QCOMPARE(read.frequencyHz, chosen.frequencyHz);
+        QCOMPARE(read.volume, chosen.volume);
+        QCOMPARE(read.startDelaySeconds, chosen.startDelaySeconds);
+        QCOMPARE(read.noise, chosen.noise);
+        QCOMPARE(read.noiseSnrDb, chosen.noiseSnrDb);
+        QCOMPARE(read.fading, chosen.fading);
     }
 
     void valuesOutOfRangeAreBroughtIn()

@@ -13,15 +13,15 @@ struct Run {
     QByteArray err;
 };
 
-// Runs the built vantrel-cli (its path is compiled into each test) with
-// `args`, feeding `input` to its standard input; its standard output goes to
-// `outputFile` when one is given.
-inline Run runCli(const QStringList &args, const QByteArray &input, const QString &outputFile = {})
+// Runs `program` with `args`, feeding `input` to its standard input; its
+// standard output goes to `outputFile` when one is given.
+inline Run runProgram(const QString &program, const QStringList &args, const QByteArray &input,
+                      const QString &outputFile = {})
 {
     QProcess process;
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(VANTREL_CLI_PATH), args);
+    process.start(program, args);
     Run run;
     if (!process.waitForStarted())
         return run;
@@ -33,4 +33,10 @@ inline Run runCli(const QStringList &args, const QByteArray &input, const QStrin
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// Runs the built vantrel-cli, whose path is compiled into each test.
+inline Run runCli(const QStringList &args, const QByteArray &input, const QString &outputFile = {})
+{
+    return runProgram(QStringLiteral(VANTREL_CLI_PATH), args, input, outputFile);
 }

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // "DOWN UP" lines for a code written with '.' '-', ' ' between characters
@@ -42,6 +44,7 @@ private slots:
     void decodes_data();
     void decodes();
     void reports();
+    void reportAtTheLimitsIsFinite();
     void badInput_data();
     void badInput();
 };
@@ -101,6 +104,28 @@ void TestDecodeKeying::reports()
              (QStringList{"p", "a", "r", "p", "a", "r"}));
 }
 
+// The longest and shortest marks allowed, as far from the origin as allowed
+// on both sides: every figure of the report is a finite number.
+void TestDecodeKeying::reportAtTheLimitsIsFinite()
+{
+    const QByteArray input = "-1000000000000 -999999999999\n"
+                             "-999999999000 -999999939000\n"
+                             "999999940000 1000000000000\n";
+    const Run run = runCli({"decode-keying", "--report"}, input);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QJsonObject o = QJsonDocument::fromJson(run.out).object();
+    QVERIFY2(!o.isEmpty(), run.out.constData());
+    QCOMPARE(o.value("marks").toInt(), 3);
+    for (const QString &key : o.keys()) {
+        const QJsonValue v = o.value(key);
+        if (v.isObject() || v.isArray() || key == QLatin1String("text"))
+            continue;
+        QVERIFY2(v.isDouble() && std::isfinite(v.toDouble()), qPrintable(key));
+    }
+    QVERIFY(!run.out.contains("null"));
+}
+
 void TestDecodeKeying::badInput_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -115,6 +140,23 @@ void TestDecodeKeying::badInput_data()
     QTest::newRow("zero length") << QStringList() << QByteArray("0 0\n") << QByteArray("line 1:");
     QTest::newRow("overlapping") << QStringList() << QByteArray("0 60\n50 100\n") << QByteArray("line 2:");
     QTest::newRow("not finite") << QStringList() << QByteArray("0 inf\n") << QByteArray("line 1:");
+    // Marks no hand makes, and times so far out that a millisecond is lost
+    // in their rounding: reports of them held null and 1e+303 WPM.
+    QTest::newRow("mark of a microsecond") << QStringList{"--report"} << QByteArray("0 60\n100 100.001\n")
+                                           << QByteArray("line 2: a mark lasts from 1 ms");
+    QTest::newRow("mark of 1e-300 ms") << QStringList{"--report"} << QByteArray("0 1e-300\n")
+                                       << QByteArray("line 1: a mark lasts from 1 ms");
+    QTest::newRow("mark just under 1 ms")
+        << QStringList() << QByteArray("0 0.999\n") << QByteArray("line 1: a mark lasts from 1 ms");
+    QTest::newRow("mark over a minute")
+        << QStringList() << QByteArray("0 60\n100 60100.5\n") << QByteArray("line 2: a mark lasts");
+    QTest::newRow("times near 1e308")
+        << QStringList{"--report"} << QByteArray("0 60\n\n1e308 1.0000000001e308\n")
+        << QByteArray("line 3: times must lie within 10^12 ms");
+    QTest::newRow("down before -10^12") << QStringList() << QByteArray("-1000000000000.5 -999999999990\n")
+                                        << QByteArray("line 1: times must lie");
+    QTest::newRow("up after 10^12") << QStringList() << QByteArray("999999999990 1000000000000.5\n")
+                                    << QByteArray("line 1: times must lie");
     QTest::newRow("bad hint") << QStringList{"--wpm=fast"} << QByteArray("0 60\n") << QByteArray("--wpm");
     QTest::newRow("hint out of range")
         << QStringList{"--wpm=0"} << QByteArray("0 60\n") << QByteArray("--wpm");
