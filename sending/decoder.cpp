@@ -184,6 +184,11 @@ double Decoder::dotMs() const
     return std::exp(m_est[DotKind]);
 }
 
+double Decoder::elementGapMs() const
+{
+    return std::exp(m_est[ElementGapKind]);
+}
+
 Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
 {
     const double hintDot = hint > 0 ? logLength(1200.0 / hint) : logLength(kFallbackDotMs);

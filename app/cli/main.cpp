@@ -13,6 +13,7 @@
 
 #include "cliio.h"
 #include "datafile.h"
+#include "decodeaudiocommand.h"
 #include "decodekeyingcommand.h"
 #include "fyq.h"
 #include "jjm.h"
@@ -49,6 +50,7 @@ const char kUsage[] =
     "  vantrel-cli telegraph cards [--top=N]\n"
     "  vantrel-cli key ...\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
+    "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
     "  vantrel-cli --help\n"
     "\n"
     "The text to work on is all of standard input, read as UTF-8 byte for byte:\n"
@@ -104,7 +106,8 @@ int printHelp()
 {
     const QString help = QString::fromUtf8(kUsage) + u'\n' + vantrel::cli::keyCommandUsage() + u'\n'
         + QString::fromUtf8(vantrel::cli::trainingCommandsUsage()) + u'\n'
-        + vantrel::cli::decodeKeyingCommandUsage() + vantrel::cli::telegramCommandsUsage();
+        + vantrel::cli::decodeKeyingCommandUsage() + vantrel::cli::decodeAudioCommandUsage()
+        + vantrel::cli::telegramCommandsUsage();
     if (!vantrel::cli::writeText(stdout, help))
         return vantrel::cli::outputFailed(stderr);
     return kExitOk;
@@ -262,6 +265,8 @@ int main(int argc, char **argv)
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
+    if (group == QLatin1String("decode-audio"))
+        return vantrel::cli::runDecodeAudioCommand(args, stdin, stdout, stderr);
     if (group == QLatin1String("score"))
         return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
     if ((group == QLatin1String("koch") || group == QLatin1String("drill"))
