@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace vantrel::sending {
@@ -31,6 +32,21 @@ const double kMinDashToDot = std::log(1.6);
 const double kMinCharacterToElementGap = std::log(1.6);
 const double kMinWordToCharacterGap = std::log(1.4);
 
+// The first marks hold dots and dashes when their two groups are at least
+// this far apart; otherwise they are all of one kind.
+const double kLeastDashToDotSplit = std::log(1.6);
+// Marks all alike are compared with the shortest spaces (and those up to
+// this much longer), which inside a character are one dot long...
+const double kShortSpaceBand = std::log(1.6);
+// ...and are dashes when at least this many times as long as those spaces,
+constexpr double kDashesToSpaces = 1.9;
+// while between this and kDashesToSpaces they could be dots keyed inside one
+// character or dashes each a character of its own: only a hint can tell.
+constexpr double kUndecidedToSpaces = 0.55;
+// A pause this many times the word space says nothing about the sender's
+// word spacing: it is not learnt from.
+const double kLongestLearntWordGap = std::log(2.0);
+
 double logLength(double ms)
 {
     return std::log(std::max(ms, 1e-3));
@@ -46,49 +62,81 @@ void keepApart(double &low, double &high, double least)
 }
 
 // The spaces fall into up to three groups (inside characters, between
-// characters, between words); a hand that stretches the spaces inside its
+// characters, between words). A hand that stretches the spaces inside its
 // characters or crowds its words shifts them away from 1, 3 and 7 dots, so
-// they are found from the spaces themselves: the groups are split where the
-// sorted lengths jump the most, if those jumps are wider than jitter makes.
-const double kGroupBreak = std::log(1.4);
+// the groups are found from the spaces themselves; but jitter also opens
+// wide jumps inside one group (at 20 % a space may be 1.5 times its
+// neighbour of the same kind), so where the groups are split is weighed
+// against the dot the marks give: each way of cutting the sorted spaces into
+// up to three runs of rising kinds costs the spread inside each run, in
+// units of the spread jitter makes, plus how far each run's mean lies from
+// the length its kind has at that dot, in units of how far a hand's
+// proportions are allowed to stray. All spaces may also be longer or shorter
+// than the marks make them (a hand whose dots are clipped short keys its
+// spaces at twice their length): that common shift is taken out first and
+// costs less per unit. The cheapest way wins. All lengths are logarithms.
+constexpr double kJitterSpread = 0.15; // one kind's spread at 20 % jitter
+constexpr double kProportionSpread = 0.3; // one kind against the others
+constexpr double kShiftSpread = 0.5; // all spaces against the marks
+constexpr double kGroupCost = 2; // what one more group must earn
 
-struct Group {
-    double sum = 0;
-    int count = 0;
-    double mean() const { return sum / count; }
+struct SpaceGroup {
+    std::size_t from = 0, to = 0; // in the sorted spaces
+    int kind = 0; // 0 inside, 1 between characters, 2 between words
+    double mean = 0;
 };
 
-std::vector<Group> groupSpaces(const std::vector<double> &sorted)
+// Cuts `sorted` (log lengths) into runs given kinds in rising order.
+std::vector<SpaceGroup> groupSpaces(const std::vector<double> &sorted, const double (&ideal)[3])
 {
-    std::vector<std::size_t> breaks;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-        if (sorted[i] - sorted[i - 1] >= kGroupBreak)
-            breaks.push_back(i);
+    const std::size_t n = sorted.size();
+    std::vector<double> sum(n + 1, 0), squares(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        sum[i + 1] = sum[i] + sorted[i];
+        squares[i + 1] = squares[i] + sorted[i] * sorted[i];
     }
-    std::sort(breaks.begin(), breaks.end(), [&](std::size_t x, std::size_t y) {
-        return sorted[x] - sorted[x - 1] > sorted[y] - sorted[y - 1];
-    });
-    if (breaks.size() > 2)
-        breaks.resize(2);
-    std::sort(breaks.begin(), breaks.end());
-    breaks.push_back(sorted.size());
-    std::vector<Group> groups;
-    std::size_t from = 0;
-    for (std::size_t to : breaks) {
-        Group g;
-        for (std::size_t i = from; i < to; ++i)
-            g.sum += sorted[i], ++g.count;
-        if (g.count > 0)
-            groups.push_back(g);
-        from = to;
+    auto mean = [&](std::size_t from, std::size_t to) { return (sum[to] - sum[from]) / double(to - from); };
+    std::vector<SpaceGroup> best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    auto consider = [&](std::vector<SpaceGroup> groups) {
+        double spread = 0, shift = 0;
+        for (SpaceGroup &g : groups) {
+            const double count = double(g.to - g.from);
+            g.mean = mean(g.from, g.to);
+            spread += squares[g.to] - squares[g.from] - count * g.mean * g.mean;
+            shift += count * (g.mean - ideal[g.kind]);
+        }
+        shift /= double(n);
+        double stray = 0;
+        for (const SpaceGroup &g : groups)
+            stray += double(g.to - g.from) * std::pow(g.mean - ideal[g.kind] - shift, 2);
+        const double total = spread / (kJitterSpread * kJitterSpread)
+            + stray / (kProportionSpread * kProportionSpread) + double(n) * std::pow(shift / kShiftSpread, 2)
+            + double(groups.size()) * kGroupCost;
+        if (total < bestCost)
+            bestCost = total, best = std::move(groups);
+    };
+    if (n == 0)
+        return best;
+    for (int a = 0; a < 3; ++a) {
+        consider({{0, n, a}});
+        for (int b = a + 1; b < 3; ++b) {
+            for (std::size_t i = 1; i < n; ++i) {
+                consider({{0, i, a}, {i, n, b}});
+                if (a == 0 && b == 1) {
+                    for (std::size_t j = i + 1; j < n; ++j)
+                        consider({{0, i, 0}, {i, j, 1}, {j, n, 2}});
+                }
+            }
+        }
     }
-    return groups;
+    return best;
 }
 
 } // namespace
 
-// Which spaces the groups are: three groups are all three kinds in order;
-// fewer are matched to the kinds their lengths are nearest to in dots.
+// Which spaces the groups are; the kinds no group was given are scaled
+// with the nearest kind that was.
 void Decoder::placeSpaces(const Marks &marks, Estimates &est)
 {
     std::vector<double> spaces;
@@ -98,33 +146,19 @@ void Decoder::placeSpaces(const Marks &marks, Estimates &est)
             spaces.push_back(logLength(s));
     }
     std::sort(spaces.begin(), spaces.end());
-    const std::vector<Group> groups = groupSpaces(spaces);
     const double dot = est[DotKind];
     const double ideal[3] = {dot, dot + kLog3, dot + kLog7};
     const Kind kinds[3] = {ElementGapKind, CharacterGapKind, WordGapKind};
-    if (groups.size() == 3) {
-        for (int k = 0; k < 3; ++k)
-            est[kinds[k]] = groups[std::size_t(k)].mean();
-    } else if (!groups.empty()) {
-        // Try every way of giving the groups rising kinds; keep the nearest.
-        double bestCost = 1e300;
-        int bestFirst = 0, bestSecond = 0;
-        for (int a = 0; a < 3; ++a) {
-            for (int b = a + 1; b < (groups.size() == 2 ? 3 : a + 2); ++b) {
-                double cost = std::pow(groups[0].mean() - ideal[a], 2);
-                if (groups.size() == 2)
-                    cost += std::pow(groups[1].mean() - ideal[b], 2);
-                if (cost < bestCost)
-                    bestCost = cost, bestFirst = a, bestSecond = b;
+    const std::vector<SpaceGroup> groups = groupSpaces(spaces, ideal);
+    if (!groups.empty()) {
+        for (int k = 0; k < 3; ++k) {
+            const SpaceGroup *nearest = &groups.front();
+            for (const SpaceGroup &g : groups) {
+                if (std::abs(g.kind - k) < std::abs(nearest->kind - k))
+                    nearest = &g;
             }
+            est[kinds[k]] = ideal[k] + nearest->mean - ideal[nearest->kind];
         }
-        // Scale the kinds not seen with the ones that were.
-        const double shift = groups[0].mean() - ideal[bestFirst];
-        for (int k = 0; k < 3; ++k)
-            est[kinds[k]] = ideal[k] + shift;
-        est[kinds[bestFirst]] = groups[0].mean();
-        if (groups.size() == 2)
-            est[kinds[bestSecond]] = groups[1].mean();
     }
     keepApart(est[ElementGapKind], est[CharacterGapKind], kMinCharacterToElementGap);
     keepApart(est[CharacterGapKind], est[WordGapKind], kMinWordToCharacterGap);
@@ -148,6 +182,11 @@ void Decoder::clear()
 double Decoder::dotMs() const
 {
     return std::exp(m_est[DotKind]);
+}
+
+double Decoder::elementGapMs() const
+{
+    return std::exp(m_est[ElementGapKind]);
 }
 
 Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
@@ -177,7 +216,7 @@ Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
 
     bool haveDash = false;
     double dash = 0;
-    if (n >= 2 && bestHigh - bestLow >= std::log(1.6)) {
+    if (n >= 2 && bestHigh - bestLow >= kLeastDashToDotSplit) {
         dot = bestLow;
         dash = bestHigh;
         haveDash = true;
@@ -197,13 +236,13 @@ Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
             double sum = 0;
             int count = 0;
             for (double s : spaces) {
-                if (s <= shortest + std::log(1.6))
+                if (s <= shortest + kShortSpaceBand)
                     sum += s, ++count;
             }
             const double ratio = std::exp(mean - sum / count);
-            if (ratio >= 1.9)
+            if (ratio >= kDashesToSpaces)
                 dots = false; // dashes with one-dot spaces
-            else if (ratio > 0.55 && hint > 0) // "...." or "t t t t": only the hint can tell
+            else if (ratio > kUndecidedToSpaces && hint > 0) // "...." or "t t t t": only the hint can tell
                 dots = std::abs(mean - hintDot) <= std::abs(mean - (hintDot + kLog3));
         } else {
             dots = std::abs(mean - hintDot) <= std::abs(mean - (hintDot + kLog3));
@@ -259,8 +298,7 @@ void Decoder::take(const Mark &mark)
         case Space::Element: learn(ElementGapKind, silence); break;
         case Space::Character: learn(CharacterGapKind, silence); break;
         default:
-            // A long pause says nothing about the sender's word spacing.
-            if (logLength(silence) < m_est[WordGapKind] + std::log(2.0))
+            if (logLength(silence) < m_est[WordGapKind] + kLongestLearntWordGap)
                 learn(WordGapKind, silence);
             break;
         }

@@ -70,6 +70,10 @@ public:
     const std::vector<ReadCharacter> &characters() const { return m_characters; }
     // The current estimate of a dot's length.
     double dotMs() const;
+    // ...and of a space inside a character's. Where marks are measured
+    // through a filter that shortens them (sound), the mean of the two is
+    // the sender's unit.
+    double elementGapMs() const;
 
 private:
     // Logarithms of the typical lengths of dots, dashes and the three

@@ -13,6 +13,7 @@
 
 #include "cliio.h"
 #include "datafile.h"
+#include "decodeaudiocommand.h"
 #include "decodekeyingcommand.h"
 #include "fyq.h"
 #include "jjm.h"
@@ -52,6 +53,7 @@ const char kSynopsis[] =
     "  vantrel-cli koch --lesson=N\n"
     "  vantrel-cli drill ...\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
+    "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
     "  vantrel-cli --help\n"
     "  vantrel-cli COMMAND --help      the help of one command (-h too)\n"
     "\n";
@@ -121,7 +123,7 @@ QString fullHelp()
         + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
         + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
         + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
-        + decodeKeyingCommandUsage() + u'\n' + telegraphCardsUsage();
+        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -150,6 +152,8 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
         return QString::fromUtf8(drillCommandUsage());
     if (command == QLatin1String("decode-keying"))
         return decodeKeyingCommandUsage();
+    if (command == QLatin1String("decode-audio"))
+        return decodeAudioCommandUsage();
     return std::nullopt;
 }
 
@@ -317,6 +321,8 @@ int main(int argc, char **argv)
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
+    if (group == QLatin1String("decode-audio"))
+        return vantrel::cli::runDecodeAudioCommand(args, stdin, stdout, stderr);
     if (group == QLatin1String("score"))
         return vantrel::cli::runScoreCommand(args, stdin, stdout, stderr);
     if (group == QLatin1String("koch"))

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "alphabet.h"
 #include "decoder.h"
 #include "diagnostics.h"
 #include "handkeying.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vantrel::sending;
 
@@ -60,6 +63,8 @@ private slots:
     void readsHandKeying();
     void ambiguousMarks_data();
     void ambiguousMarks();
+    void spacesHoldAtHighJitter_data();
+    void spacesHoldAtHighJitter();
     void followsASpeedChange();
     void readsLiveAsTheKeyRests();
     void badMarksGiveADefinedReading();
@@ -147,6 +152,44 @@ void TestDecoder::ambiguousMarks()
     QCOMPARE(readAll(exact(code, dot), hint).text, text);
 }
 
+void TestDecoder::spacesHoldAtHighJitter_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<double>("wpm");
+    QTest::addColumn<double>("drift");
+
+    // Generated messages at 20 % jitter whose dots and dashes were all read
+    // right while their spaces were not: one read "=" as "teea", the other
+    // split every character into a word of its own.
+    QTest::newRow("one sign, 25 wpm") << quint32(1076) << 1 << 25.0 << -0.10;
+    QTest::newRow("three words, 10 wpm") << quint32(2873) << 3 << 10.0 << 0.10;
+}
+
+// Jitter wide enough that one space inside a character may be 1.5 times
+// the next: the spaces must still be told apart by the marks' dot.
+void TestDecoder::spacesHoldAtHighJitter()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, words);
+    QFETCH(double, wpm);
+    QFETCH(double, drift);
+    QRandomGenerator random(seed);
+    const QString text = randomMorseText(words, random);
+    HandStyle hand;
+    hand.jitter = 0.20;
+    hand.drift = drift;
+    const Reading r = readAll(keyByHand(text, wpm, hand, random));
+    QString code;
+    for (const auto &token : vantrel::morse::tokenize(text))
+        code += token.code;
+    QString read;
+    for (const ReadMark &m : r.marks)
+        read += m.element == Element::Dash ? u'-' : u'.';
+    QCOMPARE(read, code);
+    QCOMPARE(r.text, readBack(text));
+}
+
 void TestDecoder::followsASpeedChange()
 {
     // Twelve words at 12 WPM, then twelve at 20 WPM with no pause between:
@@ -203,7 +246,10 @@ void TestDecoder::badMarksGiveADefinedReading()
     QCOMPARE(decoder.marks().size(), marks.size());
     for (std::size_t i = 1; i < decoder.marks().size(); ++i)
         QVERIFY(decoder.marks()[i].mark.downMs >= decoder.marks()[i - 1].mark.upMs);
-    QVERIFY(!decoder.text().isEmpty());
+    // Zero-length marks are the shortest there are: dots beside the 60 ms
+    // mark, which is a dash like the 180 ms one, and the long silence before
+    // that parts two words.
+    QCOMPARE(decoder.text(), QStringLiteral("d n"));
     const Diagnostics d = diagnose(decoder.marks(), decoder.characters());
     QCOMPARE(d.marks, 5);
 
@@ -289,7 +335,25 @@ void TestDecoder::plantedFaults()
     QVERIFY2(planted.count >= 0.8 * chances,
              qPrintable(QStringLiteral("%1 of %2").arg(planted.count).arg(chances)));
     QVERIFY2(qAbs(planted.mean - mean) < 0.12 * mean, qPrintable(QString::number(planted.mean)));
+    // The characters named are the ones where the fault could be made,
+    // each once and in order, and at least one.
+    QList<qsizetype> couldHaveIt;
+    for (const ReadMark &m : r.marks) {
+        const bool chance = fault == Fault::SpeedUnsteady
+            || (fault == Fault::DotLong || fault == Fault::DotShort         ? m.element == Element::Dot
+                    : fault == Fault::DashShort || fault == Fault::DashLong ? m.element == Element::Dash
+                    : fault == Fault::ElementGapLong                        ? m.spaceBefore == Space::Element
+                    : fault == Fault::CharacterGapShort ? m.spaceBefore == Space::Character
+                                                        : m.spaceBefore == Space::Word);
+        if (chance && (couldHaveIt.isEmpty() || couldHaveIt.last() != m.character))
+            couldHaveIt.append(m.character);
+    }
     QVERIFY(!planted.characters.isEmpty());
+    QVERIFY(std::is_sorted(planted.characters.begin(), planted.characters.end()));
+    QVERIFY(std::adjacent_find(planted.characters.begin(), planted.characters.end())
+            == planted.characters.end());
+    for (qsizetype c : planted.characters)
+        QVERIFY2(couldHaveIt.contains(c), qPrintable(QString::number(c)));
     for (int f = 0; f < kFaultCount; ++f) {
         if (Fault(f) != fault)
             QVERIFY2(d.faults[std::size_t(f)].count == 0, qPrintable(faultName(Fault(f))));
@@ -329,7 +393,7 @@ void TestDecoder::describesInChinese()
     QRandomGenerator random(5);
     const Reading r = readAll(keyByHand(u"paris paris paris", 20, hand, random));
     const QStringList lines = describe(r.diagnostics, r.characters);
-    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.size(), 2); // the one fault, then the figures
     QVERIFY2(lines.first().startsWith(QStringLiteral("划太短：平均 2.3 点，标准 3 点（")),
              qPrintable(lines.first()));
     QVERIFY(lines.first().contains(QStringLiteral("p、a、r")));

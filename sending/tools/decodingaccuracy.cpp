@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads generated hand keying (random text, 5 to 40 WPM, a drift of 10 %
-// up or down across each message) at several jitters and prints how much
-// the decoder got right, without a speed hint.
+// Reads generated hand keying (random text of 1 to 8 words, 5 to 40 WPM, a
+// drift of 10 % up or down across each message) at several jitters and
+// prints how much the decoder got right, without a speed hint. Beside the
+// mean it gives the worst message among those whose marks were all read as
+// the right element, and how many of those fell below 60 %: a message whose
+// dots and dashes are right but whose spaces are misread is the decoder's
+// fault, not the hand's.
 //
 //   vantrel-decoding-accuracy [MESSAGES_PER_CASE] [SEED]
 
+#include "alphabet.h"
 #include "decoder.h"
 #include "handkeying.h"
 
@@ -14,6 +19,24 @@
 #include <cstdio>
 
 using namespace vantrel::sending;
+
+namespace {
+
+bool marksReadRight(QStringView text, const std::vector<ReadMark> &read)
+{
+    QString code;
+    for (const auto &token : vantrel::morse::tokenize(text))
+        code += token.code;
+    if (code.size() != qsizetype(read.size()))
+        return false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if ((code.at(i) == u'-') != (read[std::size_t(i)].element == Element::Dash))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,14 +66,15 @@ int main(int argc, char **argv)
         std::printf("%-8s", "jitter");
         for (double wpm : speeds)
             std::printf(" %5.0fwpm", wpm);
-        std::printf("   overall  worst message\n");
+        std::printf("   overall  worst  below 60 %% (of messages with every mark right)\n");
         for (double jitter : {0.0, 0.05, 0.10, 0.15, 0.20, 0.25}) {
             std::printf("%5.0f %% ", jitter * 100);
             double allSent = 0, allWrong = 0, worst = 1;
+            int marksRight = 0, belowSixty = 0;
             for (double wpm : speeds) {
                 double sent = 0, wrong = 0;
                 for (int i = 0; i < perCase; ++i) {
-                    const QString text = randomMorseText(8, random);
+                    const QString text = randomMorseText(1 + int(random.bounded(8)), random);
                     const QString expected = readBack(text);
                     HandStyle style = hand;
                     style.jitter = jitter;
@@ -62,16 +86,21 @@ int main(int argc, char **argv)
                     const double accuracy = readingAccuracy(expected, decoder.text());
                     sent += expected.size();
                     wrong += (1 - accuracy) * expected.size();
-                    worst = std::min(worst, accuracy);
+                    if (marksReadRight(text, decoder.marks())) {
+                        ++marksRight;
+                        belowSixty += accuracy < 0.6;
+                        worst = std::min(worst, accuracy);
+                    }
                 }
                 std::printf(" %7.2f%%", 100 * (1 - wrong / sent));
                 allSent += sent;
                 allWrong += wrong;
             }
-            std::printf("   %6.2f%%  %6.2f%%\n", 100 * (1 - allWrong / allSent), 100 * worst);
+            std::printf("   %6.2f%% %6.2f%%  %d of %d\n", 100 * (1 - allWrong / allSent), 100 * worst,
+                        belowSixty, marksRight);
         }
     }
-    std::printf("(%d messages of 8 random words per speed and jitter, drift +-10 %%, seed %u;\n"
+    std::printf("(%d messages of 1 to 8 random words per speed and jitter, drift +-10 %%, seed %u;\n"
                 " accuracy = 1 - edit distance / sent length, spaces included)\n",
                 perCase, seed);
     return 0;

@@ -62,6 +62,8 @@ void TestHelp::answersHelp_data()
         {"vantrel-cli", {"drill", "--lesson=2"}, {}, "vantrel-cli drill --lesson=N"},
         {"vantrel-cli", {"decode-keying"}, {}, "vantrel-cli decode-keying [--wpm=HINT]"},
         {"vantrel-cli", {"decode-keying", "--report"}, {}, "vantrel-cli decode-keying [--wpm=HINT]"},
+        {"vantrel-cli", {"decode-audio"}, {}, "vantrel-cli decode-audio [--pitch=HZ]"},
+        {"vantrel-cli", {"decode-audio", "--report"}, {}, "vantrel-cli decode-audio [--pitch=HZ]"},
         {"vantrel-cli-sound", {}, {}, "Usage: vantrel-cli-sound key"},
         {"vantrel-cli-sound", {"key"}, {}, "vantrel-cli key --telegraph"},
         {"vantrel", {}, {}, "Usage: vantrel [Qt options]"},

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "decoder.h"
+
+#include <QString>
+
+#include <complex>
+#include <memory>
+#include <vector>
+
+namespace vantrel::listening {
+
+struct HeardCharacter {
+    QString text; // the sign, or sending::kUnknownSign
+    bool wordBefore = false;
+    // 0..1: how clearly the tone stood out of the noise and how clearly each
+    // mark and space fell into its kind.
+    double confidence = 0;
+    double startMs = 0; // of its first mark, from the start of the stream
+};
+
+// Reads Morse code from sound: a stream of samples at any rate from 8 to
+// 96 kHz, fed in blocks of any size, in constant memory.
+//
+// The stream is first brought down to a rate of 4 to 8 kHz. A spectrum of
+// that finds the strongest tone between 200 and 1200 Hz that stands out of
+// the noise (unless a pitch is given); the stream, held back two seconds so
+// that nothing before the tone was found is lost, is then mixed down at that
+// pitch and summed over a window as long as most of a dot (the filter
+// matched to the keying: the slower the keying, the narrower it is). The
+// level of that sum decides key down and key up with two thresholds between
+// the tone's level and the noise's, both followed as the signal fades; the
+// pitch is followed by the phase turn of the sum while the tone sounds. The
+// marks go to the sending practice's timing decoder, which finds the speed
+// and follows it.
+class AudioDecoder {
+public:
+    static constexpr double kLowestPitchHz = 200;
+    static constexpr double kHighestPitchHz = 1200;
+
+    // A pitch of 0 finds the signal by itself; any other is the signal read.
+    explicit AudioDecoder(double sampleRate, double pitchHz = 0);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder &) = delete;
+    AudioDecoder &operator=(const AudioDecoder &) = delete;
+
+    void feed(const float *samples, qsizetype count);
+    // The stream has ended: everything held back is read out.
+    void finish();
+
+    // The characters read since the last call; text() has them all.
+    std::vector<HeardCharacter> takeCharacters();
+    QString text() const { return m_text; }
+
+    bool locked() const;
+    double pitchHz() const;
+    double wpm() const;
+    // The tone's power over the noise's in 2500 Hz, in dB; 0 before a
+    // signal is found.
+    double snrDb() const;
+    double durationSeconds() const { return double(m_samplesIn) / m_sampleRate; }
+
+private:
+    struct Front;
+    struct Detector;
+
+    void onReduced(float sample);
+    void startDetector(double pitch);
+    void onBucket(std::complex<float> value);
+    void closeMark(double downMs, double upMs, double contrast);
+    void releasePending();
+    void sendMark(double downMs, double upMs, double contrast);
+    void collectCharacters();
+    bool speedKnown() const;
+    double shortestMs(double dotShare) const;
+
+    double m_sampleRate;
+    qint64 m_samplesIn = 0;
+    std::unique_ptr<Front> m_front;
+    std::unique_ptr<Detector> m_detector;
+    sending::Decoder m_timing;
+    std::vector<double> m_markContrast; // per mark the timing decoder holds
+    std::size_t m_windowSetAtMark = 0;
+    bool m_pending = false;
+    double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
+    std::size_t m_charactersTaken = 0;
+    std::vector<HeardCharacter> m_new;
+    QString m_text;
+};
+
+} // namespace vantrel::listening

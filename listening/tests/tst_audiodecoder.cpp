@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "audiodecoder.h"
+#include "morsesignal.h"
+#include "wavreader.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vantrel::listening;
+using vantrel::sending::readBack;
+using vantrel::sending::readingAccuracy;
+
+Q_DECLARE_METATYPE(SignalStyle)
+
+namespace {
+
+const QString kMessage = QStringLiteral("cq cq de bg1abc/p 73 paris? 5nn tu");
+
+QString decode(const std::vector<float> &sound, double rate, double pitch = 0, qsizetype block = 4096)
+{
+    AudioDecoder decoder(rate, pitch);
+    for (qsizetype at = 0; at < qsizetype(sound.size()); at += block)
+        decoder.feed(sound.data() + at, std::min(block, qsizetype(sound.size()) - at));
+    decoder.finish();
+    return decoder.text();
+}
+
+QString withoutSpaces(QString s)
+{
+    s.remove(u' ');
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WavEncoding)
+
+class TestAudioDecoder : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEachTier_data();
+    void readsEachTier();
+    void reportsPitchSpeedAndNoise_data();
+    void reportsPitchSpeedAndNoise();
+    void givenPitchReadsOnlyThatSignal();
+    void blockSizeDoesNotMatter();
+    void nothingFromSilenceOrNoise();
+    void confidenceFollowsTheNoise();
+    void readsEveryWavEncoding_data();
+    void readsEveryWavEncoding();
+    void refusesBrokenWavs_data();
+    void refusesBrokenWavs();
+};
+
+void TestAudioDecoder::readsEachTier_data()
+{
+    QTest::addColumn<SignalStyle>("style");
+    QTest::addColumn<double>("least"); // accuracy, spaces left out
+
+    auto style = [](double rate, double pitch, double wpm) {
+        SignalStyle s;
+        s.sampleRate = rate;
+        s.pitchHz = pitch;
+        s.wpm = wpm;
+        return s;
+    };
+    QTest::newRow("clean, 8 kHz, 20 wpm") << style(8000, 600, 20) << 1.0;
+    QTest::newRow("clean, 48 kHz, 45 wpm") << style(48000, 1000, 45) << 1.0;
+    QTest::newRow("clean, 22 kHz, 6 wpm") << style(22050, 350, 6) << 1.0;
+    SignalStyle hand = style(16000, 750, 18);
+    hand.hand.jitter = 0.15;
+    hand.hand.drift = 0.10;
+    QTest::newRow("hand keying, 15 % jitter") << hand << 1.0;
+    SignalStyle drifting = style(11025, 500, 25);
+    drifting.pitchDriftHz = 50;
+    QTest::newRow("pitch drifting 50 Hz") << drifting << 1.0;
+    SignalStyle second = style(8000, 700, 22);
+    second.interfererOffsetHz = 150;
+    second.interfererWeakerDb = 6;
+    QTest::newRow("second signal 150 Hz away, 6 dB weaker") << second << 1.0;
+    SignalStyle fading = style(16000, 800, 20);
+    fading.fadingDb = 10;
+    fading.snrDb = 6;
+    QTest::newRow("fading 10 dB, SNR +6 dB") << fading << 0.95;
+    SignalStyle noisy = style(8000, 650, 15);
+    noisy.snrDb = 0;
+    QTest::newRow("noise, SNR 0 dB") << noisy << 0.97;
+    noisy.snrDb = -6;
+    noisy.wpm = 12;
+    QTest::newRow("noise, SNR -6 dB") << noisy << 0.85;
+}
+
+// Each tier fails when its stage breaks: the rate reduction and the
+// search (clean), the timing decoder (hand keying), the pitch following
+// (drift), the matched filter (second signal), the level following
+// (fading), the decision's thresholds and the window (noise).
+void TestAudioDecoder::readsEachTier()
+{
+    QFETCH(SignalStyle, style);
+    QFETCH(double, least);
+    QRandomGenerator random(42);
+    const std::vector<float> sound = renderMorse(kMessage, style, random);
+    const QString read = decode(sound, style.sampleRate);
+    const QString expected = readBack(kMessage);
+    if (least >= 1) {
+        QCOMPARE(read, expected);
+    } else {
+        const double accuracy = readingAccuracy(withoutSpaces(expected), withoutSpaces(read));
+        QVERIFY2(accuracy >= least, qPrintable(QStringLiteral("%1: %2").arg(accuracy).arg(read)));
+    }
+}
+
+void TestAudioDecoder::reportsPitchSpeedAndNoise_data()
+{
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("wpm");
+    QTest::addColumn<double>("snr");
+
+    QTest::newRow("SNR +10 dB") << 900.0 << 30.0 << 10.0;
+    QTest::newRow("SNR 0 dB") << 420.0 << 15.0 << 0.0;
+}
+
+void TestAudioDecoder::reportsPitchSpeedAndNoise()
+{
+    QFETCH(double, pitch);
+    QFETCH(double, wpm);
+    QFETCH(double, snr);
+    SignalStyle style;
+    style.sampleRate = 16000;
+    style.pitchHz = pitch;
+    style.wpm = wpm;
+    style.snrDb = snr;
+    QRandomGenerator random(7);
+    const std::vector<float> sound = renderMorse(kMessage, style, random);
+    AudioDecoder decoder(style.sampleRate);
+    decoder.feed(sound.data(), qsizetype(sound.size()));
+    decoder.finish();
+    QVERIFY2(std::abs(decoder.pitchHz() - pitch) < 10, qPrintable(QString::number(decoder.pitchHz())));
+    QVERIFY2(std::abs(decoder.wpm() - wpm) < 0.1 * wpm, qPrintable(QString::number(decoder.wpm())));
+    QVERIFY2(std::abs(decoder.snrDb() - snr) < 3, qPrintable(QString::number(decoder.snrDb())));
+    QCOMPARE(decoder.durationSeconds(), double(sound.size()) / style.sampleRate);
+}
+
+void TestAudioDecoder::givenPitchReadsOnlyThatSignal()
+{
+    // Two stations 200 Hz apart, the second 8 dB weaker: by itself the
+    // decoder reads the stronger; told the weaker's pitch, only the weaker.
+    SignalStyle strong;
+    strong.pitchHz = 600;
+    strong.wpm = 20;
+    SignalStyle weak = strong;
+    weak.pitchHz = 800;
+    weak.wpm = 16;
+    QRandomGenerator random(3);
+    const QString strongText = QStringLiteral("de bg1abc 599 k");
+    const QString weakText = QStringLiteral("qrz de ja1xyz");
+    std::vector<float> sound = renderMorse(strongText, strong, random);
+    std::vector<float> other = renderMorse(weakText, weak, random);
+    sound.resize(std::max(sound.size(), other.size()), 0.0f);
+    for (std::size_t i = 0; i < other.size(); ++i)
+        sound[i] += other[i] * float(std::pow(10.0, -8.0 / 20));
+    QCOMPARE(decode(sound, strong.sampleRate), strongText);
+    QCOMPARE(decode(sound, strong.sampleRate, 800), weakText);
+}
+
+void TestAudioDecoder::blockSizeDoesNotMatter()
+{
+    SignalStyle style;
+    style.sampleRate = 11025;
+    style.snrDb = 3;
+    QRandomGenerator random(9);
+    const std::vector<float> sound = renderMorse(QStringLiteral("vvv de bg1abc"), style, random);
+    const QString whole = decode(sound, style.sampleRate, 0, qsizetype(sound.size()));
+    QCOMPARE(whole, QStringLiteral("vvv de bg1abc"));
+    QCOMPARE(decode(sound, style.sampleRate, 0, 1), whole);
+    QCOMPARE(decode(sound, style.sampleRate, 0, 333), whole);
+}
+
+void TestAudioDecoder::nothingFromSilenceOrNoise()
+{
+    const std::vector<float> silence(48000 * 3, 0.0f);
+    AudioDecoder quiet(48000);
+    quiet.feed(silence.data(), qsizetype(silence.size()));
+    quiet.finish();
+    QCOMPARE(quiet.text(), QString());
+    QVERIFY(!quiet.locked());
+
+    // Band noise alone: no tone stands out of it.
+    SignalStyle style;
+    style.snrDb = 0;
+    QRandomGenerator random(1);
+    const std::vector<float> noise = renderMorse(QString(), style, random);
+    std::vector<float> longer;
+    for (int i = 0; i < 8; ++i)
+        longer.insert(longer.end(), noise.begin(), noise.end());
+    AudioDecoder hiss(style.sampleRate);
+    hiss.feed(longer.data(), qsizetype(longer.size()));
+    hiss.finish();
+    QCOMPARE(hiss.text(), QString());
+
+    AudioDecoder nothing(8000);
+    nothing.finish();
+    QCOMPARE(nothing.text(), QString());
+    QCOMPARE(nothing.durationSeconds(), 0.0);
+}
+
+void TestAudioDecoder::confidenceFollowsTheNoise()
+{
+    auto meanConfidence = [](double snr) {
+        SignalStyle style;
+        style.snrDb = snr;
+        style.wpm = 18;
+        QRandomGenerator random(5);
+        const std::vector<float> sound = renderMorse(kMessage, style, random);
+        AudioDecoder decoder(style.sampleRate);
+        decoder.feed(sound.data(), qsizetype(sound.size()));
+        decoder.finish();
+        const std::vector<HeardCharacter> characters = decoder.takeCharacters();
+        double sum = 0;
+        for (const HeardCharacter &c : characters) {
+            if (c.confidence < 0 || c.confidence > 1)
+                return -1.0;
+            sum += c.confidence;
+        }
+        return characters.empty() ? -1.0 : sum / double(characters.size());
+    };
+    const double clean = meanConfidence(30);
+    const double noisy = meanConfidence(-6);
+    QVERIFY2(clean > 0.9, qPrintable(QString::number(clean)));
+    QVERIFY2(noisy >= 0 && noisy < clean - 0.2, qPrintable(QString::number(noisy)));
+}
+
+void TestAudioDecoder::readsEveryWavEncoding_data()
+{
+    QTest::addColumn<WavEncoding>("encoding");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<double>("step"); // the encoding's quantum
+
+    QTest::newRow("8-bit mono") << WavEncoding::Pcm8 << 1 << 1.0 / 127;
+    QTest::newRow("16-bit mono") << WavEncoding::Pcm16 << 1 << 1.0 / 32767;
+    QTest::newRow("24-bit stereo") << WavEncoding::Pcm24 << 2 << 1.0 / 8388607;
+    QTest::newRow("32-bit mono") << WavEncoding::Pcm32 << 1 << 1e-7;
+    QTest::newRow("float stereo") << WavEncoding::Float32 << 2 << 1e-7;
+}
+
+void TestAudioDecoder::readsEveryWavEncoding()
+{
+    QFETCH(WavEncoding, encoding);
+    QFETCH(int, channels);
+    QFETCH(double, step);
+    SignalStyle style;
+    style.sampleRate = 12000;
+    QRandomGenerator random(2);
+    const std::vector<float> sound = renderMorse(QStringLiteral("test 73"), style, random);
+    QByteArray bytes = wavFile(sound, style.sampleRate, encoding, channels);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    WavReader reader(&buffer);
+    QVERIFY2(reader.open(), qPrintable(reader.error()));
+    QCOMPARE(reader.sampleRate(), 12000);
+    QCOMPARE(reader.channels(), channels);
+    std::vector<float> read;
+    for (std::vector<float> block; !(block = reader.read(1000)).empty();)
+        read.insert(read.end(), block.begin(), block.end());
+    QCOMPARE(reader.error(), QString());
+    QCOMPARE(read.size(), sound.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        worst = std::max(worst, double(std::abs(read[i] - sound[i])));
+    QVERIFY2(worst <= step, qPrintable(QString::number(worst)));
+    QCOMPARE(decode(read, 12000), QStringLiteral("test 73"));
+}
+
+void TestAudioDecoder::refusesBrokenWavs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // the start of the message
+
+    const std::vector<float> tone(1000, 0.25f);
+    const QByteArray good = wavFile(tone, 8000, WavEncoding::Pcm16);
+    QTest::newRow("not a WAV") << QByteArray("hello, this is plain text\n") << "not a WAV file";
+    QTest::newRow("empty") << QByteArray() << "not a WAV file";
+    QTest::newRow("samples cut off") << good.left(good.size() - 100) << "truncated";
+    QTest::newRow("header cut off") << good.left(30) << "truncated";
+    QByteArray adpcm = good;
+    adpcm[20] = 2; // format 2: ADPCM
+    QTest::newRow("ADPCM") << adpcm << "unsupported encoding";
+    QByteArray twelveBits = good;
+    twelveBits[34] = 12;
+    QTest::newRow("12-bit PCM") << twelveBits << "unsupported encoding";
+    const QByteArray slow = wavFile(tone, 4000, WavEncoding::Pcm16);
+    QTest::newRow("4 kHz") << slow << "unsupported sample rate";
+}
+
+void TestAudioDecoder::refusesBrokenWavs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    WavReader reader(&buffer);
+    bool refused = !reader.open();
+    while (!refused && !reader.read(300).empty()) {
+    }
+    refused = refused || !reader.error().isEmpty();
+    QVERIFY(refused);
+    QVERIFY2(reader.error().startsWith(error), qPrintable(reader.error()));
+}
+
+QTEST_GUILESS_MAIN(TestAudioDecoder)
+#include "tst_audiodecoder.moc"
