@@ -119,7 +119,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
     m_textSource = [this](Drill drill) { return drillMaterial(drill); };
     m_sidetone = [](bool down) {
-        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        sound::SoundEngine &engine = sound::SoundEngine::instance();
         down ? engine.keyDown() : engine.keyUp();
     };
     m_engineSidetone = true;
@@ -214,6 +214,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     keyHelp->setFont(chineseFont(10));
     keyHelp->setAlignment(Qt::AlignCenter);
     keyColumn->addWidget(keyHelp);
+    keyColumn->addWidget(buildSidetoneStatus());
     keyColumn->addStretch();
     work->addLayout(keyColumn);
     layout->addLayout(work);
@@ -299,6 +300,30 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_decoder = Decoder(m_speedBox->value());
     updateSummary();
     refresh();
+}
+
+QLabel *SendingPage::buildSidetoneStatus()
+{
+    // A line, not a box: the learner keeps keying (the decoder still reads)
+    // while the engine looks for the device again by itself.
+    auto *status = new QLabel(QStringLiteral("没有侧音：声音设备不可用，正在重新连接……"), this);
+    status->setObjectName(QStringLiteral("sidetoneStatus"));
+    status->setFont(chineseFont(10));
+    status->setAlignment(Qt::AlignCenter);
+    status->setWordWrap(true);
+    status->setStyleSheet(QStringLiteral("QLabel { color: #b03a2e; }"));
+    status->hide();
+    // Opening a stream takes a moment: the line shows once the page has had
+    // no sound for two looks in a row.
+    auto *poll = new QTimer(this);
+    poll->setInterval(400);
+    connect(poll, &QTimer::timeout, this, [this, status, silentLooks = 0]() mutable {
+        const bool silent = isVisible() && m_engineSidetone && !sound::SoundEngine::instance().audible();
+        silentLooks = silent ? silentLooks + 1 : 0;
+        status->setVisible(silentLooks >= 2);
+    });
+    poll->start();
+    return status;
 }
 
 SendingPage::~SendingPage()
@@ -492,12 +517,12 @@ void SendingPage::showEvent(QShowEvent *event)
     if (m_engineSidetone) {
         // The device opens now, so the first key-down sounds at once.
         const training::TrainingSettings &s = m_context.settings();
-        practice::ToneSettings tone;
+        sound::ToneSettings tone;
         tone.frequencyHz = s.frequencyHz;
         tone.volume = s.volume;
-        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        sound::SoundEngine &engine = sound::SoundEngine::instance();
         engine.setToneSettings(tone);
-        engine.beginRun(tone, practice::SoundEngine::RunKind::Keying);
+        engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
     }
 }
 
@@ -505,7 +530,7 @@ void SendingPage::hideEvent(QHideEvent *event)
 {
     releaseEverything();
     if (m_engineSidetone && !m_playing)
-        practice::SoundEngine::instance().stop();
+        sound::SoundEngine::instance().stop();
     if (m_listening) {
         qApp->removeEventFilter(this);
         m_listening = false;
