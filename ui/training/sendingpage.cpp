@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sendingpage.h"
+#include "training/sendingpage.h"
 
 #include "drill.h"
 #include "handkeying.h"
-#include "keyingtimeline.h"
 #include "koch.h"
 #include "progressdatabase.h"
 #include "scoring.h"
 #include "sendingprogress.h"
 #include "soundengine.h"
 #include "timing.h"
-#include "trainingcontext.h"
-#include "trainingsound.h"
-#include "trainingstyle.h"
+#include "training/keyingtimeline.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +37,18 @@ namespace vantrel::ui {
 using namespace vantrel::sending;
 
 namespace {
+
+// The keying run stays open while the page is shown, so that a key-down
+// never waits for the device to open and the first element sounds whole.
+void openSidetoneRun(const training::TrainingSettings &s)
+{
+    sound::ToneSettings tone;
+    tone.frequencyHz = s.frequencyHz;
+    tone.volume = s.volume;
+    sound::SoundEngine &engine = sound::SoundEngine::instance();
+    engine.setToneSettings(tone);
+    engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
+}
 
 // X11 gives the keysym (Control_L 0xffe3, Control_R 0xffe4) as the virtual
 // key and the evdev keycode as the scan code; Windows marks the right key
@@ -261,6 +273,10 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         if (!m_playing)
             return;
         m_playing = false;
+        // The played word ended its run: the learner's answer gets the
+        // sidetone's own again.
+        if (m_engineSidetone && isVisible())
+            openSidetoneRun(m_context.settings());
         m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的内容。"));
     });
 
@@ -514,16 +530,8 @@ void SendingPage::showEvent(QShowEvent *event)
         qApp->installEventFilter(this);
         m_listening = true;
     }
-    if (m_engineSidetone) {
-        // The device opens now, so the first key-down sounds at once.
-        const training::TrainingSettings &s = m_context.settings();
-        sound::ToneSettings tone;
-        tone.frequencyHz = s.frequencyHz;
-        tone.volume = s.volume;
-        sound::SoundEngine &engine = sound::SoundEngine::instance();
-        engine.setToneSettings(tone);
-        engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
-    }
+    if (m_engineSidetone)
+        openSidetoneRun(m_context.settings());
 }
 
 void SendingPage::hideEvent(QHideEvent *event)

@@ -4,14 +4,14 @@
 // the progress file; and no box of any window the menu opens crashes on a
 // paste with nothing to paste.
 
-#include "form1.h"
-#include "jcbutton.h"
+#include "forms/form1.h"
+#include "kit/jcbutton.h"
 #include "progressdatabase.h"
-#include "progresspage.h"
 #include "recordingnotifier.h"
-#include "textbox.h"
-#include "trainingcontext.h"
-#include "trainingwindow.h"
+#include "kit/textbox.h"
+#include "training/progresspage.h"
+#include "training/trainingwindow.h"
+#include "trainingcommon/trainingcontext.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
