@@ -77,7 +77,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared libraries come from dpkg-shlibdeps. What it cannot see is loaded at
-# run time: the Chinese faces the windows name, Qt's own Chinese texts (the
+# run time: the Chinese faces the windows name (Song and Kai for the tool
+# windows, Noto Sans CJK for the training window), Qt's own Chinese texts (the
 # standard dialog buttons), the SQLite driver that keeps the training
 # progress, and, as recommendations, the Wayland platform
 # plugin, a PulseAudio-compatible sound server for the practice tones (Qt
@@ -85,7 +86,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # and the Latin face that stands in for Tahoma.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-arphic-ukai, fonts-arphic-uming, qt6-translations-l10n, libqt6sql6-sqlite")
+  "fonts-arphic-ukai, fonts-arphic-uming, fonts-noto-cjk, qt6-translations-l10n, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-wqy-microhei, fonts-dejavu-core, qt6-wayland, pulseaudio | pipewire-pulse, gstreamer1.0-plugins-base")
 

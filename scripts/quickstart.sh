@@ -37,7 +37,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev libpulse-dev
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
-  fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core
+  fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
+  xvfb xauth
   libbenchmark-dev clang-format python3
 )
 if [ "$mode" = fuzz ]; then

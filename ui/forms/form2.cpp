@@ -37,7 +37,7 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
     : FramelessWindow(9090, 4920, true, parent), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("电码翻译"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_codeBox = createPromptBox(this, QStringLiteral("dm"), twipsRect(120, 120, 5655, 2295), kCodePrompt,

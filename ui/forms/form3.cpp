@@ -109,7 +109,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
     : FramelessWindow(9360, 8340, true, parent), m_notifier(notifier)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("密文加解密"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_plainBox = createPromptBox(this, QStringLiteral("t1"), twipsRect(120, 120, 6135, 1575), kPlainPrompt,

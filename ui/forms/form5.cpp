@@ -28,7 +28,7 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("千字码翻译"));
     setFont(layoutFont(QStringLiteral("宋体"), 9));
 
     m_codeBox = createPromptBox(this, QStringLiteral("T1"), twipsRect(120, 120, 5535, 1095), kCodePrompt,

@@ -135,6 +135,8 @@ void Form7::build()
                            QStringLiteral("800"), QStringLiteral("750"), QStringLiteral("523")});
     m_frequency->setCurrentIndex(4);
     m_frequency->setEditText(QStringLiteral("1200"));
+    // A typed frequency is read digit by digit: 0 must not pass for O.
+    m_frequency->setFont(withReadableLatin(m_frequency->font()));
 
     m_autoReceive = new QCheckBox(QStringLiteral("自动收报"), this);
     m_autoReceive->setObjectName(QStringLiteral("Check1"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/controls.h"
 
+#include "kit/twips.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -38,7 +40,11 @@ QRadioButton *createOption(QWidget *parent, const QString &objectName, const QSt
 QLineEdit *createLineEdit(QWidget *parent, const QString &objectName, const QString &text,
                           const QRect &geometry)
 {
-    return placed<QLineEdit>(parent, objectName, text, geometry);
+    auto *box = placed<QLineEdit>(parent, objectName, text, geometry);
+    // What is typed here is read character by character (a symbol, a count),
+    // so l, 1 and I, and 0 and O, must look different.
+    box->setFont(withReadableLatin(box->font()));
+    return box;
 }
 
 } // namespace vantrel::ui

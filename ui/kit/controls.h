@@ -25,7 +25,8 @@ QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &c
 QRadioButton *createOption(QWidget *parent, const QString &objectName, const QString &caption,
                            const QRect &geometry, const std::optional<QFont> &font = std::nullopt);
 
-// A single-line box for a short entry: a symbol, a count.
+// A single-line box for a short entry: a symbol, a count; in the face that
+// tells l/1/I and 0/O apart.
 QLineEdit *createLineEdit(QWidget *parent, const QString &objectName, const QString &text,
                           const QRect &geometry);
 

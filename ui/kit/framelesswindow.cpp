@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -27,6 +29,64 @@ QPoint pointerOn(QWidget *surface, const QMouseEvent *event)
     const QPoint origin = window->geometry().topLeft() + surface->mapTo(window, QPoint(0, 0));
     return event->globalPosition().toPoint() - origin;
 }
+
+// A thin strip along an edge or a corner of a resizable window: the border
+// a system frame would give. A press resizes the window through the window
+// manager where it offers that, and by hand otherwise.
+class EdgeHandle : public QWidget {
+public:
+    EdgeHandle(Qt::Edges edges, QWidget *window) : QWidget(window), m_edges(edges)
+    {
+        setObjectName(QStringLiteral("resizeEdge"));
+        const bool horizontal = edges == Qt::LeftEdge || edges == Qt::RightEdge;
+        const bool vertical = edges == Qt::TopEdge || edges == Qt::BottomEdge;
+        const bool falling =
+            edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        setCursor(horizontal     ? Qt::SizeHorCursor
+                      : vertical ? Qt::SizeVerCursor
+                      : falling  ? Qt::SizeFDiagCursor
+                                 : Qt::SizeBDiagCursor);
+    }
+    Qt::Edges edges() const { return m_edges; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        QWidget *w = window();
+        if (w->windowHandle() && w->windowHandle()->startSystemResize(m_edges))
+            return;
+        m_grab = event->globalPosition().toPoint();
+        m_start = w->geometry();
+        m_active = true;
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!m_active)
+            return;
+        QWidget *w = window();
+        const QPoint d = event->globalPosition().toPoint() - m_grab;
+        const QSize least = w->minimumSize();
+        QRect r = m_start;
+        if (m_edges & Qt::LeftEdge)
+            r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - least.width()));
+        if (m_edges & Qt::RightEdge)
+            r.setRight(std::max(r.right() + d.x(), r.left() - 1 + least.width()));
+        if (m_edges & Qt::TopEdge)
+            r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - least.height()));
+        if (m_edges & Qt::BottomEdge)
+            r.setBottom(std::max(r.bottom() + d.y(), r.top() - 1 + least.height()));
+        w->setGeometry(r);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_active = false; }
+
+private:
+    Qt::Edges m_edges;
+    bool m_active = false;
+    QPoint m_grab;
+    QRect m_start;
+};
 
 } // namespace
 
@@ -100,13 +160,10 @@ JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, i
     return b;
 }
 
-void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus)
+// The title-bar buttons come last in the Tab order, in the order the eye
+// meets them.
+QList<JcButton *> FramelessWindow::titleBarInReadingOrder() const
 {
-    m_firstFocus = firstFocus;
-    m_readingOrder.clear();
-    for (QWidget *w : controls)
-        m_readingOrder.append(w);
-    // The title-bar buttons come last, in the order the eye meets them.
     QList<JcButton *> titleBar;
     for (const QPointer<JcButton> &b : std::as_const(m_titleBarButtons))
         if (b)
@@ -114,6 +171,16 @@ void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget 
     std::sort(titleBar.begin(), titleBar.end(), [](const JcButton *a, const JcButton *b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
+    return titleBar;
+}
+
+void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus)
+{
+    m_firstFocus = firstFocus;
+    m_readingOrder.clear();
+    for (QWidget *w : controls)
+        m_readingOrder.append(w);
+    const QList<JcButton *> titleBar = titleBarInReadingOrder();
     QList<QWidget *> chain = controls;
     for (JcButton *b : titleBar)
         chain.append(b);
@@ -121,11 +188,29 @@ void FramelessWindow::setReadingOrder(const QList<QWidget *> &controls, QWidget 
         setTabOrder(chain[i - 1], chain[i]);
 }
 
-void FramelessWindow::focusFirstControl()
+void FramelessWindow::putTitleBarLastInTabOrder()
+{
+    const QList<JcButton *> titleBar = titleBarInReadingOrder();
+    // The chain is a ring through the window: the widget before the window
+    // is the last one Tab reaches. Qt orders only widgets that take focus,
+    // and puts a widget that hands its focus on elsewhere in the ring.
+    QWidget *last = previousInFocusChain();
+    while (last != this
+           && (titleBar.contains(qobject_cast<JcButton *>(last)) || last->focusPolicy() == Qt::NoFocus
+               || last->focusProxy()))
+        last = last->previousInFocusChain();
+    // Each goes in right after that widget, the last button first.
+    if (last == this)
+        return;
+    for (auto b = titleBar.crbegin(); b != titleBar.crend(); ++b)
+        setTabOrder(last, *b);
+}
+
+void FramelessWindow::focusFirstControl(bool reopened)
 {
     QWidget *current = focusWidget();
     const bool onTitleBar = current && m_titleBarButtons.contains(qobject_cast<JcButton *>(current));
-    if (current && !onTitleBar)
+    if (current && !onTitleBar && !reopened)
         return;
     if (m_firstFocus && m_firstFocus->isEnabled()) {
         m_firstFocus->setFocus(Qt::ActiveWindowFocusReason);
@@ -137,6 +222,58 @@ void FramelessWindow::focusFirstControl()
             return;
         }
     }
+}
+
+void FramelessWindow::setResizable(const QSize &minimum)
+{
+    setMinimumSize(minimum);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!m_resizable) {
+        m_resizable = true;
+        for (const Qt::Edges edges :
+             {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+              Qt::Edges(Qt::BottomEdge), Qt::TopEdge | Qt::LeftEdge, Qt::TopEdge | Qt::RightEdge,
+              Qt::BottomEdge | Qt::LeftEdge})
+            m_edgeHandles.append(new EdgeHandle(edges, this));
+        // The bottom right corner is the grip the eye looks for.
+        m_grip = new QSizeGrip(this);
+        m_grip->setObjectName(QStringLiteral("sizeGrip"));
+        m_grip->resize(m_grip->sizeHint());
+    }
+    placeResizeHandles();
+}
+
+void FramelessWindow::placeResizeHandles()
+{
+    if (!m_resizable)
+        return;
+    const int band = kResizeBand;
+    const int w = width(), h = height();
+    for (QWidget *handle : std::as_const(m_edgeHandles)) {
+        const Qt::Edges e = static_cast<EdgeHandle *>(handle)->edges();
+        // Along an edge between the corners, or a corner square.
+        const int left = e & Qt::RightEdge ? w - band : e & Qt::LeftEdge ? 0 : band;
+        const int top = e & Qt::BottomEdge ? h - band : e & Qt::TopEdge ? 0 : band;
+        const int across = e & (Qt::LeftEdge | Qt::RightEdge) ? band : w - 2 * band;
+        const int down = e & (Qt::TopEdge | Qt::BottomEdge) ? band : h - 2 * band;
+        handle->setGeometry(left, top, across, down);
+        handle->raise();
+    }
+    m_grip->move(w - m_grip->width(), h - m_grip->height());
+    m_grip->raise();
+}
+
+void FramelessWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeResizeHandles();
+}
+
+void FramelessWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Controls added since stay beneath the edges.
+    placeResizeHandles();
 }
 
 void FramelessWindow::centreOnScreen()
@@ -151,12 +288,16 @@ void FramelessWindow::centreOnScreen()
 
 void FramelessWindow::showAndRaise()
 {
+    // A window shown again after it was closed starts at its first box, not
+    // at the button last used there, so that the keys typed next are not
+    // lost on a button; one only restored or raised keeps its focus.
+    const bool reopened = !isVisible();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
-    focusFirstControl();
+    focusFirstControl(reopened);
 }
 
 bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)

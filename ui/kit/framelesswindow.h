@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSizeGrip;
 
 namespace vantrel::ui {
 
@@ -40,10 +41,22 @@ public:
 
     // The keyboard's path through the window: `controls` in reading order,
     // then the title-bar buttons. The first control takes the focus whenever
-    // the window is shown with none of its own or with a title-bar button
-    // holding it, so that Enter never closes a window just reopened.
+    // the window is shown again after it was closed, or shown with none of
+    // its own or with a title-bar button holding it, so that Enter never
+    // closes a window just reopened.
     // `firstFocus`, when given, takes the focus instead of the first control.
     void setReadingOrder(const QList<QWidget *> &controls, QWidget *firstFocus = nullptr);
+    // For a window whose controls are laid out (and added) after its
+    // title-bar buttons: moves the buttons to the end of the Tab order.
+    void putTitleBarLastInTabOrder();
+
+    // Lets the user resize the window by its edges and corners, as a system
+    // border would, and by a grip in the bottom right corner; the window is
+    // never made smaller than `minimum` (nor than the screen it is on). The
+    // layout should leave kResizeBand pixels of bare background at the edges.
+    void setResizable(const QSize &minimum);
+    bool isResizable() const { return m_resizable; }
+    static constexpr int kResizeBand = 5;
 
     void centreOnScreen();
     // Shows the window; restores it if minimized and brings it to the front.
@@ -55,6 +68,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // `local`: the pointer relative to the surface pressed or moved over.
@@ -62,7 +77,11 @@ private:
     void moveTo(const QPoint &local);
     void release();
 
-    void focusFirstControl();
+    // The first control takes the focus when the window has none of its own,
+    // when a title-bar button holds it, or when the window was closed.
+    void focusFirstControl(bool reopened);
+    void placeResizeHandles();
+    QList<JcButton *> titleBarInReadingOrder() const;
 
     bool m_backgroundDrags;
     QList<QPointer<QWidget>> m_readingOrder;
@@ -71,6 +90,10 @@ private:
     bool m_dragging = false;
     QPoint m_grab;
     QList<QPointer<QWidget>> m_surfaces;
+
+    bool m_resizable = false;
+    QList<QWidget *> m_edgeHandles;
+    QSizeGrip *m_grip = nullptr;
 };
 
 } // namespace vantrel::ui

@@ -14,7 +14,21 @@
 
 namespace vantrel::ui {
 
-TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
+PasteSafeTextEdit::PasteSafeTextEdit(QWidget *parent) : QPlainTextEdit(parent) {}
+
+bool PasteSafeTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void PasteSafeTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    // A plain text box would take nothing but the text anyway.
+    if (source && source->hasText())
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
+TextBox::TextBox(QWidget *parent) : PasteSafeTextEdit(parent)
 {
     document()->setDefaultFont(withReadableLatin(font()));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -117,7 +131,7 @@ void TextBox::adaptWrapTo(const QString &incoming)
 
 void TextBox::changeEvent(QEvent *event)
 {
-    QPlainTextEdit::changeEvent(event);
+    PasteSafeTextEdit::changeEvent(event);
     // The base class hands the box's font to the document as it is; the
     // text itself gets the readable Latin face in front of it.
     if (event->type() == QEvent::FontChange)
@@ -127,14 +141,14 @@ void TextBox::changeEvent(QEvent *event)
 void TextBox::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText() || isReadOnly()) {
-        QPlainTextEdit::insertFromMimeData(source);
+        PasteSafeTextEdit::insertFromMimeData(source);
         return;
     }
     const QString pasted = source->text();
     if (wordWrapMode() != QTextOption::WrapAnywhere && hasLongUnbrokenRun(pasted))
         setWordWrapMode(QTextOption::WrapAnywhere);
     if (pasted.size() <= kPieceLength) {
-        QPlainTextEdit::insertFromMimeData(source);
+        PasteSafeTextEdit::insertFromMimeData(source);
         return;
     }
     // A long paste goes in as pieces, one undo step.
@@ -225,7 +239,7 @@ void TextBox::mousePressEvent(QMouseEvent *e)
     // the middle one pastes, and neither should clear a prompt first.
     if (e->button() == Qt::LeftButton)
         emit clicked();
-    QPlainTextEdit::mousePressEvent(e);
+    PasteSafeTextEdit::mousePressEvent(e);
 }
 
 void TextBox::keyPressEvent(QKeyEvent *e)
@@ -268,7 +282,7 @@ void TextBox::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(e);
+    PasteSafeTextEdit::keyPressEvent(e);
 }
 
 QString promptText(const QString &prompt)

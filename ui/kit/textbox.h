@@ -5,13 +5,28 @@
 
 namespace vantrel::ui {
 
+// A multi-line box that takes only text from a paste, a middle click or a
+// drop. With nothing copied anywhere, X11 hands over a clipboard holding no
+// format at all, and Qt 6.4's own paste dereferences the first format of
+// that empty list: every editable multi-line box of the program is made
+// from this class so that such a paste does nothing instead of crashing.
+class PasteSafeTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit PasteSafeTextEdit(QWidget *parent = nullptr);
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
 // A multi-line text box with a vertical scroll bar that reports clicks of
 // the left button.
 // Until the user edits it, the box gives back exactly the text last set, so
 // that a result holding lone CRs or LFs converts back to what it came from.
 // Once edited, its text uses CR LF between lines, whatever break was typed,
 // as the prompt rule and the modules expect.
-class TextBox : public QPlainTextEdit {
+class TextBox : public PasteSafeTextEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget *parent = nullptr);

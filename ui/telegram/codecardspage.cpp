@@ -102,6 +102,8 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
     layout->addWidget(result);
 
     connect(m_startButton, &QPushButton::clicked, this, &CodeCardsPage::startSession);
+    // Where the focus goes when the page comes up: Enter starts a review.
+    setFocusProxy(m_startButton);
     connect(m_submitButton, &QPushButton::clicked, this, &CodeCardsPage::submit);
     connect(m_deck, &QComboBox::currentIndexChanged, this, &CodeCardsPage::updateSummary);
     connect(m_newCards, &QSpinBox::valueChanged, this, &CodeCardsPage::updateSummary);
@@ -229,7 +231,7 @@ void CodeCardsPage::showCard()
     m_direction->setText(toCode ? QStringLiteral("写出这个字的电码") : QStringLiteral("写出这个电码的字"));
     m_question->setFont(toCode ? characterFont(96) : codeFont(64));
     m_question->setText(m_session->question());
-    m_hint->setText(card.box == 0 ? QStringLiteral("新卡，先记住：%1").arg(m_session->expectedAnswer())
+    m_hint->setText(card.box == 0 ? QStringLiteral("新卡：不会就直接按 Enter 看答案")
                                   : QStringLiteral("第 %1 盒").arg(card.box));
     m_answer->setFont(toCode ? codeFont(24) : characterFont(28));
     m_answer->setFocus();

@@ -5,8 +5,10 @@
 #include "notifier.h"
 #include "telegram/drillsound.h"
 #include "telegram/telegramstyle.h"
+#include "kit/textbox.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,7 +148,7 @@ QWidget *TelegramPage::buildSettings()
     m_effectiveWpm->setValue(20);
     m_effectiveWpm->setSuffix(QStringLiteral(" WPM"));
 
-    m_ownText = new QPlainTextEdit(frame);
+    m_ownText = new PasteSafeTextEdit(frame);
     m_ownText->setObjectName(QStringLiteral("telegramOwnText"));
     m_ownText->setPlaceholderText(
         QStringLiteral("在这里写下要拍发的中文，最多 %1 字").arg(kMaxDrillCharacters));
@@ -213,12 +215,12 @@ QWidget *TelegramPage::buildWorkArea()
     top->addWidget(m_heard);
     layout->addLayout(top);
 
-    m_copy = new QPlainTextEdit(frame);
+    m_copy = new PasteSafeTextEdit(frame);
     m_copy->setObjectName(QStringLiteral("telegramCopy"));
     m_copy->setFont(codeFont(18));
     m_copy->setPlaceholderText(QStringLiteral("抄下听到的数字组，例如 0022 2429"));
     m_copy->installEventFilter(this);
-    m_translation = new QPlainTextEdit(frame);
+    m_translation = new PasteSafeTextEdit(frame);
     m_translation->setObjectName(QStringLiteral("telegramTranslation"));
     m_translation->setFont(characterFont(22));
     m_translation->setPlaceholderText(QStringLiteral("按抄下的电码逐组写出汉字"));
@@ -246,6 +248,8 @@ QWidget *TelegramPage::buildWorkArea()
     layout->addLayout(buttons);
 
     connect(m_startButton, &QPushButton::clicked, this, &TelegramPage::start);
+    // Where the focus goes when the page comes up: Enter starts a drill.
+    setFocusProxy(m_startButton);
     connect(m_stopButton, &QPushButton::clicked, this, &TelegramPage::stop);
     connect(m_toTranslationButton, &QPushButton::clicked, this, &TelegramPage::finishCopy);
     connect(m_submitButton, &QPushButton::clicked, this, &TelegramPage::submitTranslation);
@@ -268,6 +272,8 @@ QWidget *TelegramPage::buildResults()
     }
     scores->addStretch(1);
     layout->addLayout(scores);
+    // The large percentages stand apart from the line under them.
+    layout->addSpacing(6);
     m_missed = new QLabel(frame);
     m_missed->setObjectName(QStringLiteral("telegramMissed"));
     m_missed->setFont(characterFont(16));
@@ -277,8 +283,10 @@ QWidget *TelegramPage::buildResults()
     layout->addWidget(m_missed);
     m_comparison = new QTextBrowser(frame);
     m_comparison->setObjectName(QStringLiteral("telegramComparison"));
-    m_comparison->setMinimumHeight(90);
     m_comparison->setFont(labelFont(10.5));
+    // One block of the comparison whole, its four rows (codes, copy,
+    // characters, translation) to the last, without scrolling.
+    m_comparison->setMinimumHeight(4 * QFontMetrics(labelFont(12)).lineSpacing() + 40);
     layout->addWidget(m_comparison, 1);
     return frame;
 }

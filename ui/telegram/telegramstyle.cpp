@@ -38,9 +38,8 @@ QComboBox *deckChoice(QWidget *parent, const QString &objectName)
 QString percentHtml(double fraction)
 {
     const QColor colour = fraction >= 0.9 ? good() : fraction >= 0.6 ? ink() : wrong();
-    return QStringLiteral("<span style=\"font-size:30px; font-weight:bold; color:%1\">%2 %</span>")
-        .arg(colour.name())
-        .arg(int(std::floor(fraction * 100 + 1e-9)));
+    return QStringLiteral("<span style=\"font-size:30px; font-weight:bold; color:%1\">%2</span>")
+        .arg(colour.name(), percentText(fraction));
 }
 
 } // namespace vantrel::ui::telegramstyle

@@ -53,7 +53,7 @@ inline QFont labelFont(qreal pointSize = 10.5, bool bold = false)
 QFrame *zone(QWidget *parent);
 // The choice among the card decks, "前 N 个常用字", with N as each item's data.
 QComboBox *deckChoice(QWidget *parent, const QString &objectName);
-// "95 %" in a large face, coloured by how good it is.
+// "95%" in a large face, coloured by how good it is.
 QString percentHtml(double fraction);
 
 } // namespace vantrel::ui::telegramstyle

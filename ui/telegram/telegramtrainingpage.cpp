@@ -28,6 +28,9 @@ TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *pa
     m_tabs->addTab(m_drill, QStringLiteral("电码报（抄码、译电）"));
     m_tabs->addTab(m_cards, QStringLiteral("电码卡片"));
     layout->addWidget(m_tabs);
+    // The page's main control is that of the tab on show.
+    setFocusProxy(m_drill);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { setFocusProxy(m_tabs->currentWidget()); });
 
     const auto followSettings = [this] {
         const training::TrainingSettings &s = m_context.settings();

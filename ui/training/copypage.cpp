@@ -3,6 +3,7 @@
 
 #include "kit/jcbutton.h"
 #include "koch.h"
+#include "kit/textbox.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,7 +192,7 @@ void CopyPage::buildControls()
     m_status->setFont(chineseFont(11));
     outer->addWidget(m_status);
 
-    m_copy = new QPlainTextEdit(this);
+    m_copy = new PasteSafeTextEdit(this);
     m_copy->setObjectName(QStringLiteral("copyEdit"));
     m_copy->setFont(copyFont(20));
     m_copy->setPlaceholderText(QStringLiteral("听到什么就打什么，空格可有可无。按 Enter 开始。"));
@@ -198,6 +200,8 @@ void CopyPage::buildControls()
     m_copy->setTabChangesFocus(true);
     m_copy->installEventFilter(this);
     outer->addWidget(m_copy, 2);
+    // The page's main control: Enter there starts, and the copy is typed there.
+    setFocusProxy(m_copy);
 
     auto *buttons = new QHBoxLayout;
     m_startButton = createActionButton(this, QStringLiteral("startButton"), QStringLiteral("开始（Enter）"),
@@ -236,6 +240,8 @@ void CopyPage::buildControls()
     m_comparison->setObjectName(QStringLiteral("comparisonView"));
     m_comparison->setFont(copyFont(16));
     m_comparison->setFocusPolicy(Qt::NoFocus);
+    // The comparison is laid out again for the width the window is given.
+    m_comparison->installEventFilter(this);
     right->addWidget(m_comparison, 1);
     m_details = new QLabel(result);
     m_details->setObjectName(QStringLiteral("detailsLabel"));
@@ -546,13 +552,13 @@ void CopyPage::stop()
 
 void CopyPage::showResult(bool passed)
 {
-    m_accuracy->setText(QStringLiteral("%1%").arg(qRound(m_score.accuracy * 100)));
+    m_accuracy->setText(percentText(m_score.accuracy));
     m_accuracy->setStyleSheet(
         QStringLiteral("color: %1;")
             .arg((m_score.accuracy >= training::kPassingAccuracy ? trainingColor(TrainingColor::MeadowDark)
                                                                  : trainingColor(TrainingColor::Ink))
                      .name()));
-    m_comparison->setHtml(comparisonHtml(m_score));
+    m_comparison->setHtml(comparisonHtml(m_score, comparisonColumns()));
 
     QStringList weak;
     QList<std::pair<QString, training::CharacterCount>> counts;
@@ -605,14 +611,57 @@ QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPe
                       .arg(color, bold ? QStringLiteral("font-weight:bold;") : QString(), out);
         return out;
     };
-    for (qsizetype from = 0; from < score.alignment.size(); from += columnsPerLine) {
+    const auto columnWidth = [&](qsizetype i) {
+        const training::AlignedSign &c = score.alignment.at(i);
+        return std::max(
+            {training::displaySign(c.sent).size(), training::displaySign(c.copied).size(), qsizetype(1)});
+    };
+    // The groups as they were sent: [from, to) and their width in columns.
+    struct Group {
+        qsizetype from, to, width;
+    };
+    QList<Group> groups;
+    for (qsizetype i = 0; i < score.alignment.size(); ++i) {
+        if (groups.isEmpty() || score.alignment.at(i).wordStart)
+            groups.append({i, i, 0});
+        groups.last().to = i + 1;
+        groups.last().width += columnWidth(i);
+    }
+    // The lines break between groups, each line holding as many whole groups
+    // as fit; only a group longer than a whole line is cut, where it fills
+    // the line.
+    QList<std::pair<qsizetype, qsizetype>> lines; // [from, to)
+    qsizetype lineFrom = 0, lineWidth = 0;
+    const auto endLine = [&](qsizetype at) {
+        if (at > lineFrom)
+            lines.append({lineFrom, at});
+        lineFrom = at;
+        lineWidth = 0;
+    };
+    for (const Group &g : std::as_const(groups)) {
+        if (lineWidth > 0 && lineWidth + 1 + g.width > columnsPerLine)
+            endLine(g.from);
+        if (g.width <= columnsPerLine) {
+            lineWidth += (lineWidth > 0 ? 1 : 0) + g.width;
+            continue;
+        }
+        for (qsizetype i = g.from; i < g.to; ++i) {
+            const qsizetype w = columnWidth(i);
+            if (lineWidth > 0 && lineWidth + w > columnsPerLine)
+                endLine(i);
+            lineWidth += w;
+        }
+    }
+    endLine(score.alignment.size());
+
+    for (const auto &[from, to] : std::as_const(lines)) {
         QString sentLine = QStringLiteral("发 ");
         QString copiedLine = QStringLiteral("抄 ");
-        for (qsizetype i = from; i < std::min(score.alignment.size(), from + columnsPerLine); ++i) {
+        for (qsizetype i = from; i < to; ++i) {
             const training::AlignedSign &c = score.alignment.at(i);
             const QString s = training::displaySign(c.sent);
             const QString k = training::displaySign(c.copied);
-            const int w = int(std::max({s.size(), k.size(), qsizetype(1)}));
+            const int w = int(columnWidth(i));
             if (c.wordStart && i > from) {
                 sentLine += QStringLiteral("&nbsp;");
                 copiedLine += QStringLiteral("&nbsp;");
@@ -646,8 +695,19 @@ QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPe
     return html;
 }
 
+int CopyPage::comparisonColumns() const
+{
+    const QFontMetrics metrics(copyFont(16));
+    const int usable = m_comparison->viewport()->width() - 2 * int(m_comparison->document()->documentMargin())
+        - metrics.horizontalAdvance(QStringLiteral("发 ")) - metrics.horizontalAdvance(QLatin1Char('M'));
+    return std::max(8, usable / std::max(1, metrics.horizontalAdvance(QLatin1Char('M'))));
+}
+
 bool CopyPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_comparison && event->type() == QEvent::Resize && !m_score.alignment.isEmpty()
+        && !m_comparison->document()->isEmpty())
+        m_comparison->setHtml(comparisonHtml(m_score, comparisonColumns()));
     if (watched == m_copy && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -80,6 +80,8 @@ private:
     void soundFinished();
     void showResult(bool passed);
     bool prepareText(QString *text);
+    // How many signs a line of the comparison view holds at its width.
+    int comparisonColumns() const;
 
     TrainingContext &m_context;
     TrainingSound *m_sound;

@@ -3,6 +3,7 @@
 
 #include "trainingcommon/trainingstyle.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,6 +71,8 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
 
     QFont signFont = copyFont(15);
     signFont.setBold(true);
+    const QFontMetrics signMetrics(signFont);
+    double labelsEnd = 0; // where the last sign drawn ends
     for (std::size_t i = 0; i < m_marks.size(); ++i) {
         const ReadMark &m = m_marks[i];
         const double left = x(m.mark.downMs);
@@ -81,16 +84,37 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(off ? trainingColor(TrainingColor::Wrong) : trainingColor(TrainingColor::Sky).darker(130));
         p.drawRoundedRect(QRectF(left, barTop, std::max(1.5, m.mark.length() * pxPerMs), barHeight), 2, 2);
+        // The outline of the ideal length stops short of the next mark: a
+        // dash keyed short would otherwise lay its outline over the next
+        // one's. An outline cut short is left open at its end.
+        double idealWidth = idealDots * m_dotMs * pxPerMs;
+        bool cut = false;
+        if (i + 1 < m_marks.size()) {
+            const double room = x(m_marks[i + 1].mark.downMs) - left - 2;
+            if (idealWidth > room) {
+                idealWidth = std::max(1.0, room);
+                cut = true;
+            }
+        }
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5));
-        p.drawRect(QRectF(left, idealTop, idealDots * m_dotMs * pxPerMs, idealHeight));
-        // The sign over the first mark of each character.
+        if (cut) {
+            p.drawPolyline(QPolygonF{QPointF(left + idealWidth, idealTop), QPointF(left, idealTop),
+                                     QPointF(left, idealTop + idealHeight),
+                                     QPointF(left + idealWidth, idealTop + idealHeight)});
+        } else {
+            p.drawRect(QRectF(left, idealTop, idealWidth, idealHeight));
+        }
+        // The sign over the first mark of each character, kept whole inside
+        // the strip when its mark starts beyond the left edge.
         if (m.character < qsizetype(m_characters.size())) {
             const ReadCharacter &c = m_characters[std::size_t(m.character)];
             if (c.firstMark == m_offset + qsizetype(i)) {
+                const double at = std::max({left, 4.0, labelsEnd + 2});
                 p.setFont(signFont);
                 p.setPen(trainingColor(TrainingColor::Ink));
-                p.drawText(QPointF(left, barTop - 8), c.text);
+                p.drawText(QPointF(at, barTop - 8), c.text);
+                labelsEnd = at + signMetrics.horizontalAdvance(c.text);
             }
         }
     }

@@ -274,10 +274,10 @@ void ProgressPage::refresh()
         qint64 ms = 0;
         for (const training::ExerciseRecord &e : list)
             ms += e.durationMs;
-        m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3%。")
+        m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
                                .arg(list.size())
                                .arg(qRound(ms / 60000.0))
-                               .arg(qRound(list.last().accuracy * 100)));
+                               .arg(percentText(list.last().accuracy)));
     }
     for (Chart &c : m_charts) {
         QChart *old = c.view->chart();

@@ -16,10 +16,12 @@ namespace vantrel::ui {
 
 namespace {
 
+// Exercises numbered from 1, with half a step of room at either end so that
+// a first or only point is not drawn on the axis.
 QValueAxis *exerciseAxis(qsizetype count)
 {
-    const double last = std::max<double>(2, double(count));
-    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 1, last);
+    const double last = std::max<double>(1, double(count));
+    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
     x->setTickAnchor(1);
@@ -40,8 +42,8 @@ QLineSeries *level(const QString &name, double value, qsizetype count)
     auto *s = new QLineSeries;
     s->setName(name);
     s->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine));
-    s->append(1, value);
-    s->append(std::max<double>(2, double(count)), value);
+    s->append(0.5, value);
+    s->append(std::max<double>(1, double(count)) + 0.5, value);
     return s;
 }
 

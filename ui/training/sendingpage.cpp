@@ -125,6 +125,9 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_sound(new TrainingSound(this))
 {
     setObjectName(QStringLiteral("sendingPage"));
+    // The page itself is the key: it holds the focus, as no control on it
+    // may take Space or Enter for a click.
+    setFocusPolicy(Qt::StrongFocus);
     m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
     m_textSource = [this](Drill drill) { return drillMaterial(drill); };
     m_sidetone = [](bool down) {
@@ -213,6 +216,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
     work->addWidget(m_decodedLabel, 1);
     auto *keyColumn = new QVBoxLayout;
+    // The hint stands clear of the picture above it.
+    keyColumn->setSpacing(8);
     m_keyPicture = new StraightKeyPicture(this);
     m_keyPicture->setFixedSize(170, 96);
     keyColumn->addWidget(m_keyPicture);
@@ -719,7 +724,7 @@ void SendingPage::finish()
         // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
         const QString expected = readBack(m_target);
         exercise.accuracy = training::scoreCopy(expected, exercise.decoded).accuracy;
-        m_accuracyLabel->setText(QStringLiteral("准确率 %1%").arg(std::lround(exercise.accuracy * 100)));
+        m_accuracyLabel->setText(QStringLiteral("准确率 %1").arg(percentText(exercise.accuracy)));
         if (drill() == Drill::Echo) {
             const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
             m_targetLabel->setText((right ? QStringLiteral("<span style='color:%1'>对了！</span> ")

@@ -44,6 +44,11 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
                                   QRect(0, 0, 80, 26), 11);
     m_listen->setMinimumSize(m_listen->size());
     pitchRow->addWidget(m_listen);
+    m_listenStatus = new QLabel(tone);
+    m_listenStatus->setObjectName(QStringLiteral("listenStatus"));
+    m_listenStatus->setStyleSheet(
+        QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::MeadowDark).name()));
+    pitchRow->addWidget(m_listenStatus);
     pitchRow->addStretch(1);
     form->addRow(QStringLiteral("音调"), pitchRow);
 
@@ -107,7 +112,9 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     connect(m_noise, &QCheckBox::toggled, this, &SettingsPage::store);
     connect(m_noiseSnr, &QDoubleSpinBox::valueChanged, this, &SettingsPage::store);
     connect(m_fading, &QCheckBox::toggled, this, &SettingsPage::store);
-    connect(m_listen, &JcButton::clicked, this, &SettingsPage::listen);
+    connect(m_listen, &JcButton::clicked, this,
+            [this] { m_sound->isPlaying() ? stopListening() : listen(); });
+    connect(m_sound, &TrainingSound::finished, this, &SettingsPage::stopListening);
 }
 
 void SettingsPage::load()
@@ -149,6 +156,15 @@ void SettingsPage::listen()
     const morse::KeyingPlan plan =
         morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
     m_sound->play(plan, trainingTone(s), 0);
+    m_listen->setText(QStringLiteral("停止"));
+    m_listenStatus->setText(QStringLiteral("♪ 正在播放 vvv…"));
+}
+
+void SettingsPage::stopListening()
+{
+    m_sound->stop();
+    m_listen->setText(QStringLiteral("试听"));
+    m_listenStatus->clear();
 }
 
 } // namespace vantrel::ui

@@ -23,8 +23,10 @@ class SettingsPage : public QWidget {
 public:
     explicit SettingsPage(TrainingContext &context, QWidget *parent = nullptr);
 
-    // Plays a short sample with the current tone.
+    // Plays a short sample with the current tone; the button stops it, and
+    // a line beside it says it is playing.
     void listen();
+    void stopListening();
 
 private:
     void load();
@@ -41,6 +43,7 @@ private:
     QDoubleSpinBox *m_noiseSnr;
     QCheckBox *m_fading;
     JcButton *m_listen;
+    QLabel *m_listenStatus;
 };
 
 } // namespace vantrel::ui

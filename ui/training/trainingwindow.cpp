@@ -14,21 +14,32 @@
 #include "trainingcommon/trainingstyle.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel::ui {
 
 namespace {
 
-// 900 × 620 pixels.
+// 900 × 620 pixels, the size it opens with.
 constexpr int kWidthTwips = 13500;
 constexpr int kHeightTwips = 9300;
 constexpr int kTitleHeight = 36;
 constexpr int kNavigationWidth = 96;
+
+const QString kSizeKey = QStringLiteral("trainingWindow/size");
 
 struct Entry {
     const char *label;
@@ -68,21 +79,39 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
 {
     setObjectName(QStringLiteral("trainingWindow"));
     setWindowTitle(QStringLiteral("训练中心"));
+    // Every control without a face of its own: the sans-serif CJK face.
+    setFont(chineseFont(10.5));
+    setResizable(kMinimumSize);
 
+    auto *outer = new QVBoxLayout(this);
+    // Bare background at the edges, where the window is resized.
+    outer->setContentsMargins(kResizeBand, 0, kResizeBand, kResizeBand);
+    outer->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(9, 0, 0, 0);
+    titleRow->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("训练中心"), this);
     title->setObjectName(QStringLiteral("titleLabel"));
-    title->setGeometry(14, 0, 300, kTitleHeight);
-    title->setFont(layoutFont(QStringLiteral("楷体"), 15));
+    title->setFixedHeight(kTitleHeight);
+    title->setFont(chineseFont(14, true));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
     // The title is part of the top strip the window is dragged by.
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    for (JcButton *b : {addMinimizeButton(QStringLiteral("minimizeButton"), 0, 0, 375, 360),
+                        addCloseButton(QStringLiteral("closeButton"), 0, 0, 375, 375)}) {
+        b->setFixedSize(b->size());
+        titleRow->addWidget(b, 0, Qt::AlignTop);
+    }
+    outer->addLayout(titleRow);
 
-    addMinimizeButton(QStringLiteral("minimizeButton"), kWidthTwips - 750, 0, 375, 360);
-    addCloseButton(QStringLiteral("closeButton"), kWidthTwips - 375, 0, 375, 375);
-
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
     auto *navigation = new QWidget(this);
     navigation->setObjectName(QStringLiteral("navigation"));
-    navigation->setGeometry(0, kTitleHeight, kNavigationWidth, height() - kTitleHeight);
+    navigation->setFixedWidth(kNavigationWidth);
     navigation->setAttribute(Qt::WA_StyledBackground);
     navigation->setStyleSheet(navigationStyleSheet());
     auto *navLayout = new QVBoxLayout(navigation);
@@ -90,10 +119,22 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     navLayout->setSpacing(6);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
+    body->addWidget(navigation);
 
-    m_stack = new QStackedWidget(this);
+    // A page that needs more room than the window has scrolls rather than
+    // being cut off.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_stack = new QStackedWidget;
     m_stack->setObjectName(QStringLiteral("pages"));
-    m_stack->setGeometry(kNavigationWidth, kTitleHeight, width() - kNavigationWidth, height() - kTitleHeight);
+    scroll->setWidget(m_stack);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_stack->setAutoFillBackground(false);
+    body->addWidget(scroll, 1);
+    outer->addLayout(body, 1);
 
     for (int i = 0; i < kTrainingPageCount; ++i) {
         auto *button = new QToolButton(navigation);
@@ -103,7 +144,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
-        button->setFont(layoutFont(QStringLiteral("楷体"), 11));
+        button->setFont(chineseFont(10.5));
         button->setFixedSize(kNavigationWidth - 12, 72);
         button->setCursor(Qt::PointingHandCursor);
         group->addButton(button, i);
@@ -124,6 +165,9 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart, true);
     showPage(TrainingPage::Copy);
+
+    const QSize remembered = m_context->store().value(kSizeKey).toSize();
+    resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : kDefaultSize);
 }
 
 TrainingWindow::~TrainingWindow() = default;
@@ -143,6 +187,7 @@ void TrainingWindow::setPage(TrainingPage entry, QWidget *page)
     }
     if (current)
         m_stack->setCurrentWidget(page);
+    putTitleBarLastInTabOrder();
 }
 
 QWidget *TrainingWindow::page(TrainingPage entry) const
@@ -154,6 +199,87 @@ void TrainingWindow::showPage(TrainingPage entry)
 {
     m_buttons[size_t(entry)]->setChecked(true);
     m_stack->setCurrentWidget(m_pages[size_t(entry)]);
+    if (isVisible())
+        focusCurrentPage();
+}
+
+void TrainingWindow::focusCurrentPage()
+{
+    QWidget *page = m_stack->currentWidget();
+    if (!page)
+        return;
+    if (QWidget *main = page->focusProxy()) {
+        main->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A page that takes the keys itself.
+    if (page->focusPolicy() != Qt::NoFocus) {
+        page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            break;
+        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+void TrainingWindow::placeOnScreen(QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setScreen(screen);
+    const QRect free = screen->availableGeometry();
+    QRect g(QPoint(0, 0), size().boundedTo(free.size()));
+    g.moveCenter(free.center());
+    m_placing = true;
+    setMinimumSize(kMinimumSize.boundedTo(free.size()));
+    setGeometry(g);
+    m_placing = false;
+}
+
+void TrainingWindow::fitIntoScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect free = s->availableGeometry();
+    QRect g = geometry();
+    if (free.contains(g))
+        return;
+    g.setSize(g.size().boundedTo(free.size()));
+    g.moveLeft(std::clamp(g.left(), free.left(), free.right() + 1 - g.width()));
+    g.moveTop(std::clamp(g.top(), free.top(), free.bottom() + 1 - g.height()));
+    m_placing = true;
+    setMinimumSize(kMinimumSize.boundedTo(free.size()));
+    setGeometry(g);
+    m_placing = false;
+}
+
+void TrainingWindow::resizeEvent(QResizeEvent *event)
+{
+    FramelessWindow::resizeEvent(event);
+    // The size the learner chose, not one the screen forced on the window.
+    if (isVisible() && !m_placing)
+        m_context->store().setValue(kSizeKey, size());
+}
+
+void TrainingWindow::showEvent(QShowEvent *event)
+{
+    FramelessWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Pages and charts added since the window was made come before the
+    // title bar too.
+    putTitleBarLastInTabOrder();
+    fitIntoScreen();
+    focusCurrentPage();
 }
 
 TrainingPage TrainingWindow::currentPage() const

@@ -9,6 +9,7 @@
 #include <array>
 
 class QAbstractButton;
+class QScreen;
 class QSettings;
 class QStackedWidget;
 
@@ -48,8 +49,27 @@ public:
 
     static QString entryLabel(TrainingPage entry);
 
+    // The size the window opens with when none is remembered, and the least
+    // it can be made (both less on a screen smaller than that).
+    static constexpr QSize kDefaultSize{900, 620};
+    static constexpr QSize kMinimumSize{760, 520};
+    // Puts the window on `screen` (null: the primary one) at its remembered
+    // size, whole within the screen's free area, and centred there.
+    void placeOnScreen(QScreen *screen);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     static QWidget *placeholderPage(TrainingPage entry);
+    // The focus on the current page's main control: the widget it hands its
+    // focus to, or else its first control Tab reaches.
+    void focusCurrentPage();
+    // Keeps the window whole on the screen it is on, smaller if need be.
+    void fitIntoScreen();
+
+    bool m_placing = false;
 
     TrainingContext *m_context;
     QStackedWidget *m_stack;

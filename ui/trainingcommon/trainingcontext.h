@@ -26,6 +26,8 @@ public:
     vantrel::Notifier &notifier() { return m_notifier; }
     training::ProgressDatabase &database() { return m_database; }
     const training::TrainingSettings &settings() const { return m_settings; }
+    // Where the settings are kept, for what the window itself remembers.
+    QSettings &store() { return *m_store; }
     // Stores changed settings and tells the pages.
     void setSettings(const training::TrainingSettings &settings);
 

@@ -6,6 +6,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantrel::ui {
 
 QColor trainingColor(TrainingColor c)
@@ -25,13 +28,21 @@ QColor trainingColor(TrainingColor c)
 
 QFont chineseFont(qreal pointSize, bool bold)
 {
-    return layoutFont(QStringLiteral("宋体"), pointSize, bold);
+    QFont f;
+    // Noto Sans CJK comes with the program's package; the others are what a
+    // machine without it most likely has.
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                   QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
 }
 
 QFont copyFont(int pixelSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("AR PL UMing CN"),
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans CJK SC"),
                    QStringLiteral("WenQuanYi Micro Hei")});
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(pixelSize);
@@ -68,6 +79,12 @@ QString clockText(qint64 ms)
     return QStringLiteral("%1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString percentText(double fraction)
+{
+    // The small allowance keeps 0.29 * 100 = 28.999… at 29.
+    return QStringLiteral("%1%").arg(qint64(std::floor(std::max(0.0, fraction) * 100 + 1e-9)));
 }
 
 } // namespace vantrel::ui

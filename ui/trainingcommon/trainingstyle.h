@@ -9,7 +9,8 @@ class QLabel;
 class QWidget;
 
 // The look of the training window, taken from the main menu's banner: its
-// sky blue and meadow green, its dark ink, grey windows.
+// sky blue and meadow green, its dark ink, grey windows; a sans-serif CJK
+// face, easier to read on screen than the tool windows' Song and Kai.
 namespace vantrel::ui {
 
 enum class TrainingColor {
@@ -25,7 +26,7 @@ enum class TrainingColor {
 
 QColor trainingColor(TrainingColor c);
 
-// Chinese text in the window's Song face.
+// Chinese text in the window's sans-serif face.
 QFont chineseFont(qreal pointSize, bool bold = false);
 // What the learner reads and types: a Latin face that tells l/1/I and 0/O
 // apart, with Chinese after it.
@@ -40,5 +41,8 @@ QString navigationStyleSheet();
 QString speedText(double wpm);
 // mm:ss
 QString clockText(qint64 ms);
+// A share as a whole percentage, "93%", rounded down so that a score just
+// short of a pass mark never reads as the mark itself.
+QString percentText(double fraction);
 
 } // namespace vantrel::ui

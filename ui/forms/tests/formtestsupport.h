@@ -66,6 +66,20 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
         return dragging;
     }
+    // The face a control is laid out in. A box typed into sets its text in
+    // the Latin face that tells l/1/I and 0/O apart, the layout's face after
+    // it for the rest.
+    static QString layoutFamily(const QWidget *w)
+    {
+        const QStringList families = w->font().families();
+        const bool typedInto = qobject_cast<const QLineEdit *>(w)
+            || (qobject_cast<const QComboBox *>(w) && static_cast<const QComboBox *>(w)->isEditable());
+        if (!typedInto)
+            return w->font().family();
+        if (families.value(0) != QStringLiteral("DejaVu Sans Mono"))
+            return QStringLiteral("(not the readable Latin face first: %1)").arg(families.join(u','));
+        return families.value(1);
+    }
     // What a control shows as its caption: a button's or label's text, a
     // group's title, a single-line box's or a combo box's current text.
     static QString controlText(const QWidget *w)
@@ -108,7 +122,7 @@ protected:
                  vantrel::ui::twipsRect(twipsBox.x(), twipsBox.y(), twipsBox.width(), twipsBox.height()));
         QCOMPARE(controlText(w), caption);
         const QFont expected = family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points);
-        QCOMPARE(w->font().family(), expected.family());
+        QCOMPARE(layoutFamily(w), expected.family());
         QCOMPARE(w->font().pointSizeF(), expected.pointSizeF());
         if (auto *b = qobject_cast<vantrel::ui::JcButton *>(w))
             QCOMPARE(b->buttonStyle(), style);

@@ -66,6 +66,8 @@ private slots:
     void windowManagerCloseExits();
     void keyboardPath_data();
     void keyboardPath();
+    void taskbarTitles_data();
+    void taskbarTitles();
     void dragsByBannerOnly_data();
     void dragsByBannerOnly();
 
@@ -92,28 +94,35 @@ static QStringList tabPath(QWidget *window, QWidget *first)
 // Each window: the focus when shown, and Tab's path through it in reading
 // order with the title-bar buttons last. A window reopened after its close
 // button took the focus gives it back to its first box, so Enter cannot
-// close it again.
+// close it again; so does one closed with the mouse while a button of its own
+// held the focus, so that the keys typed next are not lost on that button.
 void TestForm1::keyboardPath_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("lastUsed");
     QTest::newRow("translator") << 2 << QStringList{"dm",       "zw",        "jcbutton4", "jcbutton5",
                                                     "d1",       "g1",        "j1",        "O1",
                                                     "Option2",  "jcbutton1", "jcbutton2", "jcbutton3",
                                                     "jcbutton6"}
-                                << "jcbutton3";
+                                << "jcbutton3"
+                                << "jcbutton4"; // 清空电码栏
     QTest::newRow("ciphers") << 3 << QStringList{"t1",        "t2",        "O1",        "O2", "O3",
                                                  "t3",        "jcbutton3", "jcbutton2", "t4", "jcbutton4",
                                                  "jcbutton5", "jcbutton6", "jcbutton1"}
-                             << "jcbutton1";
+                             << "jcbutton1"
+                             << "jcbutton5"; // 维热纳尔方阵解密
     QTest::newRow("telegraph") << 5 << QStringList{"T1",        "T2",        "jcbutton2", "jcbutton3",
                                                    "jcbutton4", "jcbutton6", "jcbutton1"}
-                               << "jcbutton1";
-    QTest::newRow("article") << 6 << QStringList{"Text1", "jcbutton6", "jcbutton1"} << "jcbutton1";
+                               << "jcbutton1"
+                               << "jcbutton2"; // 中文电码转中文
+    QTest::newRow("article") << 6 << QStringList{"Text1", "jcbutton6", "jcbutton1"} << "jcbutton1"
+                             << "jcbutton6";
     QTest::newRow("practice") << 7 << QStringList{"T1", "T2", "j1", "jcbutton6", "jcbutton1", "C2",
                                                   "O4", "O5", "O1", "O2",        "O3",        "Check1"}
-                              << "jcbutton1";
+                              << "jcbutton1"
+                              << "O2";
 }
 
 void TestForm1::keyboardPath()
@@ -121,6 +130,7 @@ void TestForm1::keyboardPath()
     QFETCH(int, form);
     QFETCH(QStringList, path);
     QFETCH(QString, close);
+    QFETCH(QString, lastUsed);
     Form1 menu(m_notifier);
     auto *window = menu.showForm(form);
     QWidget *first = window->focusWidget();
@@ -136,6 +146,39 @@ void TestForm1::keyboardPath()
     QVERIFY(!window->isVisible());
     menu.showForm(form);
     QCOMPARE(window->focusWidget(), first);
+
+    auto *used = window->findChild<QWidget *>(lastUsed);
+    QVERIFY(used);
+    used->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(window->focusWidget(), used);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    menu.showForm(form);
+    QCOMPARE(window->focusWidget(), first);
+}
+
+// On the task bar each tool window says what it is; its object name, by
+// which the program knows it, stays.
+void TestForm1::taskbarTitles_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("translator") << 2 << QStringLiteral("电码翻译");
+    QTest::newRow("ciphers") << 3 << QStringLiteral("密文加解密");
+    QTest::newRow("author") << 4 << QStringLiteral("作者");
+    QTest::newRow("telegraph") << 5 << QStringLiteral("千字码翻译");
+    QTest::newRow("article") << 6 << QStringLiteral("摩尔斯电码简介");
+    QTest::newRow("practice") << 7 << QStringLiteral("收发报练习");
+}
+
+void TestForm1::taskbarTitles()
+{
+    QFETCH(int, form);
+    QFETCH(QString, title);
+    Form1 menu(m_notifier);
+    QWidget *window = menu.showForm(form);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->objectName(), QStringLiteral("Form%1").arg(form));
 }
 
 void TestForm1::initTestCase()

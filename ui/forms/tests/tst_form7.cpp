@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(controlText(w), caption);
         const QFont expected =
             family.isEmpty() ? m_form->font() : vantrel::ui::layoutFont(family, points, bold);
-        QCOMPARE(w->font().family(), expected.family());
+        QCOMPARE(layoutFamily(w), expected.family());
         QCOMPARE(w->font().pointSizeF(), expected.pointSizeF());
         QCOMPARE(w->font().bold(), expected.bold());
     }

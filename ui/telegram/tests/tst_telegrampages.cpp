@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(copyScore.accuracy, 1.0);
         QCOMPARE(translationScore.accuracy, 0.75);
         QCOMPARE(translationScore.missed, QStringList{QStringLiteral("码")});
-        QVERIFY(child<QLabel>(&page, "telegramCopyScore")->text().contains(QStringLiteral("100 %")));
-        QVERIFY(child<QLabel>(&page, "telegramTranslationScore")->text().contains(QStringLiteral("75 %")));
+        QVERIFY(child<QLabel>(&page, "telegramCopyScore")->text().contains(QStringLiteral("100%")));
+        QVERIFY(child<QLabel>(&page, "telegramTranslationScore")->text().contains(QStringLiteral("75%")));
         QVERIFY(child<QLabel>(&page, "telegramMissed")->text().contains(QStringLiteral("码")));
         const QString comparison = child<QTextBrowser>(&page, "telegramComparison")->toPlainText();
         QVERIFY2(comparison.contains(QStringLiteral("4316")) && comparison.contains(QStringLiteral("马"))
@@ -244,9 +244,11 @@ private slots:
 
         pressEnter(&page);
         QCOMPARE(page.stage(), CodeCardsPage::Stage::Asking);
-        // The most common character, its code shown while the card is new.
+        // The most common character; nothing on the page gives its code away
+        // before the learner has answered.
         QCOMPARE(child<QLabel>(&page, "cardsQuestion")->text(), QStringLiteral("一"));
-        QCOMPARE(child<QLabel>(&page, "cardsHint")->text(), QStringLiteral("新卡，先记住：0001"));
+        for (const QLabel *label : page.findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains(QStringLiteral("0001")), qPrintable(label->objectName()));
         auto *answer = child<QLineEdit>(&page, "cardsAnswer");
         QCOMPARE(page.focusWidget(), answer);
         QTest::keyClicks(answer, QStringLiteral("0001"));

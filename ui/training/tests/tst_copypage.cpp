@@ -10,6 +10,7 @@
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -125,7 +126,7 @@ private slots:
                     ->toHtml()
                     .contains(QStringLiteral("#c01c1c")));
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("accuracyLabel"))->text(),
-                 QStringLiteral("%1%").arg(qRound(m_page->lastScore().accuracy * 100)));
+                 percentText(m_page->lastScore().accuracy));
 
         // Passed: the next lesson is offered and taken.
         auto *next = m_page->findChild<JcButton *>(QStringLiteral("nextLessonButton"));
@@ -169,6 +170,25 @@ private slots:
         QVERIFY(m_window->context().database().exercises().isEmpty());
     }
 
+    // Every page writes a share the same way, rounded down so that a score
+    // just short of the pass mark never reads as the mark.
+    void percentWrittenOneWay_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("93") << 0.93 << QStringLiteral("93%");
+        QTest::newRow("just short of the mark") << 0.8999 << QStringLiteral("89%");
+        QTest::newRow("0.29 is not 28") << 0.29 << QStringLiteral("29%");
+        QTest::newRow("all") << 1.0 << QStringLiteral("100%");
+        QTest::newRow("none") << 0.0 << QStringLiteral("0%");
+    }
+    void percentWrittenOneWay()
+    {
+        QFETCH(double, fraction);
+        QFETCH(QString, text);
+        QCOMPARE(percentText(fraction), text);
+    }
+
     void headCopyWaitsForTheEnd()
     {
         TrainingSettings s = m_window->context().settings();
@@ -178,7 +198,9 @@ private slots:
         QVERIFY(copyBox()->isReadOnly());
         soundEnds();
         QVERIFY(!copyBox()->isReadOnly());
-        QVERIFY(copyBox()->hasFocus() || !QApplication::focusWidget());
+        // The window is active, so the copy box must hold the focus itself.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(QApplication::focusWidget(), copyBox());
     }
 
     void aFileThatCannotBeReadIsReported()

@@ -1,25 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The training window: its place in the main menu, its navigation, the page
 // slots that other practice pages fill, and the progress charts following
-// the progress file.
+// the progress file; and no box of any window the menu opens crashes on a
+// paste with nothing to paste.
 
 #include "forms/form1.h"
 #include "kit/jcbutton.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
+#include "kit/textbox.h"
 #include "training/progresspage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +44,8 @@ class TestTrainingWindow : public QObject {
     QTemporaryDir m_dir;
     vantrel::RecordingNotifier m_notifier;
     std::vector<std::unique_ptr<QSettings>> m_stores;
+    // The menu with every window it opens, for the paste sweep.
+    std::unique_ptr<Form1> m_menu;
 
     TrainingWindow *newWindow(const char *name)
     {
@@ -42,6 +55,45 @@ class TestTrainingWindow : public QObject {
             std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat));
         return new TrainingWindow(m_notifier, folder + QStringLiteral("/progress.sqlite"),
                                   m_stores.back().get());
+    }
+
+    // Every window the menu opens, the training window included.
+    QList<QWidget *> allWindows()
+    {
+        if (!m_menu) {
+            m_menu = std::make_unique<Form1>(m_notifier);
+            for (int n = 2; n <= 7; ++n)
+                m_menu->showForm(n);
+            m_menu->showTrainingWindow();
+        }
+        QList<QWidget *> windows{m_menu.get(), m_menu->trainingWindow()};
+        for (int n = 2; n <= 7; ++n)
+            windows << m_menu->form(n);
+        return windows;
+    }
+    // The boxes of a window a learner can type or paste into: multi-line
+    // boxes (also those read-only between exercises), single-line boxes and
+    // spin boxes, whose own line edit is counted with them.
+    static QList<QWidget *> editableBoxes(QWidget *window)
+    {
+        QList<QWidget *> boxes;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+                boxes << w;
+            else if (auto *line = qobject_cast<QLineEdit *>(w); line && !line->isReadOnly()
+                     && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                     && !qobject_cast<QComboBox *>(w->parentWidget()))
+                boxes << w;
+        }
+        return boxes;
+    }
+    static QString textOf(QWidget *box)
+    {
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(box))
+            return edit->toPlainText();
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
+            return spin->text();
+        return static_cast<QLineEdit *>(box)->text();
     }
 
 private slots:
@@ -161,6 +213,190 @@ private slots:
         QCOMPARE(builds, 2);
         QVERIFY2(m_notifier.messages.isEmpty(), qPrintable(m_notifier.messages.value(0).text));
     }
+
+    // However small the screen, the window opens whole on it, a little
+    // smaller if need be; the size the learner gives it is kept for next
+    // time, a size the screen forced on it is not.
+    void opensWholeAndRemembersItsSize()
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect free = screen->availableGeometry();
+        std::unique_ptr<TrainingWindow> window(newWindow("size"));
+        QVERIFY(window->minimumSize() != window->maximumSize());
+        window->placeOnScreen(screen);
+        window->show();
+        QVERIFY2(free.contains(window->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())));
+        QVERIFY(window->minimumSize().width() <= free.width());
+        QVERIFY(window->minimumSize().height() <= free.height());
+        // The offscreen test screen is smaller than the size the window
+        // would open with, which it has not forgotten.
+        const QSize forced = window->size();
+        QVERIFY(forced != TrainingWindow::kDefaultSize);
+
+        const QSize chosen = TrainingWindow::kMinimumSize.boundedTo(free.size()) + QSize(10, 10);
+        window->resize(chosen);
+        window.reset();
+        std::unique_ptr<TrainingWindow> again(newWindow("size"));
+        QCOMPARE(again->size(), chosen);
+        again->placeOnScreen(screen);
+        QCOMPARE(again->size(), chosen);
+        QVERIFY(free.contains(again->geometry()));
+
+        // Shown again after it was moved half off the screen, it comes back.
+        again->show();
+        again->hide();
+        again->move(free.right() - 40, free.bottom() - 40);
+        again->show();
+        QVERIFY(free.contains(again->geometry()));
+    }
+
+    // Borderless, the window is resized by its edges as by a frame, never
+    // below its least size.
+    void resizedByItsEdges()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("edges"));
+        window->placeOnScreen(QGuiApplication::primaryScreen());
+        window->resize(window->minimumSize() + QSize(30, 30));
+        window->show();
+        QWidget *right = nullptr;
+        QWidget *bottom = nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("resizeEdge"))) {
+            if (w->width() < w->height() && w->x() > window->width() / 2)
+                right = w;
+            if (w->width() > w->height() && w->y() > window->height() / 2)
+                bottom = w;
+        }
+        QVERIFY(right && bottom);
+        QVERIFY(right->cursor().shape() == Qt::SizeHorCursor);
+        const auto drag = [](QWidget *edge, QPoint by) {
+            const QPoint at(2, 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, edge->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, {});
+            QApplication::sendEvent(edge, &press);
+            QMouseEvent move(QEvent::MouseMove, at + by, edge->mapToGlobal(at) + by, Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(edge, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, at + by, edge->mapToGlobal(at) + by,
+                                Qt::LeftButton, Qt::NoButton, {});
+            QApplication::sendEvent(edge, &release);
+        };
+        const QRect before = window->geometry();
+        drag(right, QPoint(-20, 0));
+        QCOMPARE(window->width(), before.width() - 20);
+        QCOMPARE(window->x(), before.x());
+        drag(right, QPoint(-200, 0));
+        QCOMPARE(window->width(), window->minimumWidth());
+        drag(bottom, QPoint(0, -200));
+        QCOMPARE(window->height(), window->minimumHeight());
+        QCOMPARE(window->y(), before.y());
+        QVERIFY(window->findChild<QSizeGrip *>());
+    }
+
+    // Opened or shown again, the window gives the focus to the current
+    // page's main control: Enter starts there and the copy is typed there.
+    // Tab reaches the title bar last.
+    void focusOnThePagesMainControl_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("copy") << int(TrainingPage::Copy) << QStringLiteral("copyEdit");
+        QTest::newRow("sending") << int(TrainingPage::Sending) << QStringLiteral("sendingPage");
+        QTest::newRow("telegram") << int(TrainingPage::Telegram) << QStringLiteral("telegramStart");
+        QTest::newRow("progress") << int(TrainingPage::Progress) << QStringLiteral("exportButton");
+        QTest::newRow("settings") << int(TrainingPage::Settings) << QStringLiteral("frequencyBox");
+    }
+    void focusOnThePagesMainControl()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, control);
+        std::unique_ptr<TrainingWindow> window(newWindow("focus"));
+        window->showPage(TrainingPage(entry));
+        window->show();
+        auto *expected = window->findChild<QWidget *>(control);
+        QVERIFY(expected);
+        const auto focused = [&] {
+            QWidget *f = window->focusWidget();
+            return f && (f == expected || expected->focusProxy() == f);
+        };
+        QVERIFY(focused());
+        // Elsewhere when closed, back on the main control when shown again.
+        window->findChild<QAbstractButton *>(QStringLiteral("closeButton"))->setFocus();
+        window->hide();
+        window->show();
+        QVERIFY(focused());
+
+        QStringList tabStops;
+        for (QWidget *w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(window.get()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                tabStops << w->objectName();
+        }
+        QVERIFY2(tabStops.size() > 2, qPrintable(tabStops.join(u' ')));
+        QCOMPARE(tabStops.mid(tabStops.size() - 2), (QStringList{"minimizeButton", "closeButton"}));
+    }
+
+    // With nothing copied anywhere, X11 reports a clipboard (and a mouse
+    // selection) holding no format at all: Ctrl+V or a middle click must
+    // then leave every box as it was.
+    void pasteWithNothingToPaste_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("selection");
+        int multiLine = 0;
+        for (QWidget *window : allWindows()) {
+            const QList<QWidget *> boxes = editableBoxes(window);
+            for (qsizetype i = 0; i < boxes.size(); ++i) {
+                multiLine += qobject_cast<QPlainTextEdit *>(boxes.at(i)) != nullptr;
+                for (const bool selection : {false, true})
+                    QTest::addRow("%s %s %s", qPrintable(window->objectName()),
+                                  qPrintable(boxes.at(i)->objectName()),
+                                  selection ? "selection" : "clipboard")
+                        << window->objectName() << int(i) << selection;
+            }
+        }
+        // The code, text, cipher, telegraph, article and practice boxes of
+        // the tool windows and the copy and telegram boxes of the training
+        // window are all in the sweep.
+        QVERIFY(multiLine >= 14);
+    }
+    void pasteWithNothingToPaste()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, index);
+        QFETCH(bool, selection);
+        QWidget *top = nullptr;
+        for (QWidget *w : allWindows())
+            top = w->objectName() == window ? w : top;
+        QVERIFY(top);
+        QWidget *box = editableBoxes(top).value(index);
+        QVERIFY(box);
+        // A multi-line box read-only between exercises is editable while one
+        // runs.
+        auto *multiLine = qobject_cast<QPlainTextEdit *>(box);
+        if (multiLine) {
+            QVERIFY(qobject_cast<PasteSafeTextEdit *>(multiLine));
+            multiLine->setReadOnly(false);
+        }
+        const QString before = textOf(box);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (selection) {
+            if (!clipboard->supportsSelection())
+                QSKIP("this window system has no mouse selection");
+            clipboard->setMimeData(new QMimeData, QClipboard::Selection);
+            QWidget *target = multiLine ? multiLine->viewport() : box;
+            QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(5, 5));
+        } else {
+            clipboard->setMimeData(new QMimeData);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(textOf(box), before);
+    }
+    void cleanupTestCase() { m_menu.reset(); }
 };
 
 QTEST_MAIN(TestTrainingWindow)
