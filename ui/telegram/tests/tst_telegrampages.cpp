@@ -107,8 +107,8 @@ private slots:
 
         // Two groups heard so far.
         sound.heard = qint64(sound.lastPlan.itemEnds[7]);
-        QTest::qWait(150);
-        QCOMPARE(child<QLabel>(&page, "telegramHeard")->text(), QStringLiteral("已播 2 / 4 组"));
+        // The page polls the engine on a timer: wait for it, however busy the machine.
+        QTRY_COMPARE(child<QLabel>(&page, "telegramHeard")->text(), QStringLiteral("已播 2 / 4 组"));
 
         QTest::keyClicks(copy, QStringLiteral("0022 2429 7193"));
         sound.finish();
