@@ -3,6 +3,7 @@
 // slots that other practice pages fill, and the progress charts following
 // the progress file.
 
+#include "appexit.h"
 #include "form1.h"
 #include "jcbutton.h"
 #include "progressdatabase.h"
@@ -160,6 +161,61 @@ private slots:
         QCOMPARE(points.first().y(), 100.0 * 5 / 6);
         QCOMPARE(builds, 2);
         QVERIFY2(m_notifier.messages.isEmpty(), qPrintable(m_notifier.messages.value(0).text));
+    }
+
+    // 备份进度 and 恢复进度: the backup taken from the page comes back, the
+    // charts follow, and the user hears where the old file went.
+    void backupAndRestoreFromTheProgressPage()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("backup"));
+        window->show();
+        window->showPage(TrainingPage::Progress);
+        ProgressPage *progress = window->progressPage();
+        QVERIFY(progress->findChild<QAbstractButton *>(QStringLiteral("backupButton")));
+        QVERIFY(progress->findChild<QAbstractButton *>(QStringLiteral("restoreButton")));
+        vantrel::training::ProgressDatabase &db = window->context().database();
+        const auto add = [&db](const char *copied) {
+            vantrel::training::ExerciseRecord e;
+            e.material = QStringLiteral("koch");
+            e.sentText = QStringLiteral("kmu");
+            e.copiedText = QString::fromLatin1(copied);
+            e.setScore(vantrel::training::scoreCopy(e.sentText, e.copiedText));
+            return db.addExercise(e).has_value();
+        };
+        QVERIFY(add("kmu"));
+        const QString backup = m_dir.filePath(QStringLiteral("backup-of-progress.sqlite"));
+        m_notifier.messages.clear();
+        QVERIFY(progress->backUp(backup));
+        QVERIFY(add("kmm"));
+        QVERIFY(progress->restore(backup));
+        QCOMPARE(db.exercises().size(), 1);
+        QVERIFY(progress->findChild<QLabel *>(QStringLiteral("summaryLabel"))
+                    ->text()
+                    .startsWith(QStringLiteral("共 1 次抄收练习")));
+        QCOMPARE(m_notifier.messages.size(), 2);
+        QVERIFY(m_notifier.messages.at(1).text.contains(QStringLiteral(".before-restore-")));
+        m_notifier.messages.clear();
+    }
+
+    // The exit button ends the process without destructors: the file is
+    // closed first, with nothing left in a journal beside it.
+    void theExitButtonClosesTheProgressFile()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("exit"));
+        vantrel::training::ExerciseRecord e;
+        e.material = QStringLiteral("koch");
+        e.sentText = e.copiedText = QStringLiteral("kmu");
+        e.setScore(vantrel::training::scoreCopy(e.sentText, e.copiedText));
+        QVERIFY(window->context().database().addExercise(e));
+        const QString file = window->context().database().path();
+        QVERIFY(QFileInfo::exists(file + QStringLiteral("-wal")));
+        int exits = 0;
+        setExitFunction([&exits](int) { ++exits; });
+        exitNow(0);
+        setExitFunction({});
+        QCOMPARE(exits, 1);
+        QVERIFY(!window->context().database().isOpen());
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
     }
 };
 
