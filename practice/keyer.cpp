@@ -42,12 +42,12 @@ void Keyer::open(const KeyingTimes &times)
         return;
     m_open = true;
     m_end = 0;
-    tellProblem(m_output.begin(toneAt(times.FrequencyHz)));
+    tellProblem(m_output.begin(sound::toneAt(times.FrequencyHz)));
 }
 
 void Keyer::queue(const KeyStep &step)
 {
-    const qint64 length = msToSamples(step.gapMs + step.soundMs);
+    const qint64 length = sound::msToSamples(step.gapMs + step.soundMs);
     const qint64 start = m_output.append(keyingPlan({step}), length);
     m_end = start + length;
 }
@@ -74,7 +74,7 @@ void Keyer::waitFor(qint64 ahead)
         qint64 waitSamples = target - played;
         if (!m_toShow.empty())
             waitSamples = std::min(waitSamples, m_toShow.front().at - played);
-        const int ms = int(std::clamp<qint64>(waitSamples / SamplesPerMs, 1, MaxWaitMs));
+        const int ms = int(std::clamp<qint64>(waitSamples / sound::SamplesPerMs, 1, MaxWaitMs));
         if (m_hooks.waitEvents)
             m_hooks.waitEvents(ms);
         else

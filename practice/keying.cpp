@@ -90,13 +90,13 @@ qint64 scheduleMs(const QList<KeyStep> &steps)
 vantrel::morse::KeyingPlan keyingPlan(const QList<KeyStep> &steps)
 {
     vantrel::morse::KeyingPlan plan;
-    plan.sampleRate = SampleRate;
+    plan.sampleRate = sound::SampleRate;
     plan.itemEnds.reserve(size_t(steps.size()));
     qint64 at = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const KeyStep &step = steps[i];
-        const qint64 start = at + msToSamples(step.gapMs);
-        at = start + msToSamples(step.soundMs);
+        const qint64 start = at + sound::msToSamples(step.gapMs);
+        at = start + sound::msToSamples(step.soundMs);
         if (step.tone && at > start) {
             plan.tones.push_back({start, at, i});
             plan.length = at;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyingoutput.h"
 
+#include "plantones.h"
 #include "soundengine.h"
 
 #include <QtEndian>
@@ -12,9 +13,9 @@ namespace vantrel::practice {
 
 KeyingOutput::~KeyingOutput() = default;
 
-EngineOutput::EngineOutput(SoundEngine &engine) : m_engine(engine) {}
+EngineOutput::EngineOutput(sound::SoundEngine &engine) : m_engine(engine) {}
 
-QString EngineOutput::begin(const ToneSettings &tone)
+QString EngineOutput::begin(const sound::ToneSettings &tone)
 {
     // A missing device is found on the audio thread and comes back through
     // takeProblem() a moment later.
@@ -24,7 +25,7 @@ QString EngineOutput::begin(const ToneSettings &tone)
 
 qint64 EngineOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 length)
 {
-    return m_engine.append(piece, length);
+    return m_engine.append(planPiece(piece, length));
 }
 
 qint64 EngineOutput::played()
@@ -52,7 +53,7 @@ void EngineOutput::silence()
     m_engine.shutdown();
 }
 
-QString RenderingOutput::begin(const ToneSettings &tone)
+QString RenderingOutput::begin(const sound::ToneSettings &tone)
 {
     m_generator.setSettings(tone);
     m_runStart = m_track.cursor();
@@ -62,9 +63,7 @@ QString RenderingOutput::begin(const ToneSettings &tone)
 qint64 RenderingOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 length)
 {
     const qint64 start = m_track.queuedEnd();
-    for (const auto &t : piece.tones)
-        m_track.add(keyedSpan(start + t.start, start + t.end));
-    m_track.reserveUntil(start + std::max(length, piece.length));
+    m_track.add(planPiece(piece, length), start);
     const qint64 count = m_track.queuedEnd() - m_track.cursor();
     m_buffer.resize(size_t(std::max<qint64>(count, 0)));
     m_track.render(m_generator, count, m_buffer.data());
@@ -88,8 +87,8 @@ QByteArray wavHeader(qint64 samples)
     put32(p + 16, 16); // fmt chunk size
     put16(p + 20, 1); // PCM
     put16(p + 22, 1); // mono
-    put32(p + 24, SampleRate);
-    put32(p + 28, SampleRate * 2); // bytes per second
+    put32(p + 24, sound::SampleRate);
+    put32(p + 28, sound::SampleRate * 2); // bytes per second
     put16(p + 32, 2); // bytes per frame
     put16(p + 34, 16); // bits per sample
     memcpy(p + 36, "data", 4);

@@ -11,9 +11,11 @@
 
 #include <vector>
 
-namespace vantrel::practice {
-
+namespace vantrel::sound {
 class SoundEngine;
+}
+
+namespace vantrel::practice {
 
 // Where a practice run's keying goes, piece by piece. Positions are samples
 // from the start of the run.
@@ -23,7 +25,7 @@ public:
 
     // Opens a run. Returns a message for the user when nothing will be heard;
     // the run then goes on with the same timing, silently.
-    virtual QString begin(const ToneSettings &tone) = 0;
+    virtual QString begin(const sound::ToneSettings &tone) = 0;
     // Queues a piece right after the previous one, or now when everything
     // before it has been heard; it lasts `length` samples, its trailing
     // silence included. Returns where it starts.
@@ -43,9 +45,9 @@ public:
 // The sound engine's device, heard in real time.
 class EngineOutput : public KeyingOutput {
 public:
-    explicit EngineOutput(SoundEngine &engine);
+    explicit EngineOutput(sound::SoundEngine &engine);
 
-    QString begin(const ToneSettings &tone) override;
+    QString begin(const sound::ToneSettings &tone) override;
     qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length) override;
     qint64 played() override;
     qint64 lead() const override;
@@ -54,14 +56,14 @@ public:
     void silence() override;
 
 private:
-    SoundEngine &m_engine;
+    sound::SoundEngine &m_engine;
 };
 
 // Renders each piece the moment it is queued, with the engine's generator,
 // and counts it heard at once: for outputs that are not listened to live.
 class RenderingOutput : public KeyingOutput {
 public:
-    QString begin(const ToneSettings &tone) override;
+    QString begin(const sound::ToneSettings &tone) override;
     qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length) override;
     qint64 played() override { return rendered(); }
     void end() override {}
@@ -72,8 +74,8 @@ protected:
     virtual void consume(const qint16 *samples, qint64 count) = 0;
 
 private:
-    ToneTrack m_track;
-    ToneGenerator m_generator;
+    sound::ToneTrack m_track;
+    sound::ToneGenerator m_generator;
     qint64 m_runStart = 0;
     std::vector<qint16> m_buffer;
 };

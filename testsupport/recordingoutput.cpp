@@ -5,7 +5,7 @@
 
 namespace vantrel::practice {
 
-QString RecordingOutput::begin(const ToneSettings &tone)
+QString RecordingOutput::begin(const sound::ToneSettings &tone)
 {
     ++m_runsBegun;
     m_tone = tone;

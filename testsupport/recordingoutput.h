@@ -17,7 +17,7 @@ namespace vantrel::practice {
 // would have filled with silence.
 class RecordingOutput : public RenderingOutput {
 public:
-    QString begin(const ToneSettings &tone) override;
+    QString begin(const sound::ToneSettings &tone) override;
     qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length) override;
     qint64 played() override;
     void end() override { ++m_runsEnded; }
@@ -36,7 +36,7 @@ public:
     const std::vector<qint16> &samples() const { return m_samples; }
     // The length of each piece as queued, in samples.
     const QList<qint64> &pieces() const { return m_pieces; }
-    const ToneSettings &tone() const { return m_tone; }
+    const sound::ToneSettings &tone() const { return m_tone; }
     int runsBegun() const { return m_runsBegun; }
     int runsEnded() const { return m_runsEnded; }
     int underruns() const { return m_underruns; }
@@ -47,7 +47,7 @@ protected:
 private:
     std::vector<qint16> m_samples;
     QList<qint64> m_pieces;
-    ToneSettings m_tone;
+    sound::ToneSettings m_tone;
     bool m_clocked = false;
     qint64 m_lead = 0;
     qint64 m_clock = 0; // run position the listener has reached

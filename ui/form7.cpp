@@ -66,7 +66,7 @@ Form7::Form7(vantrel::Notifier &notifier, Environment environment, QWidget *pare
     : FramelessWindow(7455, 5400, true, parent), m_notifier(notifier), m_env(std::move(environment))
 {
     if (!m_env.output)
-        m_env.output = std::make_shared<practice::EngineOutput>(practice::SoundEngine::instance());
+        m_env.output = std::make_shared<practice::EngineOutput>(sound::SoundEngine::instance());
     build();
     // The main menu's exit ends the process at once; the tone must fade out
     // with it, not play on from the sound server's buffer nor stop with a

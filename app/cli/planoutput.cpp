@@ -17,7 +17,7 @@ namespace {
 // Plays or writes a plan through an output and waits until it is heard.
 QString playPlan(const morse::KeyingPlan &plan, int frequencyHz, practice::KeyingOutput &output)
 {
-    const QString problem = output.begin(practice::toneAt(frequencyHz));
+    const QString problem = output.begin(sound::toneAt(frequencyHz));
     const qint64 end = output.append(plan, plan.length) + plan.length;
     while (output.played() < end) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

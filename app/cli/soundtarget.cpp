@@ -135,7 +135,7 @@ std::unique_ptr<SoundTarget> SoundTarget::open(const QString &wavPath, std::FILE
 {
     auto target = std::unique_ptr<SoundTarget>(new SoundTarget);
     if (wavPath.isEmpty()) {
-        target->m_device = std::make_unique<practice::EngineOutput>(practice::SoundEngine::instance());
+        target->m_device = std::make_unique<practice::EngineOutput>(sound::SoundEngine::instance());
         target->m_output = target->m_device.get();
     } else if (wavPath == QLatin1String("-")) {
         target->m_stream = std::make_unique<WavStreamOutput>(out);

@@ -14,6 +14,7 @@
 #include <numbers>
 
 using namespace vantrel::practice;
+using namespace vantrel::sound;
 
 namespace {
 

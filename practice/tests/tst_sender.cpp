@@ -13,6 +13,7 @@
 #include <deque>
 
 using namespace vantrel::practice;
+using namespace vantrel::sound;
 using B::SendFromFile;
 using B::SendRandom;
 

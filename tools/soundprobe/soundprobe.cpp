@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Measures the practice library's sound path on the running sound server:
+// Measures the sound library's path on the running sound server:
 // what reaches the sink, and when. Not part of the test run: it needs a
 // PulseAudio server, and reports figures instead of passing or failing.
 //
 //   vantrel-soundprobe sidetone [N]   key-down to first sound at the sink
+//   vantrel-soundprobe idle [N] [MS]  the same after MS (60000) ms of an
+//                                     open, idle keying run each time, and
+//                                     holes inside the 60 ms tones
 //   vantrel-soundprobe first-tone [N] play() on a closed device to first sound
 //   vantrel-soundprobe block [MS]     key a message at speed 60 through the
 //                                     practice sender, the window thread
@@ -28,6 +31,7 @@
 #include "notifier.h"
 #include "sender.h"
 #include "soundengine.h"
+#include "tonetrack.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,6 +43,7 @@
 #include <vector>
 
 using namespace vantrel::practice;
+using namespace vantrel::sound;
 
 namespace {
 
@@ -77,9 +82,11 @@ public:
     }
     void drain() { m_parec.readAll(); }
     // Nanoseconds after `since` at which the first sample above `level` was
-    // played, or -1 on timeout.
+    // played, or -1 on timeout. What arrived from that sample on is kept
+    // for collect().
     qint64 waitForSound(const QElapsedTimer &since, int level, int timeoutMs)
     {
+        m_heard.clear();
         while (since.elapsed() < timeoutMs) {
             if (!m_parec.waitForReadyRead(1))
                 continue;
@@ -88,12 +95,32 @@ public:
             const auto *s = reinterpret_cast<const qint16 *>(bytes.constData());
             const qsizetype n = bytes.size() / 2;
             for (qsizetype i = 0; i < n; ++i) {
-                if (std::abs(s[i]) > level)
+                if (std::abs(s[i]) > level) {
+                    m_heard.assign(s + i, s + n);
                     return arrived - (n - i) * 1'000'000'000LL / SampleRate;
+                }
             }
         }
         return -1;
     }
+    // The samples from the first one waitForSound() found, `ms` of them.
+    std::vector<qint16> collect(int ms)
+    {
+        const size_t want = size_t(msToSamples(ms));
+        QElapsedTimer t;
+        t.start();
+        while (m_heard.size() < want && t.elapsed() < ms + 2000) {
+            if (!m_parec.waitForReadyRead(5))
+                continue;
+            const QByteArray bytes = m_parec.readAll();
+            const auto *s = reinterpret_cast<const qint16 *>(bytes.constData());
+            m_heard.insert(m_heard.end(), s, s + bytes.size() / 2);
+        }
+        m_heard.resize(std::min(m_heard.size(), want));
+        return m_heard;
+    }
+    // parec ends with its server: start it again after a restart.
+    bool ensureRunning() { return m_parec.state() == QProcess::Running || start(); }
     // Waits until the sink has been silent for `ms`.
     void waitForSilence(int ms)
     {
@@ -112,7 +139,25 @@ public:
 
 private:
     QProcess m_parec;
+    std::vector<qint16> m_heard;
 };
+
+// Silences of a millisecond or more between the first and the last sound:
+// holes in what should be one tone (a tone's own zero crossings are single
+// samples).
+int holes(const std::vector<qint16> &s)
+{
+    const auto first = std::find_if(s.begin(), s.end(), [](qint16 v) { return v != 0; });
+    const auto last = std::find_if(s.rbegin(), s.rend(), [](qint16 v) { return v != 0; }).base();
+    int count = 0;
+    qint64 run = 0;
+    for (auto it = first; it < last; ++it) {
+        run = *it == 0 ? run + 1 : 0;
+        if (run == SamplesPerMs)
+            ++count;
+    }
+    return count;
+}
 
 void report(const char *what, std::vector<double> ms)
 {
@@ -128,21 +173,27 @@ void report(const char *what, std::vector<double> ms)
                 ms.size(), ms.front(), ms[ms.size() / 2], sum / double(ms.size()), ms.back());
 }
 
-int sidetone(int count)
+int sidetone(int count, int idleMs)
 {
     Monitor monitor;
     if (!monitor.start()) {
         std::fprintf(stderr, "cannot record the sink's monitor with parec\n");
         return 1;
     }
-    SoundEngine engine;
+    SoundEngine engine(SoundEngine::systemOptions());
     // A keying page opens its run when it is shown, so the device is ready
     // before the first key-down.
     engine.beginRun(toneAt(700), SoundEngine::RunKind::Keying);
     QThread::msleep(500);
     std::vector<double> ms;
+    int holeCount = 0;
+    int silent = 0;
     for (int i = 0; i < count; ++i) {
-        monitor.waitForSilence(150);
+        monitor.waitForSilence(idleMs);
+        if (!monitor.ensureRunning()) {
+            std::fprintf(stderr, "cannot record the sink's monitor with parec\n");
+            return 1;
+        }
         monitor.drain();
         QElapsedTimer since;
         since.start();
@@ -150,11 +201,17 @@ int sidetone(int count)
         const qint64 at = monitor.waitForSound(since, 0, 2000);
         QThread::msleep(60);
         engine.keyUp();
-        if (at >= 0)
+        if (at >= 0) {
             ms.push_back(double(at) / 1e6);
+            holeCount += holes(monitor.collect(80));
+        } else {
+            ++silent;
+        }
     }
+    std::printf("after %d ms idle each: ", idleMs);
     report("key-down to first sound at the sink", ms);
-    std::printf("underruns: %d\n", engine.underruns());
+    std::printf("silent key-downs: %d, holes of 1 ms or more inside the tones: %d, underruns: %d\n", silent,
+                holeCount, engine.underruns());
     engine.stop();
     monitor.stop();
     return 0;
@@ -167,11 +224,8 @@ int firstTone(int count)
         std::fprintf(stderr, "cannot record the sink's monitor with parec\n");
         return 1;
     }
-    SoundEngine engine;
-    vantrel::morse::KeyingPlan dot;
-    dot.tones = {{0, msToSamples(100), 0}};
-    dot.itemEnds = {msToSamples(100)};
-    dot.length = msToSamples(100);
+    SoundEngine engine(SoundEngine::systemOptions());
+    const TonePiece dot{{keyedSpan(0, msToSamples(100))}, msToSamples(100)};
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
         // Until the engine has closed its device after the last run.
@@ -248,7 +302,11 @@ int main(int argc, char *argv[])
     const QString mode = args.value(0);
     const int n = args.value(1).toInt();
     if (mode == QLatin1String("sidetone"))
-        return sidetone(n > 0 ? n : 30);
+        return sidetone(n > 0 ? n : 30, 150);
+    if (mode == QLatin1String("idle")) {
+        const int idleMs = args.value(2).toInt();
+        return sidetone(n > 0 ? n : 3, idleMs > 0 ? idleMs : 60000);
+    }
     if (mode == QLatin1String("first-tone"))
         return firstTone(n > 0 ? n : 10);
     if (mode == QLatin1String("block"))
@@ -274,6 +332,6 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("exit"))
         return holdThenExit();
-    std::fprintf(stderr, "usage: vantrel-soundprobe sidetone|first-tone|block|run|exit [N|TEXT]\n");
+    std::fprintf(stderr, "usage: vantrel-soundprobe sidetone|idle|first-tone|block|run|exit [N [MS]|TEXT]\n");
     return 2;
 }

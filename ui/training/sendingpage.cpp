@@ -116,7 +116,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_keyer.setOutput([this](bool down, double at) { keyed(down, at); });
     m_textSource = [this](Drill drill) { return drillMaterial(drill); };
     m_sidetone = [](bool down) {
-        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        sound::SoundEngine &engine = sound::SoundEngine::instance();
         down ? engine.keyDown() : engine.keyUp();
     };
     m_engineSidetone = true;
@@ -492,12 +492,12 @@ void SendingPage::showEvent(QShowEvent *event)
     if (m_engineSidetone) {
         // The device opens now, so the first key-down sounds at once.
         const training::TrainingSettings &s = m_context.settings();
-        practice::ToneSettings tone;
+        sound::ToneSettings tone;
         tone.frequencyHz = s.frequencyHz;
         tone.volume = s.volume;
-        practice::SoundEngine &engine = practice::SoundEngine::instance();
+        sound::SoundEngine &engine = sound::SoundEngine::instance();
         engine.setToneSettings(tone);
-        engine.beginRun(tone, practice::SoundEngine::RunKind::Keying);
+        engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
     }
 }
 
@@ -508,7 +508,7 @@ void SendingPage::hideEvent(QHideEvent *event)
     if (!m_finished && !m_decoder.marks().empty())
         finish();
     if (m_engineSidetone && !m_playing)
-        practice::SoundEngine::instance().stop();
+        sound::SoundEngine::instance().stop();
     if (m_listening) {
         qApp->removeEventFilter(this);
         m_listening = false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trainingsound.h"
 
+#include "plantones.h"
 #include "soundengine.h"
 #include "tonegenerator.h"
-#include "tonetrack.h"
 
 #include <QRandomGenerator>
 
@@ -12,9 +12,9 @@
 namespace vantrel::ui {
 
 namespace {
-practice::ToneSettings toneSettings(const TrainingTone &tone)
+sound::ToneSettings toneSettings(const TrainingTone &tone)
 {
-    practice::ToneSettings t = practice::toneAt(tone.frequencyHz);
+    sound::ToneSettings t = sound::toneAt(tone.frequencyHz);
     t.volume = tone.volume;
     t.noiseSnrDb = tone.noiseSnrDb;
     t.fading = tone.fading;
@@ -32,12 +32,12 @@ TrainingTone trainingTone(const training::TrainingSettings &settings)
     return tone;
 }
 
-TrainingSound::TrainingSound(QObject *parent, practice::SoundEngine *engine)
-    : QObject(parent), m_engine(engine ? *engine : practice::SoundEngine::instance())
+TrainingSound::TrainingSound(QObject *parent, sound::SoundEngine *engine)
+    : QObject(parent), m_engine(engine ? *engine : sound::SoundEngine::instance())
 {
     m_poll.setInterval(40);
     connect(&m_poll, &QTimer::timeout, this, &TrainingSound::poll);
-    connect(&m_engine, &practice::SoundEngine::problem, this, [this](const QString &text) {
+    connect(&m_engine, &sound::SoundEngine::problem, this, [this](const QString &text) {
         if (m_playing)
             emit problem(text);
     });
@@ -58,7 +58,7 @@ void TrainingSound::play(const morse::KeyingPlan &plan, const TrainingTone &tone
     m_sampleRate = plan.sampleRate;
     m_delaySamples = std::max<qint64>(0, startDelayMs) * plan.sampleRate / 1000;
     m_length = plan.length;
-    m_engine.play(plan, toneSettings(tone), m_delaySamples);
+    m_engine.play(practice::planPiece(plan), toneSettings(tone), m_delaySamples);
     m_playing = true;
     m_poll.start();
 }

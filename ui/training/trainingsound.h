@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 class SoundEngine;
 }
 
@@ -34,7 +34,7 @@ class TrainingSound : public QObject {
     Q_OBJECT
 public:
     // null: the program's engine.
-    explicit TrainingSound(QObject *parent = nullptr, practice::SoundEngine *engine = nullptr);
+    explicit TrainingSound(QObject *parent = nullptr, sound::SoundEngine *engine = nullptr);
     ~TrainingSound() override;
 
     // Starts at once; any sound still playing is stopped first.
@@ -57,7 +57,7 @@ signals:
 private:
     void poll();
 
-    practice::SoundEngine &m_engine;
+    sound::SoundEngine &m_engine;
     QTimer m_poll;
     bool m_playing = false;
     qint64 m_delaySamples = 0;

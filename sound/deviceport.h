@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 // What the sound engine needs of a sound device: one stream in the format of
 // tonegenerator.h. Used from the audio thread only.
@@ -46,4 +46,4 @@ public:
     qint64 nanoseconds() const override;
 };
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

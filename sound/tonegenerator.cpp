@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 namespace {
 
@@ -149,4 +149,4 @@ void ToneGenerator::render(const float *envelope, qint64 count, qint16 *out)
     }
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "timing.h"
 #include "tonegenerator.h"
 
 #include <QtGlobal>
@@ -10,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 // A tone from sample `on` up to (not including) `off`. Its edges are
 // raised-cosine ramps of `ramp` samples inside the span, so the tone starts
@@ -30,6 +29,15 @@ inline constexpr qint64 RampSamples = msToSamples(5);
 // shorter than two ramps, so they still reach full strength in their middle.
 ToneSpan keyedSpan(qint64 on, qint64 off);
 
+// Sound placed as a whole: tones counted from the piece's own start, and how
+// long the piece lasts, its trailing silence included (at least up to its
+// last tone).
+struct TonePiece {
+    std::vector<ToneSpan> tones;
+    qint64 length = 0;
+    qint64 end() const;
+};
+
 // Everything that will sound from the render position on: spans queued
 // ahead, a key held down now, a fade-out asked for now. Positions are stream
 // samples. Not thread-safe: the sound engine guards it.
@@ -48,6 +56,9 @@ public:
 
     // Queues a tone; the part before the cursor, if any, is dropped.
     void add(const ToneSpan &span);
+    // Queues every tone of a piece from `at` on, and its silence up to
+    // at + piece.end().
+    void add(const TonePiece &piece, qint64 at);
     // Extends the queued sound with silence up to `position`.
     void reserveUntil(qint64 position);
 
@@ -79,10 +90,7 @@ private:
 // same generator and envelope as the sound engine: for files and tests.
 std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 length,
                                 const ToneSettings &settings);
+// A piece as the engine plays it, from its start to its end().
+std::vector<qint16> renderPiece(const TonePiece &piece, const ToneSettings &settings);
 
-// The samples of a keying plan as the engine plays it, up to `length`
-// (the plan's own length when negative).
-std::vector<qint16> renderPlan(const vantrel::morse::KeyingPlan &plan, const ToneSettings &settings,
-                               qint64 length = -1);
-
-} // namespace vantrel::practice
+} // namespace vantrel::sound

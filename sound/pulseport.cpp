@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 namespace {
 
@@ -208,4 +208,4 @@ std::unique_ptr<DevicePort> systemDevicePort(int latencyMs)
     return std::make_unique<PulsePort>(latencyMs);
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

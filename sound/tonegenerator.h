@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 // The one stream format of every output: 48 kHz, mono, signed 16-bit.
 inline constexpr int SampleRate = 48000;
@@ -86,4 +86,4 @@ private:
     qint64 m_fadeSample = 0; // samples into the current control step
 };
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 namespace {
 
@@ -157,10 +157,6 @@ SoundEngine::SoundEngine(QObject *parent) : SoundEngine(Options{}, parent) {}
 
 SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
-    // The device itself is asked for the short latency of a sidetone; runs
-    // that want a larger margin queue more with it.
-    if (!m_options.openPort)
-        m_options.openPort = [latencyMs = m_options.keyingFillMs] { return systemDevicePort(latencyMs); };
     m_worker = new AudioWorker(*this, m_options);
     m_worker->moveToThread(&m_thread);
     m_thread.setObjectName(QStringLiteral("Vantrel audio"));
@@ -176,14 +172,6 @@ SoundEngine::~SoundEngine()
         worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
-}
-
-SoundEngine &SoundEngine::instance()
-{
-    static QPointer<SoundEngine> engine;
-    if (!engine)
-        engine = new SoundEngine(QCoreApplication::instance());
-    return *engine;
 }
 
 void SoundEngine::wake()
@@ -239,16 +227,14 @@ void SoundEngine::cutRun()
     m_runEnd = m_track.queuedEnd();
 }
 
-void SoundEngine::play(const vantrel::morse::KeyingPlan &plan, const ToneSettings &tone, qint64 startDelay)
+void SoundEngine::play(const TonePiece &piece, const ToneSettings &tone, qint64 startDelay)
 {
     {
         QMutexLocker lock(&m_mutex);
         startRun(tone, false, false);
         const qint64 offset = m_runStart + std::max<qint64>(startDelay, 0);
-        for (const auto &t : plan.tones)
-            m_track.add(keyedSpan(offset + t.start, offset + t.end));
-        m_runEnd = offset + plan.length;
-        m_track.reserveUntil(m_runEnd);
+        m_track.add(piece, offset);
+        m_runEnd = offset + piece.end();
     }
     wake();
 }
@@ -309,15 +295,13 @@ void SoundEngine::beginRun(const ToneSettings &tone, RunKind kind)
     wake();
 }
 
-qint64 SoundEngine::append(const vantrel::morse::KeyingPlan &piece, qint64 length)
+qint64 SoundEngine::append(const TonePiece &piece)
 {
     qint64 start = 0;
     {
         QMutexLocker lock(&m_mutex);
         start = m_track.queuedEnd();
-        for (const auto &t : piece.tones)
-            m_track.add(keyedSpan(start + t.start, start + t.end));
-        m_track.reserveUntil(start + std::max(length, piece.length));
+        m_track.add(piece, start);
         start -= m_runStart;
     }
     wake();
@@ -377,4 +361,4 @@ void SoundEngine::shutdown()
         worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

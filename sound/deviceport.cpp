@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 DevicePort::~DevicePort() = default;
 Clock::~Clock() = default;
@@ -15,4 +15,4 @@ qint64 SteadyClock::nanoseconds() const
         .count();
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-using namespace vantrel::practice;
+using namespace vantrel::sound;
 
 namespace {
 
@@ -401,13 +401,9 @@ struct EngineRig {
     }
 };
 
-vantrel::morse::KeyingPlan twoTones()
+TonePiece twoTones()
 {
-    vantrel::morse::KeyingPlan plan;
-    plan.tones = {{0, msToSamples(60), 0}, {msToSamples(120), msToSamples(300), 1}};
-    plan.itemEnds = {msToSamples(60), msToSamples(300)};
-    plan.length = msToSamples(300);
-    return plan;
+    return {{keyedSpan(0, msToSamples(60)), keyedSpan(msToSamples(120), msToSamples(300))}, msToSamples(300)};
 }
 
 } // namespace
@@ -434,10 +430,7 @@ void TstSoundEngine::enginePlaysPlanAndComesBackAfterNoDevice()
     QVERIFY(finished.wait(10000));
     QCOMPARE(problems.size(), 1);
     const std::vector<qint16> heard = rig.written();
-    std::vector<ToneSpan> spans;
-    for (const auto &t : twoTones().tones)
-        spans.push_back(keyedSpan(t.start, t.end));
-    const std::vector<qint16> reference = renderSpans(spans, twoTones().length, tone);
+    const std::vector<qint16> reference = renderPiece(twoTones(), tone);
     // The tones as heard, placed relative to the first one: the same lengths
     // and gaps as the plan's (the oscillator's phase may differ, so the
     // near-silent first and last samples of a ramp may round either way).

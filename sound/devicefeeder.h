@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 // Where the feeder takes its samples: the engine's track, under its lock.
 class SampleSource {
@@ -101,4 +101,4 @@ private:
     QString m_problem;
 };
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "devicefeeder.h"
-#include "timing.h"
 #include "tonegenerator.h"
 #include "tonetrack.h"
 
@@ -13,7 +12,7 @@
 
 #include <atomic>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 class AudioWorker;
 
@@ -44,7 +43,7 @@ public:
         // How long a device may play nothing, with sound queued, before it
         // is taken as lost.
         int stallMs = 2000;
-        DeviceFeeder::PortFactory openPort; // null: the system's device
+        DeviceFeeder::PortFactory openPort; // null: no device, every run silent
         const Clock *clock = nullptr; // null: the steady clock
     };
 
@@ -52,19 +51,23 @@ public:
     explicit SoundEngine(Options options, QObject *parent = nullptr);
     ~SoundEngine() override;
 
-    // The engine of the program, made on first use and deleted with the
-    // application object.
+    // The engine of the program, on the system's sound device, made on first
+    // use and deleted with the application object. Part of the device
+    // library (vantrel_sound_device), so that code which never plays live
+    // links no sound server's client.
     static SoundEngine &instance();
+    // Options for an engine on the system's device (device library too).
+    static Options systemOptions();
 
-    // Plays a plan, the first tone `startDelay` samples after now (after
-    // fading out whatever sounds). Returns at once; finished() follows once
-    // the last tone has been heard.
-    void play(const vantrel::morse::KeyingPlan &plan, const ToneSettings &tone, qint64 startDelay = 0);
+    // Plays a piece, its start `startDelay` samples after now (after fading
+    // out whatever sounds). Returns at once; finished() follows once the
+    // piece's end has been heard.
+    void play(const TonePiece &piece, const ToneSettings &tone, qint64 startDelay = 0);
     // Fades out what sounds (within 5 ms) and ends the run.
     void stop();
     bool isPlaying() const;
-    // The run position the listener has heard up to: a plan's item i has
-    // been heard once this reaches startDelay + plan.itemEnds[i].
+    // The run position the listener has heard up to: a played piece's tone
+    // has been heard once this reaches startDelay + its end.
     qint64 playedSamples() const;
 
     // Sidetone: a tone from now until keyUp(), with the shortest latency the
@@ -79,12 +82,12 @@ public:
     // A run fed piece by piece, for callers that decide what comes next as
     // they go (the practice sender). Each piece is placed right after the
     // previous one, or now if that one has already been heard, and sounds
-    // from `start` (returned, in run samples) to start + length.
+    // from `start` (returned, in run samples) to start + piece.end().
     // A keying run (for a sidetone) keeps the device's latency short; a
     // playing run keeps a larger margin against a busy machine.
     enum class RunKind { Playing, Keying };
     void beginRun(const ToneSettings &tone, RunKind kind = RunKind::Playing);
-    qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length);
+    qint64 append(const TonePiece &piece);
     // How much sound a streaming caller should keep queued ahead of the
     // listener so that the device never waits for the next piece.
     qint64 lead() const;
@@ -137,4 +140,4 @@ private:
     std::atomic<bool> m_audible{false};
 };
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -5,12 +5,20 @@
 #include <cmath>
 #include <numbers>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 ToneSpan keyedSpan(qint64 on, qint64 off)
 {
     off = std::max(on, off);
     return {on, off, std::max<qint64>(1, std::min(RampSamples, (off - on) / 2))};
+}
+
+qint64 TonePiece::end() const
+{
+    qint64 last = length;
+    for (const ToneSpan &s : tones)
+        last = std::max(last, s.off);
+    return last;
 }
 
 bool ToneTrack::busy() const
@@ -27,6 +35,13 @@ void ToneTrack::add(const ToneSpan &span)
     const auto at = std::upper_bound(m_spans.begin(), m_spans.end(), span,
                                      [](const ToneSpan &a, const ToneSpan &b) { return a.on < b.on; });
     m_spans.insert(at, span);
+}
+
+void ToneTrack::add(const TonePiece &piece, qint64 at)
+{
+    for (const ToneSpan &s : piece.tones)
+        add(ToneSpan{at + s.on, at + s.off, s.ramp});
+    reserveUntil(at + piece.end());
 }
 
 void ToneTrack::reserveUntil(qint64 position)
@@ -132,14 +147,9 @@ std::vector<qint16> renderSpans(const std::vector<ToneSpan> &spans, qint64 lengt
     return out;
 }
 
-std::vector<qint16> renderPlan(const vantrel::morse::KeyingPlan &plan, const ToneSettings &settings,
-                               qint64 length)
+std::vector<qint16> renderPiece(const TonePiece &piece, const ToneSettings &settings)
 {
-    std::vector<ToneSpan> spans;
-    spans.reserve(plan.tones.size());
-    for (const auto &t : plan.tones)
-        spans.push_back(keyedSpan(t.start, t.end));
-    return renderSpans(spans, length < 0 ? plan.length : length, settings);
+    return renderSpans(piece.tones, piece.end(), settings);
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -8,7 +8,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::unique_ptr<DevicePort> systemDevicePort(int latencyMs)
     return std::make_unique<QtAudioPort>(latencyMs);
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace vantrel::practice {
+namespace vantrel::sound {
 
 SampleSource::~SampleSource() = default;
 
@@ -160,4 +160,4 @@ QString DeviceFeeder::takeProblem()
     return std::exchange(m_problem, QString());
 }
 
-} // namespace vantrel::practice
+} // namespace vantrel::sound
