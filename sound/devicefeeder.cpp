@@ -5,6 +5,17 @@
 
 namespace vantrel::sound {
 
+namespace {
+
+// How long a device may report no progress, with sound queued, before it is
+// taken as waiting for more; and how much more is then kept ahead of its
+// report, each time, up to a limit.
+constexpr qint64 StarvedNs = 20'000'000;
+constexpr qint64 AllowanceStep = msToSamples(5);
+constexpr qint64 MaxReportAllowance = msToSamples(100);
+
+} // namespace
+
 SampleSource::~SampleSource() = default;
 
 DeviceFeeder::DeviceFeeder(const Clock &clock, PortFactory openPort, Config config)
@@ -24,7 +35,7 @@ QString DeviceFeeder::noDeviceMessage()
 
 QString DeviceFeeder::lostDeviceMessage()
 {
-    return QStringLiteral("声音设备停止了工作，本次练习余下的部分不会发出声音，"
+    return QStringLiteral("声音设备停止了工作，重新连接上之前不会发出声音，"
                           "电码仍会照常显示。");
 }
 
@@ -41,35 +52,68 @@ qint64 DeviceFeeder::played() const
     }
 }
 
+bool DeviceFeeder::openPort(QString *why)
+{
+    m_lastTryNs = m_clock.nanoseconds();
+    std::unique_ptr<DevicePort> port = m_openPort ? m_openPort() : nullptr;
+    if (!port || !port->open(why))
+        return false;
+    m_port = std::move(port);
+    m_pending.clear();
+    m_reportAllowance = 0;
+    m_leftAtLastTurn = -1;
+    m_mode = Mode::Audible;
+    // Heard before the stream's first sample of the source.
+    const std::vector<qint16> preRoll(size_t(PreRollSamples), 0);
+    const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), PreRollSamples));
+    m_openedAt = m_written - taken;
+    m_heard = m_openedAt;
+    const qint64 now = m_clock.nanoseconds();
+    m_lastProgressNs = now;
+    m_lastServiceNs = now;
+    return true;
+}
+
 QString DeviceFeeder::start(qint64 position, qint64 fill)
 {
     m_problem.clear();
     m_config.fill = fill;
     if (m_mode == Mode::Audible)
         return {};
+    if (m_mode == Mode::Silent)
+        m_heard = clockPosition();
     m_port.reset();
     m_pending.clear();
     m_written = std::max(m_written, position);
+    m_heard = std::min(m_heard, m_written);
     const qint64 now = m_clock.nanoseconds();
     m_lastServiceNs = now;
     m_lastProgressNs = now;
 
     QString why;
-    std::unique_ptr<DevicePort> port = m_openPort ? m_openPort() : nullptr;
-    if (port && port->open(&why)) {
-        m_port = std::move(port);
-        m_mode = Mode::Audible;
-        // Heard before the run's start.
-        const std::vector<qint16> preRoll(size_t(PreRollSamples), 0);
-        const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), PreRollSamples));
-        m_openedAt = m_written - taken;
-        m_heard = m_openedAt;
+    if (openPort(&why))
         return {};
-    }
     // The silent clock starts where the sound would have started.
     m_mode = Mode::Stopped;
     goSilent(m_written, QString());
     return noDeviceMessage();
+}
+
+void DeviceFeeder::retry(SampleSource &source, qint64 now)
+{
+    if (!m_wantsDevice || now - m_lastTryNs < m_config.retryNs)
+        return;
+    // The stream takes over where the silent clock stands, a pre-roll
+    // later, so the heard position never goes back.
+    const qint64 from = clockPosition() + PreRollSamples;
+    if (from > m_written) {
+        source.skip(from - m_written);
+        m_written = from;
+    }
+    m_heard = clockPosition();
+    QString why;
+    if (!openPort(&why))
+        m_lastTryNs = now;
 }
 
 void DeviceFeeder::goSilent(qint64 from, const QString &problem)
@@ -81,6 +125,7 @@ void DeviceFeeder::goSilent(qint64 from, const QString &problem)
     m_mode = Mode::Silent;
     m_silentFrom = from;
     m_silentSince = m_clock.nanoseconds();
+    m_lastTryNs = m_silentSince;
     if (!problem.isEmpty())
         m_problem = problem;
 }
@@ -88,9 +133,10 @@ void DeviceFeeder::goSilent(qint64 from, const QString &problem)
 void DeviceFeeder::service(SampleSource &source)
 {
     const qint64 now = m_clock.nanoseconds();
+    const qint64 sinceLastTurn = now - m_lastServiceNs;
     // A long gap between two turns means this thread got no processor time;
     // the device cannot be blamed for not moving meanwhile.
-    if (now - m_lastServiceNs > m_config.stallNs / 2)
+    if (sinceLastTurn > m_config.stallNs / 2)
         m_lastProgressNs = now;
     m_lastServiceNs = now;
 
@@ -107,9 +153,30 @@ void DeviceFeeder::service(SampleSource &source)
                 m_lastProgressNs = now;
             } else if (m_written > m_heard && now - m_lastProgressNs > m_config.stallNs) {
                 goSilent(m_heard, lostDeviceMessage());
+            } else if (m_written > m_heard && now - m_lastProgressNs > StarvedNs
+                       && now - m_lastWideningNs > StarvedNs && sinceLastTurn < StarvedNs / 2) {
+                // Nothing heard for a while although sound is queued and this
+                // thread has been turning on time: the device may tell what
+                // it has played later than all we keep ahead of it (a
+                // server's own buffer), have played it all and be waiting
+                // for more. Keeping a little more ahead of its report feeds
+                // it, without adding latency at the sink. (Turns that come
+                // late are this machine being busy, not the device.)
+                m_reportAllowance = std::min(m_reportAllowance + AllowanceStep, MaxReportAllowance);
+                m_lastWideningNs = now;
             }
         }
     }
+
+    // The device had at most this much left at the last turn (its report of
+    // what it has played is late, if anything): a turn that comes later than
+    // that finds it has played everything and waited.
+    if (m_mode == Mode::Audible && m_leftAtLastTurn >= 0
+        && sinceLastTurn * SampleRate / 1'000'000'000 > m_leftAtLastTurn)
+        ++m_underruns;
+
+    if (m_mode == Mode::Silent)
+        retry(source, now);
 
     if (m_mode == Mode::Silent) {
         // Nobody hears it, but the source keeps its place on the clock so that
@@ -122,6 +189,12 @@ void DeviceFeeder::service(SampleSource &source)
         return;
     }
 
+    topUp(source);
+    m_leftAtLastTurn = m_written - qint64(m_pending.size()) - m_heard;
+}
+
+void DeviceFeeder::topUp(SampleSource &source)
+{
     // Hand over what the device did not take last time first.
     if (!m_pending.empty()) {
         const qint64 taken = std::max<qint64>(0, m_port->write(m_pending.data(), qint64(m_pending.size())));
@@ -131,11 +204,9 @@ void DeviceFeeder::service(SampleSource &source)
             return;
     }
     const qint64 ahead = m_written - m_heard;
-    const qint64 want = std::min(m_config.fill - ahead, m_port->samplesFree());
+    const qint64 want = std::min(m_config.fill + m_reportAllowance - ahead, m_port->samplesFree());
     if (want <= 0)
         return;
-    if (ahead <= 0 && m_written > m_openedAt)
-        ++m_underruns;
     m_buffer.resize(size_t(want));
     source.render(want, m_buffer.data());
     m_written += want;

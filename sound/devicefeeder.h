@@ -31,12 +31,15 @@ public:
 // plays nothing for `stall` although it has sound queued), the feeder goes on
 // silently on its clock, at the same absolute pace, so that whoever shows
 // symbols as they are heard stays in step with the schedule. Each start()
-// looks for a device again.
+// looks for a device again, and so does every `retry` while the feeder is
+// silent and its owner wants sound: a server that comes back is heard again
+// without anyone asking.
 class DeviceFeeder {
 public:
     struct Config {
         qint64 fill = msToSamples(60);
         qint64 stallNs = 2'000'000'000;
+        qint64 retryNs = 1'000'000'000;
     };
 
     // Silence that opens every stream: a stream that has just been connected
@@ -56,6 +59,8 @@ public:
     QString start(qint64 position, qint64 fill);
     // How far ahead of the listener to keep the device from now on.
     void setFill(qint64 fill) { m_config.fill = fill; }
+    // Whether a silent feeder should keep looking for a device.
+    void setWantsDevice(bool wants) { m_wantsDevice = wants; }
     // One turn of the audio thread: watches the device, tops it up.
     void service(SampleSource &source);
     // Closes the device; the position stands still until the next start().
@@ -78,6 +83,9 @@ public:
 private:
     enum class Mode { Stopped, Audible, Silent };
     void goSilent(qint64 from, const QString &problem);
+    bool openPort(QString *why);
+    void topUp(SampleSource &source);
+    void retry(SampleSource &source, qint64 now);
     qint64 clockPosition() const;
 
     const Clock &m_clock;
@@ -95,7 +103,13 @@ private:
     qint64 m_silentFrom = 0; // silent clock: position at m_silentSince
     qint64 m_silentSince = 0;
 
+    bool m_wantsDevice = false;
+    qint64 m_lastTryNs = 0;
     qint64 m_lastProgressNs = 0;
+    // Kept ahead beyond `fill` for a device that reports late (see service()).
+    qint64 m_reportAllowance = 0;
+    qint64 m_leftAtLastTurn = -1; // queued at the device after the last turn; -1: none yet
+    qint64 m_lastWideningNs = 0;
     qint64 m_lastServiceNs = 0;
     int m_underruns = 0;
     QString m_problem;

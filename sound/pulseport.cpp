@@ -43,6 +43,7 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     qint64 m_played = 0;
+    bool m_timingAsked = false; // under the loop's lock
 };
 
 struct Locker {
@@ -71,6 +72,7 @@ bool PulsePort::open(QString *why)
 {
     close();
     m_played = 0;
+    m_timingAsked = false;
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
         *why = QStringLiteral("cannot start the PulseAudio client loop");
@@ -194,6 +196,21 @@ qint64 PulsePort::played()
     if (failed())
         return 0;
     Locker lock(m_loop);
+    // The automatic timing updates come further and further apart (up to
+    // seconds), and a stream that ran dry is not interpolated past that: a
+    // fresh update each turn keeps the heard position, and so the fill,
+    // true to a few milliseconds.
+    if (!m_timingAsked) {
+        m_timingAsked = true;
+        pa_operation *asked = pa_stream_update_timing_info(
+            m_stream,
+            [](pa_stream *, int, void *port) { static_cast<PulsePort *>(port)->m_timingAsked = false; },
+            this);
+        if (asked)
+            pa_operation_unref(asked);
+        else
+            m_timingAsked = false;
+    }
     pa_usec_t usec = 0;
     // No timing yet (or for a moment): what was last known.
     if (pa_stream_get_time(m_stream, &usec) == 0)

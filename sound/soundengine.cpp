@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,37 +22,19 @@ constexpr int ExitWaitMs = 300;
 
 } // namespace
 
-// Renders from the engine's track under its lock; the lock is held only for
-// the few hundred samples of one turn.
-class SoundEngine::TrackSource : public SampleSource {
-public:
-    explicit TrackSource(SoundEngine &engine) : m_engine(engine) {}
-    void render(qint64 count, qint16 *out) override
-    {
-        QMutexLocker lock(&m_engine.m_mutex);
-        m_engine.m_track.render(m_engine.m_generator, count, out);
-    }
-    void skip(qint64 count) override
-    {
-        QMutexLocker lock(&m_engine.m_mutex);
-        m_engine.m_track.skip(count);
-    }
-
-private:
-    SoundEngine &m_engine;
-};
-
-// Lives on the engine's audio thread: owns the device and feeds it on a
-// timer that runs only while a device (or its silent stand-in) is in use.
-class AudioWorker : public QObject {
+// Lives on the engine's audio thread: owns the track, the generator and the
+// device, takes the window thread's commands at the start of every turn and
+// feeds the device on a timer that runs only while a device (or its silent
+// stand-in) is in use. Nothing here waits for the window thread.
+class AudioWorker : public QObject, private SampleSource {
 public:
     AudioWorker(SoundEngine &engine, const SoundEngine::Options &options)
-        : m_engine(engine), m_source(engine),
-          m_feeder(
-              options.clock ? *options.clock : m_steadyClock, options.openPort,
-              DeviceFeeder::Config{msToSamples(options.playingFillMs), qint64(options.stallMs) * 1'000'000}),
+        : m_engine(engine), m_feeder(options.clock ? *options.clock : m_steadyClock, options.openPort,
+                                     DeviceFeeder::Config{msToSamples(options.playingFillMs),
+                                                          qint64(options.stallMs) * 1'000'000,
+                                                          qint64(options.retryMs) * 1'000'000}),
           m_keyingFill(msToSamples(options.keyingFillMs)), m_keyingTickMs(options.keyingTickMs),
-          m_playingTickMs(options.playingTickMs)
+          m_playingTickMs(options.playingTickMs), m_timed(options.ownThread)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(m_keyingTickMs);
@@ -62,84 +43,196 @@ public:
 
     void wake()
     {
-        if (!m_timer.isActive())
+        if (m_timed && !m_timer.isActive())
             m_timer.start();
         tick();
     }
 
     void close()
     {
-        m_timer.stop();
+        if (m_timed)
+            m_timer.stop();
         m_feeder.stop();
-        m_engine.m_audible = false;
+        publishAudible();
     }
 
     void tick();
 
 private:
+    void render(qint64 count, qint16 *out) override { m_track.render(m_generator, count, out); }
+    void skip(qint64 count) override { m_track.skip(count); }
+
+    void takeCommands();
+    void apply(const SoundEngine::Command &c);
+    void cutRun();
+    void reportProblem(const QString &message);
+    void publishAudible();
+
     SoundEngine &m_engine;
     SteadyClock m_steadyClock;
-    SoundEngine::TrackSource m_source;
     DeviceFeeder m_feeder;
     qint64 m_keyingFill;
     int m_keyingTickMs;
     int m_playingTickMs;
+    bool m_timed; // turns on a timer of its own, else when the owner says
     QTimer m_timer{this};
+
+    ToneTrack m_track;
+    ToneGenerator m_generator;
+    quint64 m_run = 0;
+    qint64 m_runStart = 0;
+    qint64 m_runEnd = 0; // where a closed run's sound ends
+    bool m_runActive = false;
+    bool m_appendsClosed = true;
+    bool m_startRequested = false;
+    qint64 m_runFill = 0;
+    bool m_toldThisRun = false;
+    bool m_wasAudible = false;
 };
+
+void AudioWorker::takeCommands()
+{
+    quint64 taken = 0;
+    while (const auto command = m_engine.m_commands.pop()) {
+        apply(*command);
+        ++taken;
+    }
+    if (taken == 0)
+        return;
+    m_engine.m_soundEnd.store(m_track.soundEnd(), std::memory_order_release);
+    m_engine.m_applied.fetch_add(taken, std::memory_order_release);
+}
+
+void AudioWorker::cutRun()
+{
+    m_track.fadeOut();
+    m_runActive = false;
+    m_appendsClosed = true;
+    m_startRequested = false;
+    m_runEnd = m_track.queuedEnd();
+}
+
+void AudioWorker::apply(const SoundEngine::Command &c)
+{
+    using Kind = SoundEngine::Command::Kind;
+    if (c.kind == Kind::BeginRun) {
+        if (m_runActive || m_track.busy())
+            m_track.fadeOut();
+        m_generator.setSettings(c.tone);
+        // After the fade of what sounded, never before what has been rendered.
+        m_run = c.run;
+        m_runStart = m_track.queuedEnd();
+        m_runEnd = m_runStart;
+        m_runActive = true;
+        m_appendsClosed = false;
+        m_startRequested = true;
+        m_runFill = c.fill;
+        m_toldThisRun = false;
+        m_engine.m_runStart.store(m_runStart, std::memory_order_relaxed);
+        m_engine.m_startedRun.store(m_run, std::memory_order_release);
+        return;
+    }
+    if (c.kind == Kind::Settings) {
+        m_generator.setSettings(c.tone);
+        return;
+    }
+    if (c.kind == Kind::Stop) {
+        cutRun();
+        return;
+    }
+    // The rest belongs to one run; what is left of a run cut since is dropped.
+    if (c.run != m_run || !m_runActive)
+        return;
+    switch (c.kind) {
+    case Kind::Tone:
+        // A tone whose start has been rendered already would begin halfway
+        // up its ramp, with a click: it is left out (this happens only when
+        // the audio thread has been held up past every margin).
+        if (m_runStart + c.span.on >= m_track.cursor())
+            m_track.add(ToneSpan{m_runStart + c.span.on, m_runStart + c.span.off, c.span.ramp});
+        break;
+    case Kind::Reserve: m_track.reserveUntil(m_runStart + c.at); break;
+    case Kind::EndRun:
+        m_appendsClosed = true;
+        m_runEnd = std::max(m_runStart + c.at, m_track.queuedEnd());
+        break;
+    case Kind::KeyDown: m_track.keyDown(); break;
+    case Kind::KeyUp: m_track.keyUp(); break;
+    default: break;
+    }
+}
+
+void AudioWorker::reportProblem(const QString &message)
+{
+    if (m_toldThisRun || message.isEmpty())
+        return;
+    m_toldThisRun = true;
+    QPointer<SoundEngine> engine(&m_engine);
+    const quint64 run = m_run;
+    QMetaObject::invokeMethod(
+        &m_engine,
+        [engine, run, message] {
+            if (!engine)
+                return;
+            if (run == engine->m_run)
+                engine->m_problem = message;
+            emit engine->problem(message);
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioWorker::publishAudible()
+{
+    const bool audible = m_feeder.audible();
+    m_engine.m_audible.store(audible, std::memory_order_release);
+    if (audible == m_wasAudible)
+        return;
+    m_wasAudible = audible;
+    QPointer<SoundEngine> engine(&m_engine);
+    QMetaObject::invokeMethod(
+        &m_engine,
+        [engine, audible] {
+            if (engine)
+                emit engine->audibleChanged(audible);
+        },
+        Qt::QueuedConnection);
+}
 
 void AudioWorker::tick()
 {
-    bool start = false;
-    qint64 cursor = 0;
-    qint64 fill = 0;
-    {
-        QMutexLocker lock(&m_engine.m_mutex);
-        start = std::exchange(m_engine.m_startRequested, false);
-        cursor = m_engine.m_track.cursor();
-        // Between runs only a little is kept ahead, so that the next run,
-        // which starts where rendering stands, starts soon.
-        fill = m_engine.m_runActive ? m_engine.m_runFill : m_keyingFill;
-    }
-    // Opening may take a while (a server that does not answer); the window
-    // thread can go on queueing meanwhile, since the lock is not held.
-    if (start) {
-        const QString message = m_feeder.start(cursor, fill);
-        if (!message.isEmpty())
-            m_engine.reportProblem(message);
-    }
+    takeCommands();
+    // Between runs only a little is kept ahead, so that the next run,
+    // which starts where rendering stands, starts soon.
+    const qint64 fill = m_runActive ? m_runFill : m_keyingFill;
+    if (std::exchange(m_startRequested, false))
+        reportProblem(m_feeder.start(m_track.cursor(), fill));
     if (!m_feeder.running()) {
-        m_timer.stop();
+        if (m_timed)
+            m_timer.stop();
+        publishAudible();
         return;
     }
+    // A run that wants sound keeps looking for a device while it has none.
+    m_feeder.setWantsDevice(m_runActive);
     m_feeder.setFill(fill);
     // Turns often enough to top the device up well before it runs dry:
     // keyed sound wants its small margin refilled quickly, a playing run
     // has time to spare and is cheaper in fewer, larger turns.
     const int interval = fill > 4 * m_keyingFill ? m_playingTickMs : m_keyingTickMs;
-    if (m_timer.interval() != interval)
+    if (m_timed && m_timer.interval() != interval)
         m_timer.setInterval(interval);
-    m_feeder.service(m_source);
-    const QString lost = m_feeder.takeProblem();
-    if (!lost.isEmpty())
-        m_engine.reportProblem(lost);
+    m_feeder.service(*this);
+    reportProblem(m_feeder.takeProblem());
 
     const qint64 heard = m_feeder.played();
-    m_engine.m_heard = heard;
-    m_engine.m_underruns = m_feeder.underruns();
-    m_engine.m_audible = m_feeder.audible();
+    m_engine.m_heard.store(heard, std::memory_order_release);
+    m_engine.m_soundEnd.store(m_track.soundEnd(), std::memory_order_release);
+    m_engine.m_underruns.store(m_feeder.underruns(), std::memory_order_release);
+    publishAudible();
 
-    bool finished = false;
-    bool idle = false;
-    {
-        QMutexLocker lock(&m_engine.m_mutex);
-        if (m_engine.m_runActive && m_engine.m_appendsClosed && heard >= m_engine.m_runEnd) {
-            m_engine.m_runActive = false;
-            finished = true;
-        }
-        idle = !m_engine.m_runActive && !m_engine.m_startRequested && !m_engine.m_track.busy()
-            && heard >= m_engine.m_track.soundEnd() + TailSamples;
-    }
-    if (finished) {
+    if (m_runActive && m_appendsClosed && heard >= m_runEnd) {
+        m_runActive = false;
+        m_engine.m_finishedRun.store(m_run, std::memory_order_release);
         QPointer<SoundEngine> engine(&m_engine);
         QMetaObject::invokeMethod(
             &m_engine,
@@ -149,6 +242,8 @@ void AudioWorker::tick()
             },
             Qt::QueuedConnection);
     }
+    const bool idle = !m_runActive && !m_startRequested && !m_track.busy()
+        && heard >= m_track.soundEnd() + TailSamples && m_engine.m_commands.empty();
     if (idle)
         close();
 }
@@ -158,6 +253,8 @@ SoundEngine::SoundEngine(QObject *parent) : SoundEngine(Options{}, parent) {}
 SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
     m_worker = new AudioWorker(*this, m_options);
+    if (!m_options.ownThread)
+        return;
     m_worker->moveToThread(&m_thread);
     m_thread.setObjectName(QStringLiteral("Vantrel audio"));
     m_thread.start(QThread::TimeCriticalPriority);
@@ -166,144 +263,162 @@ SoundEngine::SoundEngine(Options options, QObject *parent) : QObject(parent), m_
 SoundEngine::~SoundEngine()
 {
     shutdown();
-    // The worker and its timer belong to the audio thread: they go there.
     AudioWorker *worker = m_worker;
+    if (!m_options.ownThread) {
+        delete worker;
+        return;
+    }
+    // The worker and its timer belong to the audio thread: they go there.
     QMetaObject::invokeMethod(
         worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
 
+void SoundEngine::runAudioTurn()
+{
+    Q_ASSERT(!m_options.ownThread);
+    m_worker->wake();
+}
+
 void SoundEngine::wake()
 {
+    if (!m_options.ownThread)
+        return;
     AudioWorker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker, [worker] { worker->wake(); }, Qt::QueuedConnection);
 }
 
-void SoundEngine::reportProblem(const QString &message)
+void SoundEngine::send(const Command &command)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_toldThisRun)
-            return;
-        m_toldThisRun = true;
-        m_problem = message;
+    // A full ring means the audio thread is more than a whole ring behind
+    // (a huge piece queued at once): this thread waits for it, never the
+    // other way round.
+    while (!m_commands.push(command)) {
+        wake();
+        QThread::usleep(200);
     }
-    QPointer<SoundEngine> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, message] {
-            if (self)
-                emit self->problem(message);
-        },
-        Qt::QueuedConnection);
+    ++m_sent;
 }
 
-// Called with m_mutex held.
-void SoundEngine::startRun(const ToneSettings &tone, bool streaming, bool keying)
+bool SoundEngine::runOpen() const
 {
-    if (m_runActive || m_track.busy())
-        m_track.fadeOut();
-    m_generator.setSettings(tone);
-    // After the fade of what sounded, never before what has been rendered.
-    m_runStart = m_track.queuedEnd();
-    m_runEnd = m_runStart;
+    return m_runActive && m_finishedRun.load(std::memory_order_acquire) != m_run;
+}
+
+void SoundEngine::startRun(const ToneSettings &tone, bool keying)
+{
+    ++m_run;
     m_runActive = true;
-    m_appendsClosed = !streaming;
-    m_startRequested = true;
     m_runFill = msToSamples(keying ? m_options.keyingFillMs : m_options.playingFillMs);
-    m_toldThisRun = false;
+    m_queuedEnd = 0;
+    m_tone = tone;
     m_problem.clear();
+    Command c;
+    c.kind = Command::Kind::BeginRun;
+    c.run = m_run;
+    c.fill = m_runFill;
+    c.tone = tone;
+    send(c);
 }
 
-// Called with m_mutex held.
-void SoundEngine::cutRun()
+qint64 SoundEngine::earliestStart() const
 {
-    m_track.fadeOut();
-    m_runActive = false;
-    m_appendsClosed = true;
-    m_startRequested = false;
-    m_runEnd = m_track.queuedEnd();
+    // A run the audio thread has not begun yet starts where its rendering
+    // will stand then: its position 0 is still ahead.
+    if (m_startedRun.load(std::memory_order_acquire) != m_run)
+        return 0;
+    // The audio thread renders at most `fill` past what has been heard, and
+    // may render one more turn (or two, the heard position being a turn
+    // old) before it takes the piece.
+    const int tickMs = m_runFill > 4 * msToSamples(m_options.keyingFillMs) ? m_options.playingTickMs
+                                                                           : m_options.keyingTickMs;
+    const qint64 heard = m_heard.load(std::memory_order_acquire) - m_runStart.load(std::memory_order_relaxed);
+    return std::max<qint64>(0, heard + m_runFill + msToSamples(2 * tickMs + 10));
+}
+
+void SoundEngine::queuePiece(const TonePiece &piece, qint64 at)
+{
+    Command c;
+    c.run = m_run;
+    c.kind = Command::Kind::Tone;
+    for (const ToneSpan &s : piece.tones) {
+        c.span = ToneSpan{at + s.on, at + s.off, s.ramp};
+        send(c);
+    }
+    m_queuedEnd = std::max(m_queuedEnd, at + piece.end());
+    c.kind = Command::Kind::Reserve;
+    c.at = m_queuedEnd;
+    send(c);
 }
 
 void SoundEngine::play(const TonePiece &piece, const ToneSettings &tone, qint64 startDelay)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        startRun(tone, false, false);
-        const qint64 offset = m_runStart + std::max<qint64>(startDelay, 0);
-        m_track.add(piece, offset);
-        m_runEnd = offset + piece.end();
-    }
-    wake();
+    startRun(tone, false);
+    queuePiece(piece, std::max<qint64>(startDelay, 0));
+    endRun();
 }
 
 void SoundEngine::stop()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        cutRun();
-    }
+    m_runActive = false;
+    send(Command{});
     wake();
 }
 
 bool SoundEngine::isPlaying() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_runActive;
+    return runOpen();
 }
 
 qint64 SoundEngine::playedSamples() const
 {
-    QMutexLocker lock(&m_mutex);
-    return std::max<qint64>(0, m_heard - m_runStart);
+    if (m_startedRun.load(std::memory_order_acquire) != m_run)
+        return 0;
+    return std::max<qint64>(
+        0, m_heard.load(std::memory_order_acquire) - m_runStart.load(std::memory_order_relaxed));
 }
 
 void SoundEngine::keyDown()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_runActive)
-            startRun(m_generator.settings(), true, true);
-        m_track.keyDown();
-    }
+    if (!runOpen())
+        startRun(m_tone, true);
+    Command c;
+    c.kind = Command::Kind::KeyDown;
+    c.run = m_run;
+    send(c);
     wake();
 }
 
 void SoundEngine::keyUp()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_track.keyUp();
-    }
+    Command c;
+    c.kind = Command::Kind::KeyUp;
+    c.run = m_run;
+    send(c);
     wake();
 }
 
 void SoundEngine::setToneSettings(const ToneSettings &tone)
 {
-    QMutexLocker lock(&m_mutex);
-    m_generator.setSettings(tone);
+    m_tone = tone;
+    Command c;
+    c.kind = Command::Kind::Settings;
+    c.tone = tone;
+    send(c);
 }
 
 void SoundEngine::beginRun(const ToneSettings &tone, RunKind kind)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        startRun(tone, true, kind == RunKind::Keying);
-    }
+    startRun(tone, kind == RunKind::Keying);
     wake();
 }
 
 qint64 SoundEngine::append(const TonePiece &piece)
 {
-    qint64 start = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        start = m_track.queuedEnd();
-        m_track.add(piece, start);
-        start -= m_runStart;
-    }
+    const qint64 start = std::max(m_queuedEnd, earliestStart());
+    queuePiece(piece, start);
     wake();
     return start;
 }
@@ -315,50 +430,54 @@ qint64 SoundEngine::lead() const
 
 void SoundEngine::endRun()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_appendsClosed = true;
-        m_runEnd = m_track.queuedEnd();
-    }
+    Command c;
+    c.kind = Command::Kind::EndRun;
+    c.run = m_run;
+    c.at = m_queuedEnd;
+    send(c);
     wake();
 }
 
 QString SoundEngine::takeProblem()
 {
-    QMutexLocker lock(&m_mutex);
     return std::exchange(m_problem, QString());
 }
 
 int SoundEngine::underruns() const
 {
-    return m_underruns;
+    return m_underruns.load(std::memory_order_acquire);
 }
 
 bool SoundEngine::audible() const
 {
-    return m_audible;
+    return m_audible.load(std::memory_order_acquire);
 }
 
 void SoundEngine::shutdown()
 {
-    if (!m_thread.isRunning())
+    if (m_options.ownThread && !m_thread.isRunning())
         return;
-    qint64 fadeEnd = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        cutRun();
-        fadeEnd = m_runEnd;
-    }
+    m_runActive = false;
+    send(Command{});
+    const quint64 sent = m_sent;
     wake();
-    // The fade must reach the listener before the stream goes: a stream
-    // closed with a tone in it ends in a click.
-    QElapsedTimer waited;
-    waited.start();
-    while (m_audible && m_heard < fadeEnd + msToSamples(10) && waited.elapsed() < ExitWaitMs)
-        QThread::msleep(2);
-    AudioWorker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    if (m_options.ownThread) {
+        // The fade must reach the listener before the stream goes: a stream
+        // closed with a tone in it ends in a click.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ExitWaitMs
+               && (m_applied.load(std::memory_order_acquire) < sent
+                   || (m_audible.load(std::memory_order_acquire)
+                       && m_heard.load(std::memory_order_acquire)
+                           < m_soundEnd.load(std::memory_order_acquire) + msToSamples(10))))
+            QThread::msleep(2);
+        AudioWorker *worker = m_worker;
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    } else {
+        m_worker->close();
+    }
 }
 
 } // namespace vantrel::sound

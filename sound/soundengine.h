@@ -2,10 +2,10 @@
 #pragma once
 
 #include "devicefeeder.h"
+#include "spscqueue.h"
 #include "tonegenerator.h"
 #include "tonetrack.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -19,14 +19,19 @@ class AudioWorker;
 // The program's one sound path. Samples are made and handed to the device on
 // an audio thread of the engine's own, so nothing the window thread does,
 // however long it blocks, can cut a tone short: the window thread only queues
-// what should sound and reads back what has been heard.
+// what should sound and reads back what has been heard. The two threads share
+// no lock: what the window thread asks for goes to the audio thread through
+// a lock-free ring, and what the audio thread has done comes back in atomics.
 //
 // Positions are stream samples at SampleRate, counted from the start of the
 // current run. A run is a play(), a streamed run (beginRun() to endRun()), or
 // a held session of keyDown()/keyUp(); each looks for a device afresh when
 // there was none before, and tells of a missing or lost device once through
 // problem() (and takeProblem()). Where there is no device the run goes on
-// silently at the same pace.
+// silently at the same pace, and the device is looked for again every
+// retryMs: sound comes back by itself once the server is there.
+//
+// Every public function is for the thread that made the engine.
 class SoundEngine : public QObject {
     Q_OBJECT
 public:
@@ -40,11 +45,17 @@ public:
         // How often the audio thread tops the device up, for each margin.
         int keyingTickMs = 4;
         int playingTickMs = 20;
-        // How long a device may play nothing, with sound queued, before it
-        // is taken as lost.
+        // How long a device may take nothing, with room for more and sound
+        // queued, before it is taken as lost and opened again.
         int stallMs = 2000;
+        // How often a run without a device looks for one again.
+        int retryMs = 1000;
         DeviceFeeder::PortFactory openPort; // null: no device, every run silent
         const Clock *clock = nullptr; // null: the steady clock
+        // False: the engine starts no thread, and its owner runs each turn
+        // of the audio thread itself with runAudioTurn() (tests, on their
+        // own clock).
+        bool ownThread = true;
     };
 
     explicit SoundEngine(QObject *parent = nullptr);
@@ -81,8 +92,9 @@ public:
 
     // A run fed piece by piece, for callers that decide what comes next as
     // they go (the practice sender). Each piece is placed right after the
-    // previous one, or now if that one has already been heard, and sounds
-    // from `start` (returned, in run samples) to start + piece.end().
+    // previous one, or, when the listener is already about to reach that
+    // point, as soon after now as the audio thread can still take it whole;
+    // it sounds from `start` (returned, in run samples) to start + piece.end().
     // A keying run (for a sidetone) keeps the device's latency short; a
     // playing run keeps a larger margin against a busy machine.
     enum class RunKind { Playing, Keying };
@@ -106,36 +118,60 @@ public:
     // the fade has been heard, then closes the device.
     void shutdown();
 
+    // One turn of the audio thread, for an engine made without its own.
+    void runAudioTurn();
+
 signals:
     void finished();
     void problem(const QString &message);
+    // A device started or stopped playing (lost, or found again).
+    void audibleChanged(bool audible);
 
 private:
     friend class AudioWorker;
-    class TrackSource;
-    void startRun(const ToneSettings &tone, bool streaming, bool keying);
-    void cutRun();
+
+    // What the window thread asks of the audio thread. Positions are run
+    // positions of run `run`.
+    struct Command {
+        enum class Kind : quint8 { BeginRun, Tone, Reserve, EndRun, Stop, KeyDown, KeyUp, Settings };
+        Kind kind = Kind::Stop;
+        quint64 run = 0;
+        ToneSpan span; // Tone
+        qint64 at = 0; // Reserve, EndRun: up to where the run's sound goes
+        qint64 fill = 0; // BeginRun
+        ToneSettings tone; // BeginRun, Settings
+    };
+
+    void send(const Command &command);
+    void startRun(const ToneSettings &tone, bool keying);
+    void queuePiece(const TonePiece &piece, qint64 at);
+    // The earliest run position a piece queued now is sure to be taken
+    // whole at.
+    qint64 earliestStart() const;
+    bool runOpen() const;
     void wake();
-    void reportProblem(const QString &message);
 
     Options m_options;
     QThread m_thread;
     AudioWorker *m_worker = nullptr;
 
-    // Shared with the audio thread, under m_mutex.
-    mutable QMutex m_mutex;
-    ToneTrack m_track;
-    ToneGenerator m_generator;
-    qint64 m_runStart = 0;
-    qint64 m_runEnd = 0; // where a closed run's sound ends
+    // The window thread's side.
+    SpscQueue<Command, 4096> m_commands;
+    quint64 m_sent = 0;
+    quint64 m_run = 0;
     bool m_runActive = false;
-    bool m_appendsClosed = true;
-    bool m_startRequested = false;
     qint64 m_runFill = 0;
-    bool m_toldThisRun = false;
+    qint64 m_queuedEnd = 0; // run position where the last queued piece ends
+    ToneSettings m_tone;
     QString m_problem;
 
+    // Written by the audio thread only.
+    std::atomic<quint64> m_applied{0}; // commands taken from the ring
+    std::atomic<quint64> m_startedRun{0}; // the run m_runStart belongs to
+    std::atomic<qint64> m_runStart{0}; // stream position of that run's start
+    std::atomic<quint64> m_finishedRun{0};
     std::atomic<qint64> m_heard{0};
+    std::atomic<qint64> m_soundEnd{0};
     std::atomic<int> m_underruns{0};
     std::atomic<bool> m_audible{false};
 };

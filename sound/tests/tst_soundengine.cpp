@@ -4,12 +4,15 @@
 #include "tonegenerator.h"
 #include "tonetrack.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace vantrel::sound;
 
@@ -30,6 +33,10 @@ struct Device {
     bool available = true;
     bool broken = false; // the stream fails (the server went away)
     bool stalled = false; // the stream stops moving without failing
+    // How late the device reports what it has played. A real server adds its
+    // own buffer to this, which may be longer than what the engine keeps
+    // ahead while keying.
+    qint64 reportLag = msToSamples(3);
     qint64 capacity = msToSamples(200);
     int opens = 0;
     // Everything written, and how much of it has been played, per stream.
@@ -86,7 +93,7 @@ public:
         QMutexLocker lock(&m_d.mutex);
         m_d.advance();
         // A real device reports a little late, never early.
-        return std::max<qint64>(0, m_d.consumed - msToSamples(3));
+        return std::max<qint64>(0, m_d.consumed - m_d.reportLag);
     }
     bool failed() override
     {
@@ -158,6 +165,15 @@ private slots:
     void noiseAndFadingFollowTheirSettings();
     void enginePlaysPlanAndComesBackAfterNoDevice();
     void engineShutdownFadesTheTone();
+
+    void sidetoneWholeAfterLongIdle_data();
+    void sidetoneWholeAfterLongIdle();
+    void lostStreamIsReopenedByItself_data();
+    void lostStreamIsReopenedByItself();
+    void renderNeverWaitsForTheWindowThread();
+    void appendReturnsRunPositions();
+    void streamedRunSoundsAsTheReference();
+    void underrunCountedWhenTheFeederStarves();
 };
 
 void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
@@ -458,6 +474,271 @@ void TstSoundEngine::engineShutdownFadesTheTone()
     QVERIFY(lastSound != heard.rbegin());
     QCOMPARE(clicks(heard, 1000), 0);
     QVERIFY(!rig.engine->audible());
+}
+
+namespace {
+
+// The engine without a thread of its own: the test runs the audio thread's
+// turns itself, on its own clock, so an hour of idle takes no time and every
+// run is the same.
+struct TurnRig {
+    ManualClock clock;
+    Device device;
+    std::unique_ptr<SoundEngine> engine;
+    int turns = 0;
+    explicit TurnRig(qint64 reportLag = msToSamples(3))
+    {
+        device.clock = &clock;
+        device.reportLag = reportLag;
+        SoundEngine::Options o;
+        o.openPort = [this] { return std::make_unique<FakePort>(device); };
+        o.clock = &clock;
+        o.ownThread = false;
+        engine = std::make_unique<SoundEngine>(o);
+    }
+    // The audio thread turning every `tickMs` for `ms`.
+    void run(double ms, double tickMs = 4)
+    {
+        for (double t = 0; t < ms; t += tickMs) {
+            clock.advanceMs(tickMs);
+            engine->runAudioTurn();
+            ++turns;
+        }
+    }
+    qint64 consumed()
+    {
+        QMutexLocker lock(&device.mutex);
+        device.advance();
+        return device.consumed;
+    }
+    std::vector<qint16> written()
+    {
+        QMutexLocker lock(&device.mutex);
+        return device.written;
+    }
+};
+
+TonePiece tone(qint64 ms, qint64 lengthMs)
+{
+    return {{keyedSpan(0, msToSamples(ms))}, msToSamples(lengthMs)};
+}
+
+} // namespace
+
+void TstSoundEngine::sidetoneWholeAfterLongIdle_data()
+{
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<int>("reportLagMs");
+    QTest::newRow("10 s") << 10'000 << 3;
+    QTest::newRow("1 min") << 60'000 << 3;
+    QTest::newRow("5 min") << 300'000 << 3;
+    // The server's own buffer makes its report later than all the engine
+    // keeps ahead while keying.
+    QTest::newRow("1 min, late reports") << 60'000 << 40;
+}
+
+void TstSoundEngine::sidetoneWholeAfterLongIdle()
+{
+    QFETCH(int, idleMs);
+    QFETCH(int, reportLagMs);
+    TurnRig rig(msToSamples(reportLagMs));
+    QSignalSpy audibleChanges(rig.engine.get(), &SoundEngine::audibleChanged);
+    // The sending page opens its keying run when it is shown, then nobody
+    // keys for a long while.
+    rig.engine->beginRun(toneAt(700), SoundEngine::RunKind::Keying);
+    rig.run(idleMs);
+    QVERIFY(rig.engine->audible());
+    const qint64 keyedAt = rig.consumed();
+    const qint64 writtenBefore = qint64(rig.written().size());
+    rig.engine->keyDown();
+    rig.run(120);
+    rig.engine->keyUp();
+    rig.run(100);
+
+    QCOMPARE(rig.device.opens, 1); // the stream stayed open all along
+    QCOMPARE(rig.engine->underruns(), 0);
+    QVERIFY(rig.engine->audible());
+    QCoreApplication::processEvents();
+    QCOMPARE(audibleChanges.size(), 1); // became audible once, never lost
+    const std::vector<qint16> all = rig.written();
+    QVERIFY(std::all_of(all.begin(), all.begin() + writtenBefore, [](qint16 v) { return v == 0; }));
+    const QList<QPair<qint64, qint64>> tones = toneSegments(all);
+    QCOMPARE(tones.size(), 1);
+    // Key-down to the first sample at the device, within the sidetone's
+    // budget; the element as long as the key was held, to a turn.
+    QVERIFY2(tones[0].first - keyedAt <= msToSamples(30),
+             qPrintable(QString::number(tones[0].first - keyedAt)));
+    QVERIFY(std::abs(tones[0].second - tones[0].first - msToSamples(120)) <= msToSamples(4) + RampSamples);
+    QCOMPARE(clicks(all, 700), 0);
+}
+
+void TstSoundEngine::lostStreamIsReopenedByItself_data()
+{
+    QTest::addColumn<bool>("fails"); // else it stalls
+    QTest::addColumn<int>("serverAwayMs"); // the server cannot be reached this long
+    QTest::newRow("stream fails") << true << 0;
+    QTest::newRow("stream stalls") << false << 0;
+    QTest::newRow("server restarts") << true << 5000;
+}
+
+void TstSoundEngine::lostStreamIsReopenedByItself()
+{
+    QFETCH(bool, fails);
+    QFETCH(int, serverAwayMs);
+    TurnRig rig;
+    QSignalSpy audibleChanges(rig.engine.get(), &SoundEngine::audibleChanged);
+    QSignalSpy problems(rig.engine.get(), &SoundEngine::problem);
+    rig.engine->beginRun(toneAt(700), SoundEngine::RunKind::Keying);
+    rig.run(1000);
+    QVERIFY(rig.engine->audible());
+    {
+        QMutexLocker lock(&rig.device.mutex);
+        (fails ? rig.device.broken : rig.device.stalled) = true;
+        rig.device.available = serverAwayMs == 0;
+    }
+    bool wentSilent = false;
+    for (int i = 0; i < 1000 && !wentSilent; ++i) { // up to 4 s
+        rig.run(4);
+        wentSilent = !rig.engine->audible();
+    }
+    QVERIFY(wentSilent);
+    rig.run(serverAwayMs);
+    QVERIFY(!rig.engine->audible());
+    rig.device.available = true;
+    rig.run(1500);
+    QVERIFY(rig.engine->audible());
+    QVERIFY(rig.device.opens >= 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(problems.size(), 1);
+    // The page is told each time: sound, none, sound again.
+    QCOMPARE(audibleChanges.size(), 3);
+    QCOMPARE(audibleChanges.last().at(0).toBool(), true);
+
+    // The key sounds on the new stream.
+    const qint64 before = qint64(rig.written().size());
+    rig.engine->keyDown();
+    rig.run(60);
+    rig.engine->keyUp();
+    rig.run(60);
+    const std::vector<qint16> all = rig.written();
+    QVERIFY(std::any_of(all.begin() + before, all.end(), [](qint16 v) { return v != 0; }));
+}
+
+void TstSoundEngine::renderNeverWaitsForTheWindowThread()
+{
+    // The window thread (this one) holds a key down and then stays busy
+    // inside the engine, queueing a piece far larger than the ring between
+    // the threads, while the audio thread turns on the test's clock.
+    TurnRig rig;
+    rig.engine->beginRun(toneAt(700), SoundEngine::RunKind::Keying);
+    rig.run(200);
+    rig.engine->keyDown();
+
+    std::atomic<bool> windowBusy{true};
+    std::atomic<int> turnsWhileBusy{0};
+    std::atomic<bool> stopAudio{false};
+    std::thread audio([&] {
+        // At least two seconds of the clock, and on until the window thread
+        // is done.
+        for (int i = 0; i < 500 || !stopAudio; ++i) {
+            rig.clock.advanceMs(4);
+            rig.engine->runAudioTurn();
+            if (windowBusy)
+                ++turnsWhileBusy;
+        }
+    });
+    TonePiece huge;
+    for (qint64 i = 0; i < 40'000; ++i)
+        huge.tones.push_back(keyedSpan(msToSamples(60'000 + 100 * i), msToSamples(60'000 + 100 * i + 50)));
+    rig.engine->append(huge);
+    windowBusy = false;
+    stopAudio = true;
+    audio.join();
+    rig.engine->keyUp();
+    rig.run(100);
+
+    // The ring holds 4096 commands: the window thread could only be done
+    // after the audio thread had taken most of them, turn after turn, while
+    // it was still busy.
+    QVERIFY2(turnsWhileBusy >= 9, qPrintable(QString::number(turnsWhileBusy)));
+    QCOMPARE(rig.engine->underruns(), 0);
+    QCOMPARE(toneSegments(rig.written()).size(), 1); // the held tone, unbroken
+}
+
+void TstSoundEngine::appendReturnsRunPositions()
+{
+    TurnRig rig;
+    // A run before this one, so that run and stream positions differ.
+    rig.engine->play(tone(50, 50), toneAt(600));
+    rig.run(500);
+    QVERIFY(!rig.engine->isPlaying());
+
+    rig.engine->beginRun(toneAt(600));
+    QCOMPARE(rig.engine->append(tone(60, 120)), 0);
+    QCOMPARE(rig.engine->append(tone(180, 240)), msToSamples(120));
+    QCOMPARE(rig.engine->append(tone(60, 80)), msToSamples(360));
+    rig.run(100);
+    QCOMPARE(rig.engine->append(tone(60, 60)), msToSamples(440));
+    // Everything queued has been heard: the next piece comes after now,
+    // soon enough, and whole.
+    rig.run(1000);
+    const qint64 heard = rig.engine->playedSamples();
+    QVERIFY(heard >= msToSamples(500));
+    const qint64 late = rig.engine->append(tone(60, 60));
+    QVERIFY(late >= heard);
+    QVERIFY2(late <= heard + msToSamples(300), qPrintable(QString::number(late - heard)));
+    rig.engine->endRun();
+    rig.run(1000);
+    QVERIFY(!rig.engine->isPlaying());
+    QVERIFY(rig.engine->playedSamples() >= late + msToSamples(60));
+    // The five pieces on this run's stream (the first run had its own).
+    QCOMPARE(toneSegments(rig.written()).size(), 5);
+}
+
+void TstSoundEngine::streamedRunSoundsAsTheReference()
+{
+    TurnRig rig;
+    const ToneSettings settings = toneAt(750);
+    const std::vector<TonePiece> pieces{tone(60, 120), tone(180, 240), tone(3, 10), tone(60, 420)};
+    rig.engine->beginRun(settings);
+    TonePiece whole;
+    for (const TonePiece &p : pieces) {
+        // Fed as a streaming caller feeds: a little ahead of the listener.
+        while (rig.engine->playedSamples() + rig.engine->lead() < whole.length)
+            rig.run(4);
+        const qint64 at = rig.engine->append(p);
+        QCOMPARE(at, whole.length);
+        for (const ToneSpan &s : p.tones)
+            whole.tones.push_back(ToneSpan{at + s.on, at + s.off, s.ramp});
+        whole.length = at + p.end();
+    }
+    rig.engine->endRun();
+    rig.run(2000);
+    QVERIFY(!rig.engine->isPlaying());
+    QCOMPARE(rig.engine->underruns(), 0);
+    const std::vector<qint16> all = rig.written();
+    const qint64 preRoll = DeviceFeeder::PreRollSamples;
+    QVERIFY(qint64(all.size()) >= preRoll + whole.length);
+    const std::vector<qint16> run(all.begin() + preRoll, all.begin() + preRoll + whole.length);
+    QVERIFY(run == renderPiece(whole, settings));
+}
+
+void TstSoundEngine::underrunCountedWhenTheFeederStarves()
+{
+    TurnRig rig;
+    rig.engine->beginRun(toneAt(600), SoundEngine::RunKind::Keying);
+    rig.engine->keyDown();
+    rig.run(500);
+    QCOMPARE(rig.engine->underruns(), 0);
+    // The audio thread gets no processor for 100 ms: the device plays all
+    // it had and waits.
+    rig.clock.advanceMs(100);
+    rig.run(100);
+    QCOMPARE(rig.engine->underruns(), 1);
+    rig.clock.advanceMs(50);
+    rig.run(4);
+    QCOMPARE(rig.engine->underruns(), 2);
+    rig.engine->keyUp();
 }
 
 QTEST_GUILESS_MAIN(TstSoundEngine)

@@ -38,6 +38,18 @@ using namespace vantrel::sending;
 
 namespace {
 
+// The keying run stays open while the page is shown, so that a key-down
+// never waits for the device to open and the first element sounds whole.
+void openSidetoneRun(const training::TrainingSettings &s)
+{
+    sound::ToneSettings tone;
+    tone.frequencyHz = s.frequencyHz;
+    tone.volume = s.volume;
+    sound::SoundEngine &engine = sound::SoundEngine::instance();
+    engine.setToneSettings(tone);
+    engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
+}
+
 // X11 gives the keysym (Control_L 0xffe3, Control_R 0xffe4) as the virtual
 // key and the evdev keycode as the scan code; Windows marks the right key
 // as an extended scan code; macOS has its own key codes.
@@ -209,6 +221,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     keyHelp->setFont(chineseFont(10));
     keyHelp->setAlignment(Qt::AlignCenter);
     keyColumn->addWidget(keyHelp);
+    keyColumn->addWidget(buildSidetoneStatus());
     keyColumn->addStretch();
     work->addLayout(keyColumn);
     layout->addLayout(work);
@@ -255,6 +268,10 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         if (!m_playing)
             return;
         m_playing = false;
+        // The played word ended its run: the learner's answer gets the
+        // sidetone's own again.
+        if (m_engineSidetone && isVisible())
+            openSidetoneRun(m_context.settings());
         m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的内容。"));
     });
 
@@ -294,6 +311,30 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_decoder = Decoder(m_speedBox->value());
     updateSummary();
     refresh();
+}
+
+QLabel *SendingPage::buildSidetoneStatus()
+{
+    // A line, not a box: the learner keeps keying (the decoder still reads)
+    // while the engine looks for the device again by itself.
+    auto *status = new QLabel(QStringLiteral("没有侧音：声音设备不可用，正在重新连接……"), this);
+    status->setObjectName(QStringLiteral("sidetoneStatus"));
+    status->setFont(chineseFont(10));
+    status->setAlignment(Qt::AlignCenter);
+    status->setWordWrap(true);
+    status->setStyleSheet(QStringLiteral("QLabel { color: #b03a2e; }"));
+    status->hide();
+    // Opening a stream takes a moment: the line shows once the page has had
+    // no sound for two looks in a row.
+    auto *poll = new QTimer(this);
+    poll->setInterval(400);
+    connect(poll, &QTimer::timeout, this, [this, status, silentLooks = 0]() mutable {
+        const bool silent = isVisible() && m_engineSidetone && !sound::SoundEngine::instance().audible();
+        silentLooks = silent ? silentLooks + 1 : 0;
+        status->setVisible(silentLooks >= 2);
+    });
+    poll->start();
+    return status;
 }
 
 SendingPage::~SendingPage()
@@ -489,16 +530,8 @@ void SendingPage::showEvent(QShowEvent *event)
         qApp->installEventFilter(this);
         m_listening = true;
     }
-    if (m_engineSidetone) {
-        // The device opens now, so the first key-down sounds at once.
-        const training::TrainingSettings &s = m_context.settings();
-        sound::ToneSettings tone;
-        tone.frequencyHz = s.frequencyHz;
-        tone.volume = s.volume;
-        sound::SoundEngine &engine = sound::SoundEngine::instance();
-        engine.setToneSettings(tone);
-        engine.beginRun(tone, sound::SoundEngine::RunKind::Keying);
-    }
+    if (m_engineSidetone)
+        openSidetoneRun(m_context.settings());
 }
 
 void SendingPage::hideEvent(QHideEvent *event)

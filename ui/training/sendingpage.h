@@ -104,6 +104,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QLabel *buildSidetoneStatus();
     enum class Input { None, Straight, Dot, Dash, Start, Clear };
     Input inputOf(const QKeyEvent *event) const;
     void keyed(bool down, double atMs);
