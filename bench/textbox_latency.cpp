@@ -8,11 +8,11 @@
 //
 // Figures go to standard output; nothing is asserted.
 
-#include "form2.h"
-#include "jcbutton.h"
+#include "forms/form2.h"
+#include "kit/jcbutton.h"
+#include "kit/textbox.h"
+#include "kit/twips.h"
 #include "notifier.h"
-#include "textbox.h"
-#include "twips.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The introduction article and the application icon, compiled into the
 # desktop program (":/article/article.txt", ":/icons/vantrel.svg").
-qt_add_resources(vantrel_ui "info"
+qt_add_resources(vantrel_ui_forms "info"
   PREFIX "/"
   BASE ${PROJECT_SOURCE_DIR}/resources
   FILES

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the main menu and the About box (":/pictures/shell/...").
-qt_add_resources(vantrel_ui "shell"
+qt_add_resources(vantrel_ui_forms "shell"
   PREFIX "/"
   BASE ${PROJECT_SOURCE_DIR}/resources
   FILES

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Navigation icons of the training window (":/pictures/training/...").
-qt_add_resources(vantrel_ui "training"
+qt_add_resources(vantrel_ui_training "training"
   PREFIX "/"
   BASE ${PROJECT_SOURCE_DIR}/resources
   FILES

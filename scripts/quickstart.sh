@@ -38,7 +38,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-microhei fonts-dejavu-core
-  libbenchmark-dev clang-format
+  libbenchmark-dev clang-format python3
 )
 if [ "$mode" = fuzz ]; then
   # libFuzzer ships with clang's runtime libraries.

@@ -153,15 +153,19 @@ void DeviceFeeder::service(SampleSource &source)
                 m_lastProgressNs = now;
             } else if (m_written > m_heard && now - m_lastProgressNs > m_config.stallNs) {
                 goSilent(m_heard, lostDeviceMessage());
-            } else if (m_written > m_heard && now - m_lastProgressNs > StarvedNs
+            } else if (m_written > m_heard
+                       && now - m_lastProgressNs
+                           > std::max(StarvedNs, (m_written - m_heard) * 1'000'000'000 / SampleRate)
                        && now - m_lastWideningNs > StarvedNs && sinceLastTurn < StarvedNs / 2) {
-                // Nothing heard for a while although sound is queued and this
-                // thread has been turning on time: the device may tell what
-                // it has played later than all we keep ahead of it (a
-                // server's own buffer), have played it all and be waiting
-                // for more. Keeping a little more ahead of its report feeds
-                // it, without adding latency at the sink. (Turns that come
-                // late are this machine being busy, not the device.)
+                // Nothing heard for longer than all that was queued would
+                // last, and this thread has been turning on time: the device
+                // tells what it has played later than all we keep ahead of
+                // it (a server's own buffer), has played it all and waits for
+                // more. Keeping a little more ahead of its report feeds it,
+                // without adding latency at the sink. A device that reports
+                // in steps stops widening once the margin spans a step.
+                // (Turns that come late are this machine being busy, not the
+                // device.)
                 m_reportAllowance = std::min(m_reportAllowance + AllowanceStep, MaxReportAllowance);
                 m_lastWideningNs = now;
             }

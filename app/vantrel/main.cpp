@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "form1.h"
-#include "messageboxnotifier.h"
-#include "twips.h"
+#include "forms/form1.h"
+#include "kit/messageboxnotifier.h"
+#include "kit/twips.h"
 
 #include <QApplication>
 #include <QFile>

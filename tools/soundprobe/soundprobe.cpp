@@ -119,8 +119,17 @@ public:
         m_heard.resize(std::min(m_heard.size(), want));
         return m_heard;
     }
-    // parec ends with its server: start it again after a restart.
-    bool ensureRunning() { return m_parec.state() == QProcess::Running || start(); }
+    // parec ends with its server: start it again after a restart, giving
+    // the new server a few tries to come up.
+    bool ensureRunning()
+    {
+        for (int i = 0; i < 10 && m_parec.state() != QProcess::Running; ++i) {
+            if (start())
+                return true;
+            QThread::msleep(500);
+        }
+        return m_parec.state() == QProcess::Running;
+    }
     // Waits until the sink has been silent for `ms`.
     void waitForSilence(int ms)
     {

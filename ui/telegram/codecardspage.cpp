@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "codecardspage.h"
+#include "telegram/codecardspage.h"
 
 #include "notifier.h"
-#include "telegramstyle.h"
+#include "telegram/telegramstyle.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drillsound.h"
+#include "telegram/drillsound.h"
 
-#include "trainingcontext.h"
-#include "trainingsound.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
 
 namespace vantrel::ui {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "learnedchart.h"
+#include "telegram/learnedchart.h"
 
 #include "drillprogress.h"
 #include "progresscardstore.h"
-#include "progresspage.h"
-#include "trainingstyle.h"
+#include "trainingcommon/trainingchart.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QChart>
 #include <QDateTimeAxis>

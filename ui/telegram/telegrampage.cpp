@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telegrampage.h"
+#include "telegram/telegrampage.h"
 
-#include "drillsound.h"
 #include "material.h"
 #include "notifier.h"
-#include "telegramstyle.h"
+#include "telegram/drillsound.h"
+#include "telegram/telegramstyle.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telegramstyle.h"
+#include "telegram/telegramstyle.h"
 
 #include "codecards.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "trainingstyle.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QColor>
 #include <QFont>

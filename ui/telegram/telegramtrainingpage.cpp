@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telegramtrainingpage.h"
+#include "telegram/telegramtrainingpage.h"
 
-#include "codecardspage.h"
 #include "drillprogress.h"
-#include "drillsound.h"
-#include "telegrampage.h"
-#include "trainingcontext.h"
-#include "trainingstyle.h"
+#include "telegram/codecardspage.h"
+#include "telegram/drillsound.h"
+#include "telegram/telegrampage.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "copypage.h"
+#include "training/copypage.h"
 
-#include "jcbutton.h"
+#include "kit/jcbutton.h"
 #include "koch.h"
-#include "trainingcontext.h"
-#include "trainingsound.h"
-#include "trainingstyle.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

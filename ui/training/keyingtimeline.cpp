@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyingtimeline.h"
+#include "training/keyingtimeline.h"
 
-#include "trainingstyle.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "progresspage.h"
+#include "training/progresspage.h"
 
 #include "progressdatabase.h"
 #include "scoring.h"
-#include "trainingcontext.h"
-#include "trainingstyle.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -56,28 +56,6 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 }
 
 } // namespace
-
-QValueAxis *newTrainingValueAxis(const QString &title, double min, double max, const QString &format)
-{
-    auto *axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setRange(min, max);
-    axis->setLabelFormat(format);
-    axis->setTitleFont(chineseFont(9));
-    axis->setLabelsFont(chineseFont(8));
-    return axis;
-}
-
-QChart *newTrainingChart(const QString &title)
-{
-    auto *chart = new QChart;
-    chart->setTitle(title);
-    chart->setTitleFont(chineseFont(10, true));
-    chart->legend()->hide();
-    chart->setBackgroundRoundness(4);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    return chart;
-}
 
 QChart *copyAccuracyChart(training::ProgressDatabase &db)
 {

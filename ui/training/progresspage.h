@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "trainingcommon/trainingchart.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -75,12 +77,5 @@ QChart *copyAccuracyChart(training::ProgressDatabase &db);
 QChart *copySpeedChart(training::ProgressDatabase &db);
 QChart *signAccuracyChart(training::ProgressDatabase &db);
 QChart *minutesPerDayChart(training::ProgressDatabase &db);
-
-// A chart in the window's look: no legend, no 3-D, Chinese title.
-QChart *newTrainingChart(const QString &title);
-
-// A value axis in the same look: Chinese title and labels.
-QValueAxis *newTrainingValueAxis(const QString &title, double min, double max,
-                                 const QString &format = QStringLiteral("%d"));
 
 } // namespace vantrel::ui

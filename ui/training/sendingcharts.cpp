@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sendingcharts.h"
+#include "training/sendingcharts.h"
 
-#include "progresspage.h"
 #include "sendingprogress.h"
-#include "trainingstyle.h"
+#include "training/progresspage.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QChart>
 #include <QLineSeries>

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sendingpage.h"
+#include "training/sendingpage.h"
 
 #include "drill.h"
 #include "handkeying.h"
-#include "keyingtimeline.h"
 #include "koch.h"
 #include "progressdatabase.h"
 #include "scoring.h"
 #include "sendingprogress.h"
 #include "soundengine.h"
 #include "timing.h"
-#include "trainingcontext.h"
-#include "trainingsound.h"
-#include "trainingstyle.h"
+#include "training/keyingtimeline.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QApplication>
 #include <QCheckBox>

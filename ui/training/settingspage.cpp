@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settingspage.h"
+#include "training/settingspage.h"
 
-#include "jcbutton.h"
-#include "trainingcontext.h"
-#include "trainingsound.h"
-#include "trainingstyle.h"
+#include "kit/jcbutton.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "trainingwindow.h"
+#include "training/trainingwindow.h"
 
-#include "copypage.h"
-#include "jcbutton.h"
-#include "learnedchart.h"
-#include "progresspage.h"
-#include "sendingcharts.h"
-#include "sendingpage.h"
-#include "settingspage.h"
-#include "telegramtrainingpage.h"
-#include "trainingcontext.h"
-#include "trainingstyle.h"
-#include "twips.h"
+#include "kit/jcbutton.h"
+#include "kit/twips.h"
+#include "telegram/learnedchart.h"
+#include "telegram/telegramtrainingpage.h"
+#include "training/copypage.h"
+#include "training/progresspage.h"
+#include "training/sendingcharts.h"
+#include "training/sendingpage.h"
+#include "training/settingspage.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingstyle.h"
 
 #include <QButtonGroup>
 #include <QIcon>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framelesswindow.h"
+#include "kit/framelesswindow.h"
 #include "notifier.h"
 
 #include <QPointer>

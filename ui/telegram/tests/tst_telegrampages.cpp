@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "codecardspage.h"
-#include "drillsound.h"
-#include "learnedchart.h"
 #include "progresscardstore.h"
-#include "progresspage.h"
 #include "recordingnotifier.h"
-#include "telegrampage.h"
-#include "telegramtrainingpage.h"
-#include "trainingcontext.h"
-#include "trainingwindow.h"
+#include "telegram/codecardspage.h"
+#include "telegram/drillsound.h"
+#include "telegram/learnedchart.h"
+#include "telegram/telegrampage.h"
+#include "telegram/telegramtrainingpage.h"
+#include "training/progresspage.h"
+#include "training/trainingwindow.h"
+#include "trainingcommon/trainingcontext.h"
 
 #include "notifier.h"
 

@@ -2,14 +2,14 @@
 // Copy practice from the keyboard: an exercise from the chosen lesson and
 // speeds, typed and scored, stored, and the next lesson offered at 90 %.
 
-#include "copypage.h"
-#include "jcbutton.h"
+#include "kit/jcbutton.h"
 #include "koch.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
-#include "trainingcontext.h"
-#include "trainingsound.h"
-#include "trainingwindow.h"
+#include "training/copypage.h"
+#include "training/trainingwindow.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
-#include "sendingpage.h"
 #include "sendingprogress.h"
-#include "trainingcontext.h"
+#include "training/sendingpage.h"
+#include "trainingcommon/trainingcontext.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,14 +3,14 @@
 // slots that other practice pages fill, and the progress charts following
 // the progress file.
 
-#include "appexit.h"
-#include "form1.h"
-#include "jcbutton.h"
+#include "forms/form1.h"
+#include "kit/appexit.h"
+#include "kit/jcbutton.h"
 #include "progressdatabase.h"
-#include "progresspage.h"
 #include "recordingnotifier.h"
-#include "trainingcontext.h"
-#include "trainingwindow.h"
+#include "training/progresspage.h"
+#include "training/trainingwindow.h"
+#include "trainingcommon/trainingcontext.h"
 
 #include <QAbstractButton>
 #include <QChart>
