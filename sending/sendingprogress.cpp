@@ -32,9 +32,10 @@ QString keyerModeName(KeyerMode mode)
 }
 
 std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const SendingExercise &e,
-                                           int frequencyHz)
+                                           int frequencyHz, qint64 replacing)
 {
     training::ExerciseRecord record;
+    record.id = replacing;
     record.kind = kSendingKind;
     record.startedAt = e.startedAt;
     record.durationMs = e.durationMs;
@@ -52,11 +53,12 @@ std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const
             record.sentText = e.target;
         record.setScore(training::scoreCopy(readBack(e.target), e.decoded));
     } else {
-        // Nothing was asked for, so nothing was missed: the text counts in
-        // the history and the practice time, never in an accuracy.
+        // Nothing was asked for, so there is no accuracy (none is shown
+        // or exported): the text counts in the history and the practice
+        // time, its timing score in the sending tables.
         record.sentLength = 0;
         record.distance = 0;
-        record.accuracy = 1;
+        record.accuracy = 0;
     }
     const Diagnostics &d = e.diagnostics;
     return db.addExercise(record, [&](QSqlQuery &q, qint64 id) {

@@ -21,9 +21,12 @@ namespace vantrel::sending {
 inline const QString kSendingKind = QStringLiteral("sending");
 
 // Stores the exercise; gives its id, or nothing after the database told the
-// user why. The text is scored sign by sign as copy practice scores it.
+// user why. The text is scored sign by sign as copy practice scores it. An
+// attempt is stored as soon as it has a score and again as it goes on:
+// `replacing` is the id it was given the first time, whose rows are then
+// replaced.
 std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const SendingExercise &exercise,
-                                           int frequencyHz);
+                                           int frequencyHz, qint64 replacing = 0);
 
 // What the progress charts show of one stored exercise.
 struct SendingHistoryEntry {

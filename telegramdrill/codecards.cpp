@@ -61,6 +61,26 @@ Clock systemClock()
     return [] { return QDateTime::currentDateTime(); };
 }
 
+DeckCounts deckCounts(const QList<Card> &stored, const QList<CommonCharacter> &deck, const QDateTime &now)
+{
+    QSet<QString> inDeck;
+    for (const CommonCharacter &c : deck)
+        inDeck.insert(c.character);
+    DeckCounts counts;
+    QSet<QString> counted;
+    for (const Card &card : stored) {
+        const QString key = keyOf(card.character, card.direction);
+        if (card.box <= 0 || !inDeck.contains(card.character) || counted.contains(key))
+            continue;
+        counted.insert(key);
+        ++(card.box >= kLearnedBox ? counts.learned : counts.inReview);
+        if (card.due.isValid() && card.due <= now)
+            ++counts.due;
+    }
+    counts.unseen = int(inDeck.size()) * 2 - counts.learned - counts.inReview;
+    return counts;
+}
+
 QList<std::pair<QDate, int>> learnedOverTime(const QList<CardReview> &reviews)
 {
     QList<CardReview> sorted = reviews;

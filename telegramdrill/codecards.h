@@ -86,6 +86,18 @@ private:
 using Clock = std::function<QDateTime()>;
 Clock systemClock();
 
+// The cards of a deck by where they stand, each card counted once:
+// learned (box kLearnedBox or above), still in review (answered, in a lower
+// box) and never answered add up to the deck's cards. Due: cards of the
+// first two asked again by `now`.
+struct DeckCounts {
+    int learned = 0;
+    int inReview = 0;
+    int unseen = 0;
+    int due = 0;
+};
+DeckCounts deckCounts(const QList<Card> &stored, const QList<CommonCharacter> &deck, const QDateTime &now);
+
 // For each day with a card newly learned, the number of cards learned up to
 // and including that day (local dates), in date order.
 QList<std::pair<QDate, int>> learnedOverTime(const QList<CardReview> &reviews);

@@ -4,13 +4,18 @@
 #include "schema.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace vantrel::training {
 
@@ -43,7 +48,34 @@ QString csvCell(QString text, bool isText)
     return text;
 }
 
+// SQLite's primary result codes, which the Qt driver passes on as the
+// error's native code (extended codes keep the primary one in the low byte).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+int sqliteCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
+
+// A name beside `stem` that is not taken: the stem, the time, a number.
+QString unusedName(const QString &stem)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + stamp;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("%1-%2").arg(stamp).arg(n);
+    return name;
+}
+
 } // namespace
+
+Q_LOGGING_CATEGORY(progressLog, "vantrel.progress", QtWarningMsg)
 
 void ExerciseRecord::setScore(const CopyScore &score)
 {
@@ -85,48 +117,109 @@ void ProgressDatabase::close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen() && !m_readOnly) {
+            // The journal's pages go into the main file and the journal is
+            // emptied, so that the main file alone holds everything even
+            // while another program keeps the file open (SQLite does this by
+            // itself only when the last connection closes).
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+                qCInfo(progressLog).noquote()
+                    << "checkpoint of" << m_path << "failed:" << q.lastError().text();
+            else if (q.next() && q.value(0).toInt() != 0)
+                qCInfo(progressLog).noquote() << "checkpoint of" << m_path << "blocked by another connection";
+            // Left without a journal when no other program has it open, the
+            // file can be read anywhere, a read-only medium included. With
+            // another program using it this fails at once and changes
+            // nothing.
+            q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+            q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+    }
+    dropConnection();
+}
+
+void ProgressDatabase::dropConnection()
+{
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+    m_readOnly = false;
 }
 
-bool ProgressDatabase::openFile(const QString &path, QString *problem)
+// Only what SQLite calls damage may move the learner's file: a lock or a
+// permission is no reason to start an empty history.
+ProgressDatabase::FileState ProgressDatabase::stateOf(const QSqlError &error)
 {
-    close();
+    switch (sqliteCode(error)) {
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase: return FileState::Damaged;
+    case kSqliteBusy:
+    case kSqliteLocked: return FileState::Busy;
+    default: return FileState::Unreadable;
+    }
+}
+
+ProgressDatabase::FileState ProgressDatabase::openFile(const QString &path, QString *problem)
+{
+    dropConnection();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_busyTimeoutMs)));
     if (!db.open()) {
         *problem = db.lastError().text();
-        return false;
+        return stateOf(db.lastError());
     }
-    return true;
+    return FileState::Usable;
 }
 
 // SQLite opens any file lazily; the first reads tell whether it is one.
-bool ProgressDatabase::looksDamaged(QString *problem)
+ProgressDatabase::FileState ProgressDatabase::check(QString *problem)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         *problem = q.lastError().text();
-        return true;
+        return stateOf(q.lastError());
     }
     QStringList findings;
     while (q.next())
         findings << q.value(0).toString();
+    if (q.lastError().isValid()) {
+        *problem = q.lastError().text();
+        return stateOf(q.lastError());
+    }
     if (findings != QStringList{QStringLiteral("ok")}) {
         *problem = findings.join(QStringLiteral("; "));
-        return true;
+        return FileState::Damaged;
     }
-    return false;
+    return FileState::Usable;
+}
+
+ProgressDatabase::FileState ProgressDatabase::openAndCheck(const QString &path, QString *problem)
+{
+    // SQLite waits for a lock by itself, but not in every case (a WAL file
+    // held in exclusive locking mode answers "busy" at once), so the whole
+    // opening is tried again until the time is up.
+    const QDeadlineTimer deadline(std::max(0, m_busyTimeoutMs));
+    for (;;) {
+        problem->clear();
+        FileState state = openFile(path, problem);
+        if (state == FileState::Usable)
+            state = check(problem);
+        if (state != FileState::Busy || deadline.hasExpired())
+            return state;
+        dropConnection();
+        QThread::msleep(100);
+    }
 }
 
 QString ProgressDatabase::setAside(const QString &path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    const QString target = unusedName(path + QStringLiteral(".damaged-"));
     if (!QFile::rename(path, target))
         return {};
     // The journal belongs to the damaged file; a fresh file must not pick it up.
@@ -140,9 +233,11 @@ QString ProgressDatabase::setAside(const QString &path)
 
 bool ProgressDatabase::open(const QString &path)
 {
+    close();
     m_path = path;
     m_setAside.clear();
     const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
     if (!QDir().mkpath(info.absolutePath())) {
         report(QStringLiteral("无法建立学习记录文件夹 %1。本次练习的成绩不会保存。")
                    .arg(QDir::toNativeSeparators(info.absolutePath())));
@@ -150,60 +245,114 @@ bool ProgressDatabase::open(const QString &path)
     }
 
     QString problem;
-    bool damaged = false;
-    if (!openFile(path, &problem))
-        damaged = info.exists();
-    else
-        damaged = looksDamaged(&problem);
-    if (!damaged && problem.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        const int version = schemaVersionOf(db);
-        if (version > latestSchemaVersion()) {
-            close();
-            report(
-                QStringLiteral("学习记录文件 %1 "
-                               "来自更新版本的程序，本程序不能使用它，文件未作改动。本次练习的成绩不会保存。")
-                    .arg(QDir::toNativeSeparators(path)));
-            return false;
-        }
+    switch (openAndCheck(path, &problem)) {
+    case FileState::Usable: break;
+    case FileState::Busy:
+        dropConnection();
+        qCInfo(progressLog).noquote() << path << "stayed busy:" << problem;
+        report(QStringLiteral("学习记录文件 %1 正被另一个程序占用，等了几秒仍然打不开。文件没有改动；"
+                              "本次练习的成绩不会保存。")
+                   .arg(shown));
+        return false;
+    case FileState::Unreadable: {
+        dropConnection();
+        qCInfo(progressLog).noquote() << path << "cannot be opened:" << problem;
+        const bool denied = info.exists() && !info.isReadable();
+        report(QStringLiteral("无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
+                   .arg(shown, denied ? QStringLiteral("没有读取它的权限") : problem));
+        return false;
     }
-    if (damaged) {
-        close();
+    case FileState::Damaged: {
+        dropConnection();
+        qCInfo(progressLog).noquote() << path << "is damaged:" << problem;
         m_setAside = setAside(path);
         if (m_setAside.isEmpty()) {
-            report(QStringLiteral(
-                       "学习记录文件 %1 已损坏或无法读取（%2），也无法把它移到一旁。本次练习的成绩不会保存。")
-                       .arg(QDir::toNativeSeparators(path), problem));
+            report(QStringLiteral("学习记录文件 %1 已损坏，也无法把它移到一旁。本次练习的成绩不会保存。")
+                       .arg(shown));
             return false;
         }
-        report(QStringLiteral(
-                   "学习记录文件已损坏或无法读取（%1）。原文件已原样保留为 %2，现已新建一个学习记录文件。")
-                   .arg(problem, QDir::toNativeSeparators(m_setAside)));
-        problem.clear();
-        if (!openFile(path, &problem)) {
-            report(QStringLiteral("无法新建学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                       .arg(QDir::toNativeSeparators(path), problem));
-            close();
+        report(QStringLiteral("学习记录文件已损坏。原文件已原样保留为 %1，现已新建一个学习记录文件。")
+                   .arg(QDir::toNativeSeparators(m_setAside)));
+        if (openAndCheck(path, &problem) != FileState::Usable) {
+            dropConnection();
+            report(
+                QStringLiteral("无法新建学习记录文件 %1：%2。本次练习的成绩不会保存。").arg(shown, problem));
             return false;
         }
-    } else if (!problem.isEmpty()) {
-        report(QStringLiteral("无法打开学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                   .arg(QDir::toNativeSeparators(path), problem));
-        close();
+        break;
+    }
+    }
+    return finishOpening(path);
+}
+
+bool ProgressDatabase::finishOpening(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QString refusal;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        const std::optional<int> version = schemaVersionOf(db);
+        if (!version) {
+            refusal =
+                QStringLiteral("无法读取学习记录文件 %1 的版本（%2）。文件没有改动；本次练习的成绩不会保存。")
+                    .arg(shown, db.lastError().text());
+        } else if (*version > latestSchemaVersion()) {
+            refusal = QStringLiteral("学习记录文件 %1 来自更新版本的程序，本程序不能使用它，文件没有改动。"
+                                     "本次练习的成绩不会保存。")
+                          .arg(shown);
+        } else if (*version < 0) {
+            refusal = QStringLiteral(
+                          "学习记录文件 %1 的版本号 %2 不是本程序写下的，本程序不能使用它，文件没有改动。"
+                          "本次练习的成绩不会保存。")
+                          .arg(shown)
+                          .arg(*version);
+        }
+        if (refusal.isEmpty()) {
+            // A file that can be read but not written (a read-only medium,
+            // a file of another user) still shows the progress so far.
+            // SQLite finds out only when a page is changed: the version is
+            // written again unchanged, and undone.
+            QSqlQuery q(db);
+            const bool writable = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(*version));
+            const QSqlError error = q.lastError();
+            q.exec(QStringLiteral("ROLLBACK"));
+            if (!writable && sqliteCode(error) == kSqliteReadOnly)
+                m_readOnly = true;
+            else if (!writable)
+                refusal =
+                    QStringLiteral("无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
+                        .arg(shown, error.text());
+        }
+    }
+    if (!refusal.isEmpty()) {
+        dropConnection();
+        report(refusal);
         return false;
     }
 
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    // WAL keeps what was committed safe if the program dies while writing.
-    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    const QString migrationProblem = migrateSchema(db);
+    QString migrationProblem;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (m_readOnly) {
+            report(QStringLiteral(
+                       "学习记录文件 %1 只能读取，不能写入。以前的进度照常显示，本次练习的成绩不会保存。")
+                       .arg(shown));
+            return true;
+        }
+        // WAL keeps what was committed safe if the program dies while
+        // writing; FULL makes a commit reach the disk before it returns, so
+        // a score on the screen survives a power loss as well.
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        migrationProblem = migrateSchema(db);
+    }
     if (!migrationProblem.isEmpty()) {
+        dropConnection();
         report(QStringLiteral("无法更新学习记录文件 %1：%2。本次练习的成绩不会保存。")
-                   .arg(QDir::toNativeSeparators(path), migrationProblem));
-        close();
+                   .arg(shown, migrationProblem));
         return false;
     }
     return true;
@@ -211,25 +360,32 @@ bool ProgressDatabase::open(const QString &path)
 
 bool ProgressDatabase::write(const std::function<bool(QSqlQuery &)> &work)
 {
-    if (!isOpen())
+    if (!isOpen() || m_readOnly)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        report(QStringLiteral("无法写入学习记录：%1").arg(db.lastError().text()));
+    QSqlQuery control(db);
+    // The write lock at once: a transaction that began by reading could not
+    // take it later while another program writes.
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        report(QStringLiteral("无法写入学习记录：%1").arg(control.lastError().text()));
         return false;
     }
-    QSqlQuery q(db);
-    if (!work(q)) {
-        const QString problem = q.lastError().isValid() ? q.lastError().text() : QString();
-        db.rollback();
+    QString problem;
+    bool ok = false;
+    {
+        QSqlQuery q(db);
+        ok = work(q);
+        if (!ok && q.lastError().isValid())
+            problem = q.lastError().text();
+    }
+    if (ok && !control.exec(QStringLiteral("COMMIT"))) {
+        ok = false;
+        problem = control.lastError().text();
+    }
+    if (!ok) {
+        control.exec(QStringLiteral("ROLLBACK"));
         if (!problem.isEmpty())
             report(QStringLiteral("无法写入学习记录：%1").arg(problem));
-        return false;
-    }
-    if (!db.commit()) {
-        const QString problem = db.lastError().text();
-        db.rollback();
-        report(QStringLiteral("无法写入学习记录：%1").arg(problem));
         return false;
     }
     return true;
@@ -250,20 +406,30 @@ std::optional<qint64> ProgressDatabase::addExercise(const ExerciseRecord &e,
 {
     qint64 id = 0;
     const bool ok = write([&](QSqlQuery &q) {
+        // Its own rows and those of the other pages' tables go with it.
+        if (e.id > 0) {
+            q.prepare(QStringLiteral("DELETE FROM exercise WHERE id = ?"));
+            q.addBindValue(e.id);
+            if (!q.exec())
+                return false;
+        }
         q.prepare(QStringLiteral(
-            "INSERT INTO exercise (kind, started_at, duration_ms, material, lesson, character_wpm,"
+            "INSERT INTO exercise (id, kind, started_at, duration_ms, material, lesson, character_wpm,"
             " effective_wpm, frequency_hz, sent_text, copied_text, sent_count, distance, accuracy)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(e.id > 0 ? QVariant(e.id) : QVariant(QMetaType::fromType<qint64>()));
         q.addBindValue(e.kind);
         q.addBindValue(isoUtc(e.startedAt.isValid() ? e.startedAt : QDateTime::currentDateTimeUtc()));
         q.addBindValue(e.durationMs);
-        q.addBindValue(e.material);
+        // A null text would be bound as NULL, which the columns refuse.
+        const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+        q.addBindValue(text(e.material));
         q.addBindValue(e.lesson > 0 ? QVariant(e.lesson) : QVariant(QMetaType::fromType<int>()));
         q.addBindValue(e.characterWpm);
         q.addBindValue(e.effectiveWpm);
         q.addBindValue(e.frequencyHz);
-        q.addBindValue(e.sentText);
-        q.addBindValue(e.copiedText);
+        q.addBindValue(text(e.sentText));
+        q.addBindValue(text(e.copiedText));
         q.addBindValue(e.sentLength);
         q.addBindValue(e.distance);
         q.addBindValue(e.accuracy);
@@ -362,38 +528,274 @@ QMap<QDate, double> ProgressDatabase::minutesPerDay() const
     return out;
 }
 
+QMap<QString, int> ProgressDatabase::exerciseCounts() const
+{
+    QMap<QString, int> out;
+    read([&](QSqlQuery &q) {
+        if (q.exec(QStringLiteral("SELECT kind, COUNT(*) FROM exercise GROUP BY kind"))) {
+            while (q.next())
+                out.insert(q.value(0).toString(), q.value(1).toInt());
+        }
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM telegraph_card_review")) && q.next()
+            && q.value(0).toInt() > 0)
+            out.insert(cardReviewKind(), q.value(0).toInt());
+    });
+    return out;
+}
+
 QString ProgressDatabase::historyCsv() const
 {
+    // One table for every kind: the columns a kind does not have stay empty.
+    // An accuracy needs something that was asked for: free sending has none
+    // and shows its timing score instead.
     QString csv = QStringLiteral(
         "id,kind,started_at,duration_s,material,lesson,character_wpm,effective_wpm,frequency_hz,"
-        "sent_signs,distance,accuracy,sent_text,copied_text\r\n");
+        "sent_signs,distance,accuracy,timing_score,translation_accuracy,missed,card_box,"
+        "sent_text,copied_text,translated_text\r\n");
+    struct Row {
+        QString at;
+        QString line;
+    };
+    QList<Row> rows;
+    const auto number = [](const QVariant &v, int decimals = -1) {
+        if (v.isNull())
+            return QString();
+        return decimals < 0 ? QString::number(v.toDouble()) : QString::number(v.toDouble(), 'f', decimals);
+    };
+    qsizetype exerciseRows = 0;
     read([&](QSqlQuery &q) {
-        if (!q.exec(QStringLiteral(
-                "SELECT id, kind, started_at, duration_ms, material, lesson, character_wpm,"
-                " effective_wpm, frequency_hz, sent_count, distance, accuracy, sent_text, copied_text"
-                " FROM exercise ORDER BY started_at, id")))
-            return;
-        while (q.next()) {
-            QStringList cells{
-                q.value(0).toString(),
-                csvCell(q.value(1).toString(), true),
-                q.value(2).toString(),
-                QString::number(q.value(3).toDouble() / 1000.0, 'f', 1),
-                csvCell(q.value(4).toString(), true),
-                q.value(5).isNull() ? QString() : q.value(5).toString(),
-                QString::number(q.value(6).toDouble()),
-                QString::number(q.value(7).toDouble()),
-                q.value(8).toString(),
-                q.value(9).toString(),
-                q.value(10).toString(),
-                QString::number(q.value(11).toDouble(), 'f', 4),
-                csvCell(q.value(12).toString(), true),
-                csvCell(q.value(13).toString(), true),
-            };
-            csv += cells.join(u',') + QStringLiteral("\r\n");
+        if (q.exec(QStringLiteral(
+                "SELECT e.id, e.kind, e.started_at, e.duration_ms, e.material, e.lesson, e.character_wpm,"
+                " e.effective_wpm, e.frequency_hz, e.sent_count, e.distance, e.accuracy, s.timing_score,"
+                " t.translation_accuracy, t.missed, e.sent_text, e.copied_text, t.translated_text"
+                " FROM exercise e"
+                " LEFT JOIN sending_exercise s ON s.exercise_id = e.id"
+                " LEFT JOIN telegram_drill t ON t.exercise_id = e.id"
+                " ORDER BY e.started_at, e.id"))) {
+            while (q.next()) {
+                const bool asked = q.value(9).toInt() > 0;
+                const QStringList cells{
+                    q.value(0).toString(),
+                    csvCell(q.value(1).toString(), true),
+                    q.value(2).toString(),
+                    QString::number(q.value(3).toDouble() / 1000.0, 'f', 1),
+                    csvCell(q.value(4).toString(), true),
+                    q.value(5).isNull() ? QString() : q.value(5).toString(),
+                    number(q.value(6)),
+                    number(q.value(7)),
+                    q.value(8).toString(),
+                    q.value(9).toString(),
+                    q.value(10).toString(),
+                    asked ? number(q.value(11), 4) : QString(),
+                    q.value(12).isNull() ? QString() : q.value(12).toString(),
+                    number(q.value(13), 4),
+                    csvCell(q.value(14).toString(), true),
+                    QString(),
+                    csvCell(q.value(15).toString(), true),
+                    csvCell(q.value(16).toString(), true),
+                    csvCell(q.value(17).toString(), true),
+                };
+                rows.append({q.value(2).toString(), cells.join(u',')});
+            }
+        }
+        exerciseRows = rows.size();
+        // A card review: the character asked about, which way, whether it
+        // was right, and the box it went to.
+        if (q.exec(QStringLiteral("SELECT id, character, direction, reviewed_ms, correct, box_after"
+                                  " FROM telegraph_card_review ORDER BY reviewed_ms, id"))) {
+            while (q.next()) {
+                const bool right = q.value(4).toBool();
+                const QString at = isoUtc(QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC));
+                const QStringList cells{
+                    q.value(0).toString(),
+                    cardReviewKind(),
+                    at,
+                    QString(),
+                    q.value(2).toInt() == 1 ? QStringLiteral("code-to-character")
+                                            : QStringLiteral("character-to-code"),
+                    QString(),
+                    QString(),
+                    QString(),
+                    QString(),
+                    QStringLiteral("1"),
+                    right ? QStringLiteral("0") : QStringLiteral("1"),
+                    right ? QStringLiteral("1.0000") : QStringLiteral("0.0000"),
+                    QString(),
+                    QString(),
+                    QString(),
+                    q.value(5).toString(),
+                    csvCell(q.value(1).toString(), true),
+                    QString(),
+                    QString(),
+                };
+                rows.append({at, cells.join(u',')});
+            }
         }
     });
+    // Both parts are in time order, and ISO times in UTC sort as text.
+    std::inplace_merge(rows.begin(), rows.begin() + exerciseRows, rows.end(),
+                       [](const Row &a, const Row &b) { return a.at < b.at; });
+    for (const Row &r : rows)
+        csv += r.line + QStringLiteral("\r\n");
     return csv;
+}
+
+namespace {
+
+// Whether `path` is a whole progress file that this program can use: empty,
+// or in a few words why not (the details go to the log). Read only; the
+// file is not changed.
+QString unusableBackup(const QString &path)
+{
+    const QString name = newConnectionName();
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        const auto failed = [&](const QSqlError &error) {
+            qCInfo(progressLog).noquote() << "backup" << path << "unusable:" << error.text();
+            const int code = sqliteCode(error);
+            return code == kSqliteCorrupt || code == kSqliteNotADatabase ? QStringLiteral("文件已损坏")
+                                                                         : QStringLiteral("文件无法读取");
+        };
+        if (!db.open()) {
+            problem = failed(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                problem = failed(q.lastError());
+            } else {
+                QStringList findings;
+                while (q.next())
+                    findings << q.value(0).toString();
+                if (q.lastError().isValid()) {
+                    problem = failed(q.lastError());
+                } else if (findings != QStringList{QStringLiteral("ok")}) {
+                    qCInfo(progressLog).noquote()
+                        << "backup" << path << "fails the integrity check:" << findings;
+                    problem = QStringLiteral("文件已损坏");
+                }
+            }
+            if (problem.isEmpty()) {
+                const std::optional<int> version = schemaVersionOf(db);
+                const bool hasExercises =
+                    q.exec(QStringLiteral(
+                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exercise'"))
+                    && q.next();
+                if (!version)
+                    problem = failed(db.lastError());
+                else if (*version > latestSchemaVersion())
+                    problem = QStringLiteral("它来自更新版本的程序");
+                else if (*version < 1 || !hasExercises)
+                    problem = QStringLiteral("它不是本程序的学习记录文件");
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+void removeWithJournal(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+bool ProgressDatabase::backupTo(const QString &target)
+{
+    const QString shown = QDir::toNativeSeparators(target);
+    if (!isOpen()) {
+        report(QStringLiteral("学习记录文件没有打开，无法备份。"));
+        return false;
+    }
+    // VACUUM INTO reads the file in one read transaction: a consistent
+    // snapshot, while this or another program goes on writing. It wants a
+    // new file, and the target is replaced only once the copy is whole.
+    const QString partial = target + QStringLiteral(".part");
+    removeWithJournal(partial);
+    QString problem;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(partial);
+        if (!q.exec())
+            problem = q.lastError().text();
+    }
+    if (problem.isEmpty())
+        problem = unusableBackup(partial);
+    if (problem.isEmpty()) {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(partial).toStdString()),
+                                std::filesystem::path(QFile::encodeName(target).toStdString()), error);
+        if (error)
+            problem = QString::fromLocal8Bit(error.message());
+    }
+    if (!problem.isEmpty()) {
+        removeWithJournal(partial);
+        report(QStringLiteral("无法把学习记录备份到 %1：%2").arg(shown, problem));
+        return false;
+    }
+    return true;
+}
+
+bool ProgressDatabase::restoreFrom(const QString &source, QString *keptAs)
+{
+    const QString shown = QDir::toNativeSeparators(source);
+    if (m_path.isEmpty()) {
+        report(QStringLiteral("学习记录文件没有打开，无法恢复。"));
+        return false;
+    }
+    // The backup is copied beside the file and checked there, so that what
+    // replaces the file is exactly what passed the checks.
+    const QString staged = m_path + QStringLiteral(".restoring");
+    removeWithJournal(staged);
+    if (!QFile::copy(source, staged)) {
+        QFile in(source);
+        in.open(QIODevice::ReadOnly);
+        report(QStringLiteral("无法读取备份文件 %1：%2。学习记录没有改动。").arg(shown, in.errorString()));
+        removeWithJournal(staged);
+        return false;
+    }
+    QFile::setPermissions(staged, QFile::ReadOwner | QFile::WriteOwner);
+    const QString problem = unusableBackup(staged);
+    if (!problem.isEmpty()) {
+        removeWithJournal(staged);
+        report(QStringLiteral("备份文件 %1 不能用来恢复：%2。学习记录没有改动。").arg(shown, problem));
+        return false;
+    }
+
+    const bool wasOpen = isOpen();
+    close();
+    const auto refuse = [&](const QString &why) {
+        removeWithJournal(staged);
+        if (wasOpen)
+            open(m_path);
+        report(QStringLiteral("无法恢复学习记录：%1。学习记录没有改动。").arg(why));
+        return false;
+    };
+    // A journal left after closing belongs to another program that still
+    // has the file open; the file cannot be swapped under it.
+    if (QFileInfo::exists(m_path + QStringLiteral("-wal"))
+        || QFileInfo::exists(m_path + QStringLiteral("-shm")))
+        return refuse(QStringLiteral("另一个程序正在使用学习记录文件，请先关闭它"));
+    QString aside;
+    if (QFileInfo::exists(m_path)) {
+        aside = unusedName(m_path + QStringLiteral(".before-restore-"));
+        if (!QFile::rename(m_path, aside))
+            return refuse(QStringLiteral("无法把现在的学习记录文件移到一旁"));
+    }
+    if (!QFile::rename(staged, m_path)) {
+        if (!aside.isEmpty())
+            QFile::rename(aside, m_path);
+        return refuse(QStringLiteral("无法把备份放到学习记录文件的位置"));
+    }
+    if (keptAs)
+        *keptAs = aside;
+    return open(m_path);
 }
 
 } // namespace vantrel::training

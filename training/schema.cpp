@@ -81,6 +81,21 @@ const std::vector<SchemaStep> &schemaSteps()
                          " box_after INTEGER NOT NULL)"),
           QStringLiteral(
               "CREATE INDEX telegraph_card_review_by_time ON telegraph_card_review(reviewed_ms)")}},
+        {QStringLiteral("telegram drills: copy and translation scores"),
+         // The exercise row holds the copy step: the groups keyed as sent
+         // text, the digits copied, their edit distance and accuracy.
+         {QStringLiteral("CREATE TABLE telegram_drill ("
+                         " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " groups INTEGER NOT NULL," // groups keyed
+                         " characters TEXT NOT NULL," // the characters keyed, in order
+                         " translated_text TEXT NOT NULL,"
+                         " translation_correct INTEGER NOT NULL,"
+                         " translation_total INTEGER NOT NULL,"
+                         " translation_distance INTEGER NOT NULL,"
+                         " translation_accuracy REAL NOT NULL,"
+                         " missed TEXT NOT NULL," // characters not translated right, joined by spaces
+                         " short_digits INTEGER NOT NULL,"
+                         " group_gap_dots INTEGER NOT NULL)")}},
     };
     return steps;
 }
@@ -90,11 +105,11 @@ int latestSchemaVersion()
     return int(schemaSteps().size());
 }
 
-int schemaVersionOf(QSqlDatabase &db)
+std::optional<int> schemaVersionOf(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return -1;
+        return std::nullopt;
     return q.value(0).toInt();
 }
 
@@ -103,33 +118,45 @@ QString migrateSchema(QSqlDatabase &db, int target)
     const int latest = latestSchemaVersion();
     if (target < 0 || target > latest)
         target = latest;
-    int version = schemaVersionOf(db);
-    if (version < 0)
-        return db.lastError().text();
-    for (; version < target; ++version) {
-        const SchemaStep &step = schemaSteps()[size_t(version)];
-        if (!db.transaction())
-            return db.lastError().text();
-        QSqlQuery q(db);
-        QString problem;
+    QSqlQuery q(db);
+    const auto failed = [&q](const QString &what) {
+        const QString problem = what.isEmpty() ? q.lastError().text() : what;
+        q.exec(QStringLiteral("ROLLBACK"));
+        return problem;
+    };
+    for (;;) {
+        std::optional<int> version = schemaVersionOf(db);
+        if (!version)
+            return QStringLiteral("PRAGMA user_version: %1").arg(db.lastError().text());
+        if (*version < 0 || *version > latest)
+            return QStringLiteral("unknown schema version %1").arg(*version);
+        if (*version >= target)
+            return {};
+        // Another program may be taking the same step: the write lock first,
+        // then the version as it is now.
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return q.lastError().text();
+        version = schemaVersionOf(db);
+        if (!version)
+            return failed(QString());
+        if (*version < 0 || *version > latest)
+            return failed(QStringLiteral("unknown schema version %1").arg(*version));
+        if (*version >= target) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            return {};
+        }
+        const SchemaStep &step = schemaSteps()[size_t(*version)];
         for (const QString &sql : step.statements) {
-            if (!q.exec(sql)) {
-                problem = q.lastError().text();
-                break;
-            }
+            if (!q.exec(sql))
+                return failed(QStringLiteral("%1: %2").arg(step.purpose, q.lastError().text()));
         }
         // user_version is part of the transaction: the step and its number
         // are written together or not at all.
-        if (problem.isEmpty() && !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
-            problem = q.lastError().text();
-        if (!problem.isEmpty()) {
-            db.rollback();
-            return QStringLiteral("%1: %2").arg(step.purpose, problem);
-        }
-        if (!db.commit())
-            return db.lastError().text();
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(*version + 1)))
+            return failed(QStringLiteral("%1: %2").arg(step.purpose, q.lastError().text()));
+        if (!q.exec(QStringLiteral("COMMIT")))
+            return failed(QString());
     }
-    return {};
 }
 
 } // namespace vantrel::training

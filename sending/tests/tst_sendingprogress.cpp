@@ -48,6 +48,7 @@ private slots:
     void storesAndReadsBack();
     void oneTransactionPerExercise();
     void olderFileGainsTheSendingTables();
+    void anAttemptStoredAgainReplacesItsRows();
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
@@ -85,7 +86,15 @@ void TestSendingProgress::storesAndReadsBack()
     // Sending counts as practice and history, never as copy practice.
     QCOMPARE(db.exercises(kSendingKind).size(), 2);
     QCOMPARE(db.exercises().size(), 0);
-    QVERIFY(db.historyCsv().contains(QStringLiteral("sending")));
+    // Exported with its timing score; free sending has no accuracy.
+    const QStringList lines = db.historyCsv().split(QStringLiteral("\r\n"));
+    const QStringList header = lines[0].split(u',');
+    const QStringList freeRow = lines[2].split(u',');
+    QCOMPARE(freeRow.value(header.indexOf(QStringLiteral("kind"))), kSendingKind);
+    QCOMPARE(freeRow.value(header.indexOf(QStringLiteral("timing_score"))), QStringLiteral("100"));
+    QCOMPARE(freeRow.value(header.indexOf(QStringLiteral("accuracy"))), QString());
+    QCOMPARE(lines[1].split(u',').value(header.indexOf(QStringLiteral("accuracy"))),
+             QStringLiteral("1.0000"));
     db.read([&](QSqlQuery &q) {
         QVERIFY(q.exec(QStringLiteral("SELECT characters FROM sending_fault WHERE fault = 'dash_short'")));
         QVERIFY(q.next());
@@ -121,7 +130,7 @@ void TestSendingProgress::olderFileGainsTheSendingTables()
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
         raw.setDatabaseName(file);
         QVERIFY(raw.open());
-        QCOMPARE(training::migrateSchema(raw, training::latestSchemaVersion() - 1), QString());
+        QCOMPARE(training::migrateSchema(raw, 2), QString());
         QSqlQuery q(raw);
         QVERIFY(q.exec(QStringLiteral(
             "INSERT INTO exercise (kind, started_at, duration_ms, material, character_wpm, effective_wpm,"
@@ -138,6 +147,36 @@ void TestSendingProgress::olderFileGainsTheSendingTables()
         db, keyed(Drill::Echo, QStringLiteral("fb"), QStringLiteral("fb"), HandStyle()), 600));
     QCOMPARE(sendingHistory(db).size(), 1);
     QCOMPARE(sendingHistory(db).first().accuracy, 1.0);
+}
+
+// An attempt is stored once it has a score and again as it goes on: one
+// exercise, with the rows of its latest state only.
+void TestSendingProgress::anAttemptStoredAgainReplacesItsRows()
+{
+    training::ProgressDatabase db(m_notifier);
+    QVERIFY(db.open(path("d.sqlite")));
+    HandStyle shortDashes;
+    shortDashes.dash = 2.2;
+    const SendingExercise early = keyed(Drill::Free, QString(), QStringLiteral("tnx"), shortDashes);
+    const std::optional<qint64> id = storeSendingExercise(db, early, 600);
+    QVERIFY(id);
+    QVERIFY(sendingHistory(db).first().faults.value(QStringLiteral("dash_short")) > 0);
+    const SendingExercise later = keyed(Drill::Free, QString(), QStringLiteral("tnx fb"), HandStyle());
+    QCOMPARE(storeSendingExercise(db, later, 600, *id), id);
+
+    const QList<SendingHistoryEntry> history = sendingHistory(db);
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history.first().id, *id);
+    QCOMPARE(history.first().timingScore, later.diagnostics.score());
+    QVERIFY(history.first().faults.isEmpty());
+    QCOMPARE(db.exercises(kSendingKind).first().copiedText, QStringLiteral("tnx fb"));
+    db.read([&](QSqlQuery &q) {
+        QVERIFY(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM sending_exercise),"
+                                      " (SELECT COUNT(*) FROM sending_fault)")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toInt(), 0);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestSendingProgress)

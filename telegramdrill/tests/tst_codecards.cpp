@@ -151,6 +151,32 @@ private slots:
         QCOMPARE(session.answer(QStringLiteral("0022"), &error), std::optional<bool>(true));
     }
 
+    // Every card of the deck is in exactly one of the three counts, a learned
+    // card that is due included; cards of characters beyond the deck and a
+    // card stored twice do not count.
+    void deckCountsAddUpToTheDeck()
+    {
+        const QDateTime now(QDate(2026, 3, 10), QTime(9, 0));
+        const auto card = [&](const char *character, CardDirection direction, int box, int dueInDays) {
+            return Card{QString::fromUtf8(character), direction, box, now.addDays(dueInDays),
+                        now.addDays(-1)};
+        };
+        const QList<Card> stored{
+            card("中", CardDirection::CharacterToCode, 3, -1), // learned and due
+            card("中", CardDirection::CodeToCharacter, 1, 1), // in review, not due
+            card("文", CardDirection::CharacterToCode, 2, 0), // in review, due now
+            card("文", CardDirection::CharacterToCode, 2, 0), // the same card again
+            card("一", CardDirection::CharacterToCode, 5, 3), // beyond the deck
+        };
+        const QList<CommonCharacter> deck = smallCommonness().mostCommonCoded(smallTable(), 3); // 中 文 电
+        const DeckCounts counts = deckCounts(stored, deck, now);
+        QCOMPARE(counts.learned, 1);
+        QCOMPARE(counts.inReview, 2);
+        QCOMPARE(counts.unseen, 3);
+        QCOMPARE(counts.learned + counts.inReview + counts.unseen, 6);
+        QCOMPARE(counts.due, 2);
+    }
+
     void learnedOverTimeCountsEachCardOnce()
     {
         const QDateTime day1(QDate(2026, 3, 1), QTime(10, 0));

@@ -141,27 +141,17 @@ void CodeCardsPage::updateSummary()
         return;
     }
     const QList<telegram::CommonCharacter> deck = m_commonness.mostCommonCoded(m_table, deckSize());
-    QSet<QString> inDeck;
-    for (const telegram::CommonCharacter &c : deck)
-        inDeck.insert(c.character);
-    const QDateTime now = m_clock();
-    int learned = 0, due = 0, seen = 0;
-    for (const telegram::Card &card : m_store->cards()) {
-        if (!inDeck.contains(card.character))
-            continue;
-        ++seen;
-        if (card.box >= telegram::kLearnedBox)
-            ++learned;
-        if (card.box > 0 && card.due <= now)
-            ++due;
-    }
-    const int total = int(deck.size()) * 2;
-    m_summary->setText(QStringLiteral("%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张")
-                           .arg(m_deck->currentText())
-                           .arg(total)
-                           .arg(learned)
-                           .arg(due)
-                           .arg(total - seen));
+    const telegram::DeckCounts counts = telegram::deckCounts(m_store->cards(), deck, m_clock());
+    // The three counts add up to the deck; what is due now is part of them.
+    m_summary->setText(
+        QStringLiteral(
+            "%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张 · 现在该复习 %6 张")
+            .arg(m_deck->currentText())
+            .arg(int(deck.size()) * 2)
+            .arg(counts.learned)
+            .arg(counts.inReview)
+            .arg(counts.unseen)
+            .arg(counts.due));
     const bool idle = m_stage != Stage::Asking && m_stage != Stage::Answered;
     m_startButton->setEnabled(idle);
     m_deck->setEnabled(idle);

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telegram/learnedchart.h"
 
+#include "drillprogress.h"
 #include "progresscardstore.h"
 #include "trainingcommon/trainingchart.h"
 #include "trainingcommon/trainingstyle.h"
 
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel::ui {
 
@@ -67,6 +70,51 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
     chart->addAxis(count, Qt::AlignLeft);
     series->attachAxis(days);
     series->attachAxis(count);
+    return chart;
+}
+
+QChart *telegramDrillChart(training::ProgressDatabase &db)
+{
+    const QList<telegram::DrillHistoryEntry> drills = telegram::telegramDrillHistory(db);
+    QChart *chart = newTrainingChart(QStringLiteral("电码报准确率（每次练习）"));
+    const auto line = [&](const QString &name, const QColor &color) {
+        auto *s = new QLineSeries;
+        s->setName(name);
+        s->setPen(QPen(color, 2));
+        s->setPointsVisible(drills.size() < 60);
+        return s;
+    };
+    QLineSeries *copy = line(QStringLiteral("抄码"), trainingColor(TrainingColor::Sky).darker(130));
+    QLineSeries *translation = line(QStringLiteral("译电"), trainingColor(TrainingColor::Meadow).darker(120));
+    for (qsizetype i = 0; i < drills.size(); ++i) {
+        copy->append(double(i + 1), drills.at(i).copyAccuracy * 100);
+        translation->append(double(i + 1), drills.at(i).translationAccuracy * 100);
+    }
+    // Half a step of room at either end, so that a first drill is not drawn
+    // on the frame.
+    const double last = std::max<double>(1, double(drills.size()));
+    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(1);
+    x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
+    auto *mark = new QLineSeries;
+    mark->setName(QStringLiteral("90%"));
+    mark->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine));
+    mark->append(x->min(), 90);
+    mark->append(x->max(), 90);
+    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries *s : {copy, translation, mark}) {
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    // Two lines need telling apart; the dashed mark explains itself.
+    chart->legend()->show();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(chineseFont(8));
+    chart->legend()->markers(mark).first()->setVisible(false);
     return chart;
 }
 

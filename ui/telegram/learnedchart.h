@@ -19,6 +19,10 @@ namespace vantrel::ui {
 // day, a rising step line on the progress page.
 QChart *learnedCardsChart(training::ProgressDatabase &db);
 
+// "Do I copy and translate telegrams better?": the 抄码 and 译电 accuracy of
+// each scored drill, with the 90 % mark.
+QChart *telegramDrillChart(training::ProgressDatabase &db);
+
 // The step line's points for telegram::learnedOverTime() figures: x in
 // milliseconds since the epoch at the start of each local day, the count
 // held until the next day that adds to it and on to `today`.

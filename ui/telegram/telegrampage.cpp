@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telegram/telegrampage.h"
 
+#include "kit/textbox.h"
 #include "material.h"
 #include "notifier.h"
 #include "telegram/drillsound.h"
 #include "telegram/telegramstyle.h"
-#include "kit/textbox.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -417,6 +417,7 @@ void TelegramPage::start()
     m_comparison->setHtml(skippedNote());
 
     m_plan = telegram::planTelegram(m_groups, keying());
+    m_startedAt = QDateTime::currentDateTime();
     m_stage = Stage::Copying;
     m_playing = true;
     updateControls();
@@ -490,13 +491,24 @@ void TelegramPage::submitTranslation()
 {
     if (m_stage != Stage::Translating)
         return;
-    const telegram::CopyScore copy = telegram::scoreCopiedGroups(m_groups, m_copy->toPlainText());
-    const telegram::TranslationScore translation =
-        telegram::scoreTranslation(m_groups, m_translation->toPlainText());
+    telegram::DrillResult result;
+    switch (Material(m_material->currentIndex())) {
+    case Material::Sentences: result.material = QStringLiteral("sentences"); break;
+    case Material::CommonCharacters: result.material = QStringLiteral("common"); break;
+    case Material::OwnText: result.material = QStringLiteral("own"); break;
+    }
+    result.groups = m_groups;
+    result.copied = m_copy->toPlainText();
+    result.translated = m_translation->toPlainText();
+    result.copy = telegram::scoreCopiedGroups(m_groups, result.copied);
+    result.translation = telegram::scoreTranslation(m_groups, result.translated);
+    result.keying = keying();
+    result.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
+    result.durationMs = std::max<qint64>(0, result.startedAt.msecsTo(QDateTime::currentDateTime()));
     m_stage = Stage::Scored;
+    emit drillScored(result);
     updateControls();
-    showResults(copy, translation);
-    emit drillScored(copy, translation);
+    showResults(result.copy, result.translation);
 }
 
 void TelegramPage::showResults(const telegram::CopyScore &copy, const telegram::TranslationScore &translation)

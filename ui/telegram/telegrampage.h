@@ -4,9 +4,11 @@
 #include "codecards.h"
 #include "codetable.h"
 #include "commonness.h"
+#include "drillprogress.h"
 #include "drillscore.h"
 #include "telegram.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWidget>
@@ -55,7 +57,8 @@ public slots:
     void submitTranslation();
 
 signals:
-    void drillScored(const telegram::CopyScore &copy, const telegram::TranslationScore &translation);
+    // Emitted before the scores are shown, so that they are kept first.
+    void drillScored(const telegram::DrillResult &result);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,6 +87,7 @@ private:
     Stage m_stage = Stage::Ready;
     QList<telegram::TelegramGroup> m_groups;
     morse::KeyingPlan m_plan;
+    QDateTime m_startedAt;
     bool m_playing = false;
     QTimer m_heardTimer;
 

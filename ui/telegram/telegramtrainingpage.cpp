@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telegram/telegramtrainingpage.h"
 
+#include "drillprogress.h"
 #include "telegram/codecardspage.h"
 #include "telegram/drillsound.h"
 #include "telegram/telegrampage.h"
@@ -39,6 +40,11 @@ TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *pa
     followSettings();
     connect(&m_context, &TrainingContext::settingsChanged, this, followSettings);
     connect(m_cards, &CodeCardsPage::reviewed, this, [this] { emit m_context.exerciseStored(reviewKind()); });
+    // A scored drill is kept at once, before its scores are on the screen.
+    connect(m_drill, &TelegramPage::drillScored, this, [this](const telegram::DrillResult &result) {
+        if (telegram::storeTelegramDrill(m_context.database(), result, m_context.settings().frequencyHz))
+            emit m_context.exerciseStored(telegram::kTelegramDrillKind);
+    });
 }
 
 TelegramTrainingPage::~TelegramTrainingPage() = default;

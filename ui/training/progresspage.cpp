@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -207,6 +208,18 @@ ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent) : QWidget(
     exportButton->setFont(chineseFont(10));
     connect(exportButton, &QPushButton::clicked, this, &ProgressPage::chooseExportFile);
     header->addWidget(exportButton);
+    auto *backupButton = new QPushButton(QStringLiteral("备份进度…"), this);
+    backupButton->setObjectName(QStringLiteral("backupButton"));
+    backupButton->setFont(chineseFont(10));
+    backupButton->setToolTip(QStringLiteral("把全部学习记录存成一个备份文件，练习时也可以备份"));
+    connect(backupButton, &QPushButton::clicked, this, &ProgressPage::chooseBackupFile);
+    header->addWidget(backupButton);
+    auto *restoreButton = new QPushButton(QStringLiteral("恢复进度…"), this);
+    restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    restoreButton->setFont(chineseFont(10));
+    restoreButton->setToolTip(QStringLiteral("用备份文件替换现在的学习记录，现在的记录另存一旁"));
+    connect(restoreButton, &QPushButton::clicked, this, &ProgressPage::chooseRestoreFile);
+    header->addWidget(restoreButton);
     outer->addLayout(header);
 
     auto *scroll = new QScrollArea(this);
@@ -266,10 +279,23 @@ void ProgressPage::refresh()
     m_stale = false;
     training::ProgressDatabase &db = m_context.database();
     const QList<training::ExerciseRecord> list = db.exercises();
+    const QMap<QString, int> counts = db.exerciseCounts();
+    // The other kinds, as a learner names them.
+    QStringList others;
+    const std::pair<const char *, const char *> names[] = {
+        {"sending", "发报 %1 次"}, {"telegram", "电码报 %1 份"}, {"telegraph-card", "电码卡片复习 %1 张次"}};
+    for (const auto &[kind, text] : names) {
+        if (const int n = counts.value(QString::fromLatin1(kind)); n > 0)
+            others << QString::fromUtf8(text).arg(n);
+    }
+    const QString more =
+        others.isEmpty() ? QString() : QStringLiteral("另有") + others.join(QStringLiteral("、")) + u'。';
     if (!db.isOpen()) {
         m_summary->setText(QStringLiteral("学习记录文件没有打开，无法显示进度。"));
     } else if (list.isEmpty()) {
-        m_summary->setText(QStringLiteral("还没有抄收练习记录。做完一次练习，这里就会出现你的进度。"));
+        m_summary->setText(others.isEmpty()
+                               ? QStringLiteral("还没有练习记录。做完一次练习，这里就会出现你的进度。")
+                               : QStringLiteral("还没有抄收练习记录。") + more);
     } else {
         qint64 ms = 0;
         for (const training::ExerciseRecord &e : list)
@@ -277,7 +303,8 @@ void ProgressPage::refresh()
         m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
                                .arg(list.size())
                                .arg(qRound(ms / 60000.0))
-                               .arg(percentText(list.last().accuracy)));
+                               .arg(percentText(list.last().accuracy))
+                           + more);
     }
     for (Chart &c : m_charts) {
         QChart *old = c.view->chart();
@@ -316,7 +343,7 @@ bool ProgressPage::exportCsv(const QString &path)
 
 void ProgressPage::chooseExportFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QDir::homePath();
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("导出练习记录"), QDir(folder).filePath(QStringLiteral("vantrel-练习记录.csv")),
         QStringLiteral("CSV 文件 (*.csv)"));
@@ -326,6 +353,57 @@ void ProgressPage::chooseExportFile()
         m_context.notifier().notify(
             vantrel::MessageIcon::Information, QStringLiteral("提示"),
             QStringLiteral("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ProgressPage::backUp(const QString &path)
+{
+    if (!m_context.database().backupTo(path))
+        return false;
+    m_context.notifier().notify(vantrel::MessageIcon::Information, QStringLiteral("提示"),
+                                QStringLiteral("学习记录已备份到 %1。").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool ProgressPage::restore(const QString &path)
+{
+    QString keptAs;
+    const bool restored = m_context.database().restoreFrom(path, &keptAs);
+    // Whatever happened, the pages show the file as it is now.
+    emit m_context.exerciseStored(QString());
+    if (!restored)
+        return false;
+    m_context.notifier().notify(
+        vantrel::MessageIcon::Information, QStringLiteral("提示"),
+        keptAs.isEmpty() ? QStringLiteral("学习记录已从 %1 恢复。").arg(QDir::toNativeSeparators(path))
+                         : QStringLiteral("学习记录已从 %1 恢复。原来的记录保留为 %2。")
+                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs)));
+    return true;
+}
+
+void ProgressPage::chooseBackupFile()
+{
+    const QString name = QStringLiteral("vantrel-学习记录-%1.sqlite")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("备份学习记录"),
+                                                      QDir(QDir::homePath()).filePath(name),
+                                                      QStringLiteral("学习记录备份 (*.sqlite)"));
+    if (!path.isEmpty())
+        backUp(path);
+}
+
+void ProgressPage::chooseRestoreFile()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("从备份恢复学习记录"), QDir::homePath(),
+                                     QStringLiteral("学习记录备份 (*.sqlite);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("恢复进度"),
+        QStringLiteral("用备份 %1 替换现在的学习记录吗？\n现在的学习记录不会删除，会另存在原来的文件夹里。")
+            .arg(QDir::toNativeSeparators(path)));
+    if (answer == QMessageBox::Yes)
+        restore(path);
 }
 
 } // namespace vantrel::ui

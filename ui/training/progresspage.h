@@ -24,7 +24,8 @@ namespace vantrel::ui {
 class TrainingContext;
 
 // 我的进度: one chart per question a learner asks, drawn from the progress
-// file, and the exercise history as CSV. Other pages add charts of their own
+// file, the exercise history of every kind as CSV, and the progress file's
+// backup and restore. Other pages add charts of their own
 // with addChart(); every chart is built again from the file whenever the page
 // is shown or an exercise has been stored.
 class ProgressPage : public QWidget {
@@ -44,6 +45,10 @@ public:
     void refresh();
     // Writes the history to a file; false after telling the user why.
     bool exportCsv(const QString &path);
+    // Backs the progress file up into `path`, or replaces it with the backup
+    // in `path`, telling the user how it went; the charts follow a restore.
+    bool backUp(const QString &path);
+    bool restore(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +61,8 @@ private:
     };
 
     void chooseExportFile();
+    void chooseBackupFile();
+    void chooseRestoreFile();
 
     TrainingContext &m_context;
     QLabel *m_summary;

@@ -346,6 +346,11 @@ SendingPage::~SendingPage()
 {
     if (m_listening)
         qApp->removeEventFilter(this);
+    if (!m_finished && !m_decoder.marks().empty()) {
+        m_decoder.finish();
+        m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+        storeAttempt();
+    }
 }
 
 void SendingPage::setSidetone(std::function<void(bool)> sidetone)
@@ -537,6 +542,9 @@ void SendingPage::showEvent(QShowEvent *event)
 void SendingPage::hideEvent(QHideEvent *event)
 {
     releaseEverything();
+    // Another page or a closed window ends the attempt, which is kept.
+    if (!m_finished && !m_decoder.marks().empty())
+        finish();
     if (m_engineSidetone && !m_playing)
         sound::SoundEngine::instance().stop();
     if (m_listening) {
@@ -619,6 +627,9 @@ void SendingPage::tick()
         if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
             m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
             refresh();
+            // A pause: the score on the screen is kept from now on.
+            if (!wordBefore && m_decoder.wordSpacePending() && !m_finished)
+                storeAttempt();
         }
         // An echo is over once the learner has rested for a word space.
         if (m_running && drill() == Drill::Echo && !m_playing && !m_decoder.characters().empty()
@@ -699,13 +710,8 @@ void SendingPage::playWord(const QString &word)
     m_sound->play(plan, trainingTone(s), 400);
 }
 
-void SendingPage::finish()
+sending::SendingExercise SendingPage::currentExercise() const
 {
-    m_decoder.finish();
-    m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
-    const bool hadKeying = !m_decoder.marks().empty();
-    m_running = false;
-    m_startButton->setText(QStringLiteral("开始 (Enter)"));
     sending::SendingExercise exercise;
     exercise.drill = drill();
     exercise.mode = keyerMode();
@@ -718,12 +724,40 @@ void SendingPage::finish()
             exercise.faultSigns[std::size_t(f)] << m_decoder.characters()[std::size_t(c)].text;
     }
     exercise.startedAt = m_startedAt.isValid() ? m_startedAt : QDateTime::currentDateTime();
+    const bool hadKeying = !m_decoder.marks().empty();
     exercise.durationMs =
         hadKeying ? qint64(m_decoder.marks().back().mark.upMs - m_decoder.marks().front().mark.downMs) : 0;
+    // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
+    if (drill() != Drill::Free && !m_target.isEmpty())
+        exercise.accuracy = training::scoreCopy(readBack(m_target), exercise.decoded).accuracy;
+    return exercise;
+}
+
+// Stores the attempt as it is now, in place of what was stored of it before.
+void SendingPage::storeAttempt()
+{
+    if (m_decoder.marks().empty())
+        return;
+    const std::optional<qint64> id = storeSendingExercise(m_context.database(), currentExercise(),
+                                                          m_context.settings().frequencyHz, m_storedId);
+    if (!id)
+        return;
+    m_storedId = *id;
+    emit m_context.exerciseStored(sending::kSendingKind);
+}
+
+void SendingPage::finish()
+{
+    m_decoder.finish();
+    m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+    const bool hadKeying = !m_decoder.marks().empty();
+    m_running = false;
+    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    const sending::SendingExercise exercise = currentExercise();
+    // Kept before the result is shown.
+    storeAttempt();
     if (drill() != Drill::Free && !m_target.isEmpty()) {
-        // The target as keyed: "<AR>" is sent as ".-.-." and read as "+".
         const QString expected = readBack(m_target);
-        exercise.accuracy = training::scoreCopy(expected, exercise.decoded).accuracy;
         m_accuracyLabel->setText(QStringLiteral("准确率 %1").arg(percentText(exercise.accuracy)));
         if (drill() == Drill::Echo) {
             const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
@@ -738,15 +772,19 @@ void SendingPage::finish()
     }
     refresh();
     m_finished = true;
-    if (!hadKeying)
-        return;
-    if (storeSendingExercise(m_context.database(), exercise, m_context.settings().frequencyHz))
-        emit m_context.exerciseStored(sending::kSendingKind);
-    emit exerciseFinished(exercise);
+    if (hadKeying)
+        emit exerciseFinished(exercise);
 }
 
 void SendingPage::clearMessage()
 {
+    // What was keyed had its score on the screen: it stays in the history,
+    // with the character that was still being keyed.
+    if (!m_finished && !m_decoder.marks().empty()) {
+        m_decoder.finish();
+        m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
+        storeAttempt();
+    }
     if (m_playing)
         m_sound->stop();
     m_playing = false;
@@ -767,6 +805,7 @@ void SendingPage::resetReading()
     m_downSince = -1;
     m_startedAt = QDateTime();
     m_finished = false;
+    m_storedId = 0;
     m_accuracyLabel->clear();
     if (!m_running)
         updateSummary();

@@ -55,9 +55,11 @@ private:
 // keys work whatever control has the focus.
 //
 // Copy drills take a line of the training window's drill material, echo
-// drills one group or word of it, played with the window's tone; a
-// finished exercise is stored in the progress file and announced to the
-// other pages.
+// drills one group or word of it, played with the window's tone. An attempt
+// is stored in the progress file as soon as its score is shown after a pause,
+// stored again as it goes on, and kept however it ends (Enter, Esc, another
+// drill, the page or window closed); each store is announced to the other
+// pages.
 class SendingPage : public QWidget {
     Q_OBJECT
 public:
@@ -89,7 +91,8 @@ public slots:
     // Starts an exercise (a new line or word for the copy and echo drills),
     // or finishes the running one.
     void startOrFinish();
-    // Drops what was keyed and stops the exercise without keeping it.
+    // Clears the page and stops the exercise; what was keyed and scored
+    // stays stored.
     void clearMessage();
 
 signals:
@@ -112,6 +115,8 @@ private:
     void tick();
     void refresh();
     void finish();
+    vantrel::sending::SendingExercise currentExercise() const;
+    void storeAttempt();
     void playWord(const QString &word);
     QString drillMaterial(Drill drill) const;
     void updateSummary();
@@ -138,6 +143,7 @@ private:
     QString m_target;
     QDateTime m_startedAt;
     bool m_finished = false; // the reading shown is a finished exercise's
+    qint64 m_storedId = 0; // the attempt's exercise in the progress file, once stored
 
     QComboBox *m_drillBox = nullptr;
     QComboBox *m_modeBox = nullptr;

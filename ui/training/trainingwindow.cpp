@@ -163,14 +163,20 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("sendingRatio"), sendingRatioChart);
     setPage(TrainingPage::Settings, new SettingsPage(*m_context));
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
-    progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart, true);
+    progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
+    progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
     showPage(TrainingPage::Copy);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
     resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : kDefaultSize);
 }
 
-TrainingWindow::~TrainingWindow() = default;
+TrainingWindow::~TrainingWindow()
+{
+    // The pages keep what is on them as they go, so they go while the
+    // progress file they keep it in is still there.
+    delete m_stack;
+}
 
 void TrainingWindow::setPage(TrainingPage entry, QWidget *page)
 {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trainingcommon/trainingcontext.h"
 
+#include "kit/appexit.h"
+
+#include <QPointer>
 #include <QSettings>
 
 namespace vantrel::ui {
@@ -12,6 +15,12 @@ TrainingContext::TrainingContext(vantrel::Notifier &notifier, const QString &dat
 {
     m_settings.load(*m_store);
     m_database.open(databasePath.isEmpty() ? training::ProgressDatabase::defaultPath() : databasePath);
+    // The exit button ends the process at once, without destructors: the
+    // file is closed properly (everything in the main file) first.
+    addExitHook([self = QPointer<TrainingContext>(this)] {
+        if (self)
+            self->m_database.close();
+    });
 }
 
 TrainingContext::~TrainingContext() = default;

@@ -125,8 +125,11 @@ private slots:
         QCOMPARE(page.stage(), TelegramPage::Stage::Scored);
 
         QCOMPARE(scored.size(), 1);
-        const auto copyScore = scored.at(0).at(0).value<telegram::CopyScore>();
-        const auto translationScore = scored.at(0).at(1).value<telegram::TranslationScore>();
+        const auto result = scored.at(0).at(0).value<telegram::DrillResult>();
+        const telegram::CopyScore &copyScore = result.copy;
+        const telegram::TranslationScore &translationScore = result.translation;
+        QCOMPARE(result.copied, QStringLiteral("0022 2429 7193 4316"));
+        QCOMPARE(result.material, QStringLiteral("own"));
         QCOMPARE(copyScore.accuracy, 1.0);
         QCOMPARE(translationScore.accuracy, 0.75);
         QCOMPARE(translationScore.missed, QStringList{QStringLiteral("码")});
@@ -316,6 +319,21 @@ private slots:
         QCOMPARE(store.reviews().size(), 1);
         QCOMPARE(store.cards().size(), 1);
         QVERIFY(window.progressPage()->chartView(QStringLiteral("telegraphCards")));
+
+        // A scored drill is in the file as soon as it is scored.
+        telegram::DrillResult drill;
+        drill.material = QStringLiteral("own");
+        drill.groups = {telegram::TelegramGroup{QStringLiteral("中"), QStringLiteral("0022")}};
+        drill.copied = QStringLiteral("0022");
+        drill.translated = QStringLiteral("忠");
+        drill.copy = telegram::scoreCopiedGroups(drill.groups, drill.copied);
+        drill.translation = telegram::scoreTranslation(drill.groups, drill.translated);
+        emit page->drillPage()->drillScored(drill);
+        const QList<telegram::DrillHistoryEntry> drills =
+            telegram::telegramDrillHistory(window.context().database());
+        QCOMPARE(drills.size(), 1);
+        QCOMPARE(drills.first().missed, QStringList{QStringLiteral("中")});
+        QVERIFY(window.progressPage()->chartView(QStringLiteral("telegramDrills")));
         QVERIFY(notifier.messages.isEmpty());
     }
 };

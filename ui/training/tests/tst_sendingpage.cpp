@@ -72,6 +72,7 @@ private slots:
     void paddlesFromLeftAndRightControl_data();
     void paddlesFromLeftAndRightControl();
     void copyDrillIsScored();
+    void everyScoredAttemptIsStoredAtThePause();
 
 private:
     QTemporaryDir m_dir;
@@ -204,14 +205,58 @@ void TestSendingPage::copyDrillIsScored()
     QCOMPARE(finished.last().first().value<SendingExercise>().accuracy, 1 - 1.0 / 3);
     QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
 
-    // Esc drops a running exercise without keeping it.
+    // Esc stops a running exercise and clears the page; what was keyed had
+    // its score shown and is kept, scored against the whole line.
     key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
     spaceKey(m_page, QStringLiteral("-.-."), 9000, 50);
     key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
     QCOMPARE(finished.size(), 2);
-    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
+    const auto history = vantrel::sending::sendingHistory(m_context->database());
+    QCOMPARE(history.size(), 3);
+    QCOMPARE(history.last().accuracy, 1.0 / 3);
     QVERIFY(!m_page->isRunning());
     QVERIFY(m_page->decoder().marks().empty());
+    // Esc on an empty page stores nothing.
+    key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 3);
+}
+
+// Every attempt whose score was shown is in the progress file from the pause
+// that showed it on, however the attempt ends: the row is written at the
+// pause (a crash then loses nothing), rewritten as the attempt grows, and a
+// new attempt gets a row of its own.
+void TestSendingPage::everyScoredAttemptIsStoredAtThePause()
+{
+    const auto history = [this] { return vantrel::sending::sendingHistory(m_context->database()); };
+    const quint64 end = spaceKey(m_page, QStringLiteral(".--. .- .-. .. ..."), 100000, 60);
+    // No Enter: the pause after the word is enough.
+    QTRY_COMPARE_WITH_TIMEOUT(history().size(), 1, 30000);
+    QCOMPARE(history().first().timingScore, m_page->diagnostics().score());
+    QCOMPARE(m_context->database().exercises(vantrel::sending::kSendingKind).first().copiedText,
+             QStringLiteral("paris"));
+
+    // Going on after the pause (the key's times go on from where they were,
+    // as a real key's do): the same attempt, stored again.
+    spaceKey(m_page, QStringLiteral("- -. -..-"), end + 1000, 60);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_context->database().exercises(vantrel::sending::kSendingKind).first().copiedText,
+        QStringLiteral("paris tnx"), 30000);
+    QCOMPARE(history().size(), 1);
+
+    // Esc, then another attempt ended by changing the drill, then one left
+    // by hiding the page: three attempts, three rows.
+    key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
+    spaceKey(m_page, QStringLiteral("..-. -..."), 400000, 60);
+    m_page->setDrill(SendingPage::Drill::Echo);
+    QCOMPARE(history().size(), 2);
+    m_page->setDrill(SendingPage::Drill::Free);
+    spaceKey(m_page, QStringLiteral("-"), 500000, 60);
+    m_page->hide();
+    QCOMPARE(history().size(), 3);
+    const auto texts = m_context->database().exercises(vantrel::sending::kSendingKind);
+    QCOMPARE(texts.at(1).copiedText, QStringLiteral("fb"));
+    QCOMPARE(texts.at(2).copiedText, QStringLiteral("t"));
+    QVERIFY(m_notifier.messages.isEmpty());
 }
 
 QTEST_MAIN(TestSendingPage)

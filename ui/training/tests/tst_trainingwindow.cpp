@@ -5,10 +5,11 @@
 // paste with nothing to paste.
 
 #include "forms/form1.h"
+#include "kit/appexit.h"
 #include "kit/jcbutton.h"
+#include "kit/textbox.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
-#include "kit/textbox.h"
 #include "training/progresspage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
@@ -395,6 +396,61 @@ private slots:
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         }
         QCOMPARE(textOf(box), before);
+    }
+
+    // 备份进度 and 恢复进度: the backup taken from the page comes back, the
+    // charts follow, and the user hears where the old file went.
+    void backupAndRestoreFromTheProgressPage()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("backup"));
+        window->show();
+        window->showPage(TrainingPage::Progress);
+        ProgressPage *progress = window->progressPage();
+        QVERIFY(progress->findChild<QAbstractButton *>(QStringLiteral("backupButton")));
+        QVERIFY(progress->findChild<QAbstractButton *>(QStringLiteral("restoreButton")));
+        vantrel::training::ProgressDatabase &db = window->context().database();
+        const auto add = [&db](const char *copied) {
+            vantrel::training::ExerciseRecord e;
+            e.material = QStringLiteral("koch");
+            e.sentText = QStringLiteral("kmu");
+            e.copiedText = QString::fromLatin1(copied);
+            e.setScore(vantrel::training::scoreCopy(e.sentText, e.copiedText));
+            return db.addExercise(e).has_value();
+        };
+        QVERIFY(add("kmu"));
+        const QString backup = m_dir.filePath(QStringLiteral("backup-of-progress.sqlite"));
+        m_notifier.messages.clear();
+        QVERIFY(progress->backUp(backup));
+        QVERIFY(add("kmm"));
+        QVERIFY(progress->restore(backup));
+        QCOMPARE(db.exercises().size(), 1);
+        QVERIFY(progress->findChild<QLabel *>(QStringLiteral("summaryLabel"))
+                    ->text()
+                    .startsWith(QStringLiteral("共 1 次抄收练习")));
+        QCOMPARE(m_notifier.messages.size(), 2);
+        QVERIFY(m_notifier.messages.at(1).text.contains(QStringLiteral(".before-restore-")));
+        m_notifier.messages.clear();
+    }
+
+    // The exit button ends the process without destructors: the file is
+    // closed first, with nothing left in a journal beside it.
+    void theExitButtonClosesTheProgressFile()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("exit"));
+        vantrel::training::ExerciseRecord e;
+        e.material = QStringLiteral("koch");
+        e.sentText = e.copiedText = QStringLiteral("kmu");
+        e.setScore(vantrel::training::scoreCopy(e.sentText, e.copiedText));
+        QVERIFY(window->context().database().addExercise(e));
+        const QString file = window->context().database().path();
+        QVERIFY(QFileInfo::exists(file + QStringLiteral("-wal")));
+        int exits = 0;
+        setExitFunction([&exits](int) { ++exits; });
+        exitNow(0);
+        setExitFunction({});
+        QCOMPARE(exits, 1);
+        QVERIFY(!window->context().database().isOpen());
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
     }
     void cleanupTestCase() { m_menu.reset(); }
 };
