@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telegram/telegrampage.h"
 
+#include "kit/textbox.h"
 #include "material.h"
 #include "notifier.h"
 #include "telegram/drillsound.h"
 #include "telegram/telegramstyle.h"
-#include "kit/textbox.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

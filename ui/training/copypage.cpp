@@ -2,8 +2,8 @@
 #include "training/copypage.h"
 
 #include "kit/jcbutton.h"
-#include "koch.h"
 #include "kit/textbox.h"
+#include "koch.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"

@@ -6,9 +6,9 @@
 
 #include "forms/form1.h"
 #include "kit/jcbutton.h"
+#include "kit/textbox.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
-#include "kit/textbox.h"
 #include "training/progresspage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
