@@ -193,7 +193,22 @@ void TrainingWindow::setPage(TrainingPage entry, QWidget *page)
     }
     if (current)
         m_stack->setCurrentWidget(page);
+    fitStackToCurrentPage();
     putTitleBarLastInTabOrder();
+}
+
+void TrainingWindow::fitStackToCurrentPage()
+{
+    // The stack asks for the room its largest page needs; only the page on
+    // show counts, so that a tall page elsewhere does not make this one
+    // scroll.
+    for (const QPointer<QWidget> &page : m_pages) {
+        if (page)
+            page->setSizePolicy(
+                page == m_stack->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                page == m_stack->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_stack->updateGeometry();
 }
 
 QWidget *TrainingWindow::page(TrainingPage entry) const
@@ -205,6 +220,7 @@ void TrainingWindow::showPage(TrainingPage entry)
 {
     m_buttons[size_t(entry)]->setChecked(true);
     m_stack->setCurrentWidget(m_pages[size_t(entry)]);
+    fitStackToCurrentPage();
     if (isVisible())
         focusCurrentPage();
 }

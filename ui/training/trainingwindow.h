@@ -68,6 +68,7 @@ private:
     void focusCurrentPage();
     // Keeps the window whole on the screen it is on, smaller if need be.
     void fitIntoScreen();
+    void fitStackToCurrentPage();
 
     bool m_placing = false;
 
