@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace vantrel::morse {
 
 namespace {
@@ -163,6 +165,36 @@ QList<Token> tokenize(QStringView text)
         i += width;
     }
     return tokens;
+}
+
+PartTokenizer::PartTokenizer(QStringView text, qsizetype partSize)
+    : m_text(text), m_partSize(std::max<qsizetype>(partSize, 1))
+{}
+
+std::optional<QList<Token>> PartTokenizer::next()
+{
+    while (m_from < m_text.size()) {
+        const qsizetype from = m_from;
+        qsizetype to = std::min(m_text.size(), from + m_partSize);
+        while (to < m_text.size() && !(m_text[to - 1].isSpace() && !m_text[to].isSpace()))
+            ++to;
+        m_from = to;
+        QList<Token> tokens = tokenize(m_text.sliced(from, to - from));
+        for (Token &t : tokens)
+            t.position += from;
+        // The part starts where a gap ended, and tokenize() sees no gap
+        // before a part's first sign: it goes in here.
+        if (m_pendingBreakAt >= 0 && !tokens.isEmpty())
+            tokens.prepend(Token{QString(), QString(), true, m_pendingBreakAt});
+        m_anyToken = m_anyToken || !tokens.isEmpty();
+        qsizetype gapStart = to;
+        while (gapStart > from && m_text[gapStart - 1].isSpace())
+            --gapStart;
+        m_pendingBreakAt = gapStart < to && m_anyToken ? gapStart : -1;
+        if (!tokens.isEmpty())
+            return tokens;
+    }
+    return std::nullopt;
 }
 
 QString joinTokens(const QList<Token> &tokens)

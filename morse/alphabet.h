@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The training alphabet: the ITU characters and the common prosigns, one
 // table for everything that keys, decodes or scores Morse code.
 namespace vantrel::morse {
@@ -47,6 +49,25 @@ struct Token {
 // kept as a token with an empty code, so that callers can mark or skip it;
 // a surrogate pair stays one token. Linear in the text's length.
 QList<Token> tokenize(QStringView text);
+
+// tokenize() a part of about `partSize` code units at a time, for texts too
+// long to hold all their tokens at once: together the parts next() returns
+// are exactly tokenize(text), positions included. A part ends only where
+// white space ends, so no sign is split.
+class PartTokenizer {
+public:
+    PartTokenizer(QStringView text, qsizetype partSize);
+
+    // The next part's tokens (never empty); nothing once the text is used up.
+    std::optional<QList<Token>> next();
+
+private:
+    QStringView m_text;
+    qsizetype m_partSize;
+    qsizetype m_from = 0;
+    bool m_anyToken = false;
+    qsizetype m_pendingBreakAt = -1; // a gap that ended the previous part
+};
 
 // The signs and word breaks joined back into text: signs as written by
 // tokenize(), word breaks as single spaces.

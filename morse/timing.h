@@ -86,6 +86,70 @@ struct PlanItem {
 KeyingPlan planItems(const QList<PlanItem> &items, double dotMs, double dashMs, double elementGapMs,
                      int sampleRate = kDefaultSampleRate);
 
+// Plans items one at a time, with exactly the sample positions planItems()
+// gives for all of them at once, so that a long message can be keyed a part
+// at a time: take the tones planned so far with takeTones() and key them
+// while the rest is still text.
+class PlanBuilder {
+public:
+    // Without `keepItemEnds` the builder keeps nothing per item, so its
+    // memory stays flat however many items pass through it.
+    PlanBuilder(double dotMs, double dashMs, double elementGapMs, int sampleRate = kDefaultSampleRate,
+                bool keepItemEnds = true);
+
+    void reserveItems(qsizetype count)
+    {
+        if (m_keepItemEnds)
+            m_plan.itemEnds.reserve(size_t(count));
+    }
+    void add(const PlanItem &item);
+    // The tones planned since the last call, in order; they leave the builder.
+    std::vector<PlannedTone> takeTones();
+    // The plan so far: up to the end of its last tone.
+    qint64 length() const;
+    // The whole plan (the tones not yet taken, and the item ends if kept).
+    KeyingPlan finish();
+
+private:
+    qint64 at(double ms) const;
+
+    double m_dotMs;
+    double m_dashMs;
+    double m_elementGapMs;
+    double m_samplesPerMs;
+    bool m_keepItemEnds;
+    KeyingPlan m_plan;
+    qsizetype m_items = 0;
+    double m_now = 0; // exact time where the next element may start
+    double m_lastToneEnd = 0; // exact end of the last tone keyed
+    bool m_any = false;
+    // Items without tones wait for the next tone to learn where they end.
+    qsizetype m_waiting = 0;
+};
+
+// The keying of tokens fed one at a time, as planTokens() keys them all:
+// the gap after a sign depends on what follows it, so each sign waits in
+// here until the next keyed sign (or the end) settles it.
+class TokenPlanner {
+public:
+    TokenPlanner(const Speed &speed, int sampleRate = kDefaultSampleRate, bool keepItemEnds = true);
+
+    void add(const Token &token);
+    // No more tokens: the last sign goes to the builder.
+    void finish();
+    PlanBuilder &builder() { return m_builder; }
+
+private:
+    void flush(double gapAfterMs);
+
+    ElementTimes m_times;
+    PlanBuilder m_builder;
+    QString m_pendingCode; // the last sign, not yet planned
+    bool m_pending = false;
+    qsizetype m_emptyAfterPending = 0; // tokens without code after it
+    bool m_breakSince = false;
+};
+
 // The tokens of tokenize() at a speed: the character gap between signs, the
 // word gap at a word break. A token with no code keys nothing and adds no
 // gap. One plan item per token, so plan.itemEnds[i] belongs to tokens[i].

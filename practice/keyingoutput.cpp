@@ -64,10 +64,15 @@ qint64 RenderingOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 l
 {
     const qint64 start = m_track.queuedEnd();
     m_track.add(planPiece(piece, length), start);
-    const qint64 count = m_track.queuedEnd() - m_track.cursor();
-    m_buffer.resize(size_t(std::max<qint64>(count, 0)));
-    m_track.render(m_generator, count, m_buffer.data());
-    consume(m_buffer.data(), count);
+    // A block at a time: a long piece never needs its whole sound in memory.
+    constexpr qint64 block = 16384;
+    m_buffer.resize(size_t(block));
+    for (qint64 left = m_track.queuedEnd() - m_track.cursor(); left > 0;) {
+        const qint64 count = std::min(left, block);
+        m_track.render(m_generator, count, m_buffer.data());
+        consume(m_buffer.data(), count);
+        left -= count;
+    }
     return start - m_runStart;
 }
 

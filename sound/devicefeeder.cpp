@@ -13,6 +13,11 @@ namespace {
 constexpr qint64 StarvedNs = 20'000'000;
 constexpr qint64 AllowanceStep = msToSamples(5);
 constexpr qint64 MaxReportAllowance = msToSamples(100);
+// An allowance is given back a step at a time, while nothing sounds, once
+// the device has gone this long without needing more; a widening this soon
+// after a step back shows the step was one too many.
+constexpr qint64 NarrowingNs = 2'000'000'000;
+constexpr qint64 NarrowingProvedWrongNs = 1'000'000'000;
 
 } // namespace
 
@@ -61,6 +66,8 @@ bool DeviceFeeder::openPort(QString *why)
     m_port = std::move(port);
     m_pending.clear();
     m_reportAllowance = 0;
+    m_allowanceFloor = 0;
+    m_lastNarrowingNs = std::numeric_limits<qint64>::min() / 2;
     m_leftAtLastTurn = -1;
     m_mode = Mode::Audible;
     // Heard before the stream's first sample of the source.
@@ -167,6 +174,8 @@ void DeviceFeeder::service(SampleSource &source)
                 // (Turns that come late are this machine being busy, not the
                 // device.)
                 m_reportAllowance = std::min(m_reportAllowance + AllowanceStep, MaxReportAllowance);
+                if (now - m_lastNarrowingNs < NarrowingProvedWrongNs)
+                    m_allowanceFloor = m_reportAllowance;
                 m_lastWideningNs = now;
             }
         }
@@ -193,8 +202,22 @@ void DeviceFeeder::service(SampleSource &source)
         return;
     }
 
+    narrowAllowance(source, now);
     topUp(source);
     m_leftAtLastTurn = m_written - qint64(m_pending.size()) - m_heard;
+}
+
+// The allowance also grows when the server is held up for a moment (a busy
+// machine), and for a device that reports on time every sample kept ahead
+// is latency at the sink: what was added for a passing reason is given back
+// a step at a time, in silence, where a step too far goes unheard.
+void DeviceFeeder::narrowAllowance(const SampleSource &source, qint64 now)
+{
+    if (m_reportAllowance <= m_allowanceFloor || !source.quiet() || now - m_lastWideningNs < NarrowingNs
+        || now - m_lastNarrowingNs < NarrowingNs)
+        return;
+    m_reportAllowance = std::max(m_reportAllowance - AllowanceStep, m_allowanceFloor);
+    m_lastNarrowingNs = now;
 }
 
 void DeviceFeeder::topUp(SampleSource &source)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     virtual void render(qint64 count, qint16 *out) = 0;
     // Moves the position on without sound.
     virtual void skip(qint64 count) = 0;
+    // Nothing sounds now and nothing is queued to sound: a gap in what the
+    // device plays would go unheard.
+    virtual bool quiet() const { return false; }
 };
 
 // Keeps a sound device fed from a source, on the audio thread, and knows at
@@ -86,6 +90,7 @@ private:
     bool openPort(QString *why);
     void topUp(SampleSource &source);
     void retry(SampleSource &source, qint64 now);
+    void narrowAllowance(const SampleSource &source, qint64 now);
     qint64 clockPosition() const;
 
     const Clock &m_clock;
@@ -110,6 +115,9 @@ private:
     qint64 m_reportAllowance = 0;
     qint64 m_leftAtLastTurn = -1; // queued at the device after the last turn; -1: none yet
     qint64 m_lastWideningNs = 0;
+    qint64 m_lastNarrowingNs = std::numeric_limits<qint64>::min() / 2;
+    // The allowance a narrowing proved the device needs: not tried again.
+    qint64 m_allowanceFloor = 0;
     qint64 m_lastServiceNs = 0;
     int m_underruns = 0;
     QString m_problem;

@@ -61,6 +61,7 @@ public:
 private:
     void render(qint64 count, qint16 *out) override { m_track.render(m_generator, count, out); }
     void skip(qint64 count) override { m_track.skip(count); }
+    bool quiet() const override { return !m_track.busy() && m_generator.noiseSigma() == 0; }
 
     void takeCommands();
     void apply(const SoundEngine::Command &c);

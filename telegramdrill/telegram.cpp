@@ -65,21 +65,31 @@ QString digitCode(QChar digit, bool shortDigits)
     return shortDigits ? morse::shortDigitCode(digit) : morse::codeOf(QStringView(&digit, 1));
 }
 
+TelegramPlanner::TelegramPlanner(const TelegramKeying &keying, int sampleRate, bool keepItemEnds)
+    : m_keying(keying), m_times(morse::elementTimes(keying.speed)),
+      m_groupGapMs(heldGroupGap(keying.groupGapDots) * gapUnitMs(m_times)),
+      m_builder(m_times.dotMs, m_times.dashMs, m_times.elementGapMs, sampleRate, keepItemEnds)
+{}
+
+void TelegramPlanner::add(const TelegramGroup &group)
+{
+    if (!group.keyed())
+        return;
+    for (qsizetype i = 0; i < group.code.size(); ++i) {
+        const bool last = i + 1 == group.code.size();
+        m_builder.add(morse::PlanItem{digitCode(group.code.at(i), m_keying.shortDigits),
+                                      last ? m_groupGapMs : m_times.characterGapMs});
+    }
+}
+
 morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const TelegramKeying &keying,
                                int sampleRate)
 {
-    const morse::ElementTimes t = morse::elementTimes(keying.speed);
-    const double groupGapMs = heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
-    QList<morse::PlanItem> items;
-    items.reserve(groups.size() * 4);
-    for (const TelegramGroup &g : groups) {
-        if (!g.keyed())
-            continue;
-        for (QChar digit : g.code)
-            items.append(morse::PlanItem{digitCode(digit, keying.shortDigits), t.characterGapMs});
-        items.last().gapAfterMs = groupGapMs;
-    }
-    return morse::planItems(items, t.dotMs, t.dashMs, t.elementGapMs, sampleRate);
+    TelegramPlanner planner(keying, sampleRate);
+    planner.builder().reserveItems(groups.size() * 4);
+    for (const TelegramGroup &g : groups)
+        planner.add(g);
+    return planner.builder().finish();
 }
 
 double groupsPerMinute(const TelegramKeying &keying)

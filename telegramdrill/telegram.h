@@ -55,6 +55,24 @@ QString digitCode(QChar digit, bool shortDigits);
 morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const TelegramKeying &keying,
                                int sampleRate = morse::kDefaultSampleRate);
 
+// The groups' keying fed one group at a time, with the positions
+// planTelegram() gives them all at once (see morse::PlanBuilder).
+class TelegramPlanner {
+public:
+    explicit TelegramPlanner(const TelegramKeying &keying, int sampleRate = morse::kDefaultSampleRate,
+                             bool keepItemEnds = true);
+
+    // A group the table has no code for keys nothing.
+    void add(const TelegramGroup &group);
+    morse::PlanBuilder &builder() { return m_builder; }
+
+private:
+    TelegramKeying m_keying;
+    morse::ElementTimes m_times;
+    double m_groupGapMs;
+    morse::PlanBuilder m_builder;
+};
+
 // Groups per minute (组/分) for an average group of the chosen digit codes
 // (every digit equally likely), its gaps included.
 double groupsPerMinute(const TelegramKeying &keying);

@@ -9,7 +9,11 @@
 #include "telegram.h"
 #include "tonerange.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -116,30 +120,67 @@ std::variant<TelegraphKeyRequest, int> readRequest(const QStringList &args, std:
     return r;
 }
 
-// One group per character of `text`; the characters the table lacks are
-// named on `err`. Nothing (after a message) when none can be keyed.
-std::optional<QList<telegram::TelegramGroup>> keyableGroups(const QString &text, std::FILE *err)
+// The text is encoded and keyed this many code units at a time, so that
+// neither its groups nor its sound are ever held whole.
+constexpr qsizetype kPartSize = 4096;
+
+// A text a part of about kPartSize code units at a time.
+class TextParts {
+public:
+    explicit TextParts(QStringView text) : m_text(text) {}
+
+    std::optional<QStringView> next()
+    {
+        if (m_from >= m_text.size())
+            return std::nullopt;
+        qsizetype to = std::min(m_text.size(), m_from + kPartSize);
+        // A character beyond the BMP is two code units: never cut between them.
+        if (to < m_text.size() && m_text.at(to - 1).isHighSurrogate() && m_text.at(to).isLowSurrogate())
+            ++to;
+        const QStringView part = m_text.sliced(m_from, to - m_from);
+        m_from = to;
+        return part;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_from = 0;
+};
+
+// Calls `take` with the groups of each part of `text` in turn.
+void forEachPart(QStringView text, const telegram::CodeTable &table,
+                 const std::function<void(const QList<telegram::TelegramGroup> &)> &take)
 {
-    const telegram::CodeTable table = telegram::CodeTable::load();
-    if (!table.ok()) {
-        writeText(err, QStringLiteral("vantrel-cli: key: %1\n").arg(table.error()));
-        return std::nullopt;
-    }
-    const QList<telegram::TelegramGroup> groups = telegram::encodeTelegram(text, table);
+    TextParts parts(text);
+    while (const auto part = parts.next())
+        take(telegram::encodeTelegram(*part, table));
+}
+
+// Names the characters the table lacks on `err`. False (after a message)
+// when none of the text can be keyed.
+bool checkKeyable(QStringView text, const telegram::CodeTable &table, std::FILE *err)
+{
     QStringList skipped;
-    for (const telegram::TelegramGroup &g : groups) {
-        if (!g.keyed() && !skipped.contains(g.character))
-            skipped << g.character;
-    }
+    QSet<QString> seen;
+    bool anyKeyed = false;
+    forEachPart(text, table, [&](const QList<telegram::TelegramGroup> &groups) {
+        for (const telegram::TelegramGroup &g : groups) {
+            anyKeyed = anyKeyed || g.keyed();
+            if (!g.keyed() && !seen.contains(g.character)) {
+                seen.insert(g.character);
+                skipped << g.character;
+            }
+        }
+    });
     if (!skipped.isEmpty())
         writeText(
             err,
             QStringLiteral("vantrel-cli: key: 电码表中没有这些字，已跳过：%1\n").arg(skipped.join(u' ')));
-    if (telegram::keyedCharacters(groups).isEmpty()) {
+    if (!anyKeyed) {
         writeText(err, QStringLiteral("vantrel-cli: key: 没有可以拍发的字\n"));
-        return std::nullopt;
+        return false;
     }
-    return groups;
+    return true;
 }
 
 } // namespace
@@ -154,18 +195,42 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     const std::optional<QString> text = wordsOrInput(request.words, in, err);
     if (!text)
         return kExitFailed;
-    const std::optional<QList<telegram::TelegramGroup>> groups = keyableGroups(*text, err);
-    if (!groups)
+    const telegram::CodeTable table = telegram::CodeTable::load();
+    if (!table.ok()) {
+        writeText(err, QStringLiteral("vantrel-cli: key: %1\n").arg(table.error()));
+        return kExitFailed;
+    }
+    if (!checkKeyable(*text, table, err))
         return kExitFailed;
 
     // With the WAV on standard output, the groups would corrupt it.
-    const bool wavOnOutput = request.wavPath == QLatin1String("-");
-    if (!wavOnOutput && !writeText(out, telegram::groupsText(*groups) + u'\n'))
-        return outputFailed(err);
+    if (request.wavPath != QLatin1String("-")) {
+        bool written = true;
+        bool first = true;
+        forEachPart(*text, table, [&](const QList<telegram::TelegramGroup> &groups) {
+            if (groups.isEmpty())
+                return;
+            written = written
+                && writeText(out, (first ? QString() : QStringLiteral(" ")) + telegram::groupsText(groups));
+            first = false;
+        });
+        if (!written || !writeText(out, QStringLiteral("\n")))
+            return outputFailed(err);
+    }
 
     LineNotifier notifier(err);
-    return keyPlan(telegram::planTelegram(*groups, request.keying), request.frequencyHz,
-                   request.wavPath.value_or(QString()), notifier, out, err);
+    telegram::TelegramPlanner planner(request.keying, morse::kDefaultSampleRate, false);
+    TextParts parts(*text);
+    const auto planNextPart = [&] {
+        const auto part = parts.next();
+        if (!part)
+            return false;
+        for (const telegram::TelegramGroup &g : telegram::encodeTelegram(*part, table))
+            planner.add(g);
+        return true;
+    };
+    return keyPlanInParts(planner.builder(), planNextPart, request.frequencyHz,
+                          request.wavPath.value_or(QString()), notifier, out, err);
 }
 
 } // namespace vantrel::cli

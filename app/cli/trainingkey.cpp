@@ -83,24 +83,22 @@ std::variant<WpmKeyRequest, int> readRequest(const QStringList &args, std::FILE 
     return r;
 }
 
-// The codes of the tokens, "/" at word breaks; the signs without a code are
-// left out and named to `notifier`.
-QString codesOf(const QList<morse::Token> &tokens, Notifier &notifier)
+// Text is tokenized and keyed this many code units at a time.
+constexpr qsizetype kPartSize = 4096;
+
+// The codes of the tokens, "/" at word breaks, after `codes`; the signs
+// without a code are left out and gathered in `unknown`.
+void addCodes(const QList<morse::Token> &tokens, QString &codes, QStringList &unknown)
 {
-    QStringList codes;
-    QStringList unknown;
     for (const morse::Token &t : tokens) {
-        if (t.wordBreak)
-            codes << QStringLiteral("/");
-        else if (t.code.isEmpty())
+        if (t.wordBreak || !t.code.isEmpty()) {
+            if (!codes.isEmpty())
+                codes += u' ';
+            codes += t.wordBreak ? QStringLiteral("/") : t.code;
+        } else {
             unknown << t.sign;
-        else
-            codes << t.code;
+        }
     }
-    if (!unknown.isEmpty())
-        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"),
-                        QStringLiteral("没有电码的字符未发送：%1").arg(unknown.join(u' ')));
-    return codes.join(u' ');
 }
 
 } // namespace
@@ -115,17 +113,39 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
     const std::optional<QString> text = wordsOrInput(request.words, in, err);
     if (!text)
         return kExitFailed;
-    const QList<morse::Token> tokens = morse::tokenize(*text);
+    // The codes and the signs without one, before anything sounds; the
+    // tokens themselves are made again part by part as they are keyed.
+    QString codes;
+    QStringList unknown;
+    {
+        morse::PartTokenizer parts(*text, kPartSize);
+        while (const auto tokens = parts.next())
+            addCodes(*tokens, codes, unknown);
+    }
     LineNotifier notifier(err);
-    const QString codes = codesOf(tokens, notifier);
-    const morse::KeyingPlan plan = morse::planTokens(tokens, request.speed);
-    if (plan.tones.empty()) {
+    if (!unknown.isEmpty())
+        notifier.notify(MessageIcon::Warning, QStringLiteral("提示"),
+                        QStringLiteral("没有电码的字符未发送：%1").arg(unknown.join(u' ')));
+    if (!codes.contains(u'.') && !codes.contains(u'-')) {
         notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), QStringLiteral("没有可以发送的字符。"));
         return kExitFailed;
     }
 
+    morse::TokenPlanner planner(request.speed, morse::kDefaultSampleRate, false);
+    morse::PartTokenizer parts(*text, kPartSize);
+    const auto planNextPart = [&] {
+        const auto tokens = parts.next();
+        if (!tokens) {
+            planner.finish();
+            return false;
+        }
+        for (const morse::Token &t : *tokens)
+            planner.add(t);
+        return true;
+    };
     const int messagesBefore = notifier.count;
-    const int status = keyPlan(plan, request.frequencyHz, request.wavPath, notifier, out, err);
+    const int status = keyPlanInParts(planner.builder(), planNextPart, request.frequencyHz, request.wavPath,
+                                      notifier, out, err);
     // The codes follow the sound, so a learner copies before reading them;
     // without a sound device the time has still passed and they still show.
     const bool soundDone = status == kExitOk || notifier.count > messagesBefore;

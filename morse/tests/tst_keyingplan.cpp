@@ -159,6 +159,59 @@ private slots:
         QCOMPARE(plan.itemEnds[1], 4 * 2880);
         QCOMPARE(planTokens({}, Speed{20, 20}).length, 0);
     }
+
+    // A long text is tokenized and planned a part at a time: the parts, cut
+    // anywhere white space ends, must give the very tokens and sample
+    // positions of the whole.
+    void partsKeyAsTheWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("partSize");
+        const QString text = QStringLiteral("  paris  cq\n\tde <AR> e中 中e 😀x   ");
+        for (int size : {1, 2, 3, 7, 1000})
+            QTest::newRow(qPrintable(QStringLiteral("mixed, parts of %1").arg(size))) << text << size;
+        QTest::newRow("only white space") << QStringLiteral("   \n ") << 2;
+        QTest::newRow("one long word") << QStringLiteral("parisparisparis") << 4;
+        QTest::newRow("codeless only") << QStringLiteral("中 文") << 1;
+    }
+    void partsKeyAsTheWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, partSize);
+        const QList<Token> whole = vantrel::morse::tokenize(text);
+        const KeyingPlan wholePlan = planTokens(whole, Speed{25, 12});
+
+        PartTokenizer parts(text, partSize);
+        TokenPlanner planner(Speed{25, 12}, kDefaultSampleRate, false);
+        QList<Token> joined;
+        std::vector<PlannedTone> tones;
+        while (const auto part = parts.next()) {
+            QVERIFY(!part->isEmpty());
+            joined += *part;
+            for (const Token &t : *part)
+                planner.add(t);
+            for (const PlannedTone &t : planner.builder().takeTones())
+                tones.push_back(t);
+        }
+        planner.finish();
+        for (const PlannedTone &t : planner.builder().takeTones())
+            tones.push_back(t);
+
+        QCOMPARE(joined.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            QCOMPARE(joined[i].sign, whole[i].sign);
+            QCOMPARE(joined[i].code, whole[i].code);
+            QCOMPARE(joined[i].wordBreak, whole[i].wordBreak);
+            QCOMPARE(joined[i].position, whole[i].position);
+        }
+        QCOMPARE(tones.size(), wholePlan.tones.size());
+        for (size_t i = 0; i < tones.size(); ++i) {
+            QCOMPARE(tones[i].start, wholePlan.tones[i].start);
+            QCOMPARE(tones[i].end, wholePlan.tones[i].end);
+            QCOMPARE(tones[i].item, wholePlan.tones[i].item);
+        }
+        QCOMPARE(planner.builder().length(), wholePlan.length);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestKeyingPlan)

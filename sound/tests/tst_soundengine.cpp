@@ -37,6 +37,10 @@ struct Device {
     // own buffer to this, which may be longer than what the engine keeps
     // ahead while keying.
     qint64 reportLag = msToSamples(3);
+    // Until then the report stands still while the device plays on: its
+    // server held up for a moment on a busy machine.
+    qint64 reportFrozenUntilNs = 0;
+    qint64 lastReport = 0;
     qint64 capacity = msToSamples(200);
     int opens = 0;
     // Everything written, and how much of it has been played, per stream.
@@ -93,7 +97,9 @@ public:
         QMutexLocker lock(&m_d.mutex);
         m_d.advance();
         // A real device reports a little late, never early.
-        return std::max<qint64>(0, m_d.consumed - m_d.reportLag);
+        if (m_d.clock->nanoseconds() >= m_d.reportFrozenUntilNs)
+            m_d.lastReport = std::max<qint64>(0, m_d.consumed - m_d.reportLag);
+        return m_d.lastReport;
     }
     bool failed() override
     {
@@ -529,24 +535,31 @@ void TstSoundEngine::sidetoneWholeAfterLongIdle_data()
 {
     QTest::addColumn<int>("idleMs");
     QTest::addColumn<int>("reportLagMs");
-    QTest::newRow("10 s") << 10'000 << 3;
-    QTest::newRow("1 min") << 60'000 << 3;
-    QTest::newRow("5 min") << 300'000 << 3;
+    QTest::addColumn<int>("frozenReportMs"); // once, a second into the idle time
+    QTest::newRow("10 s") << 10'000 << 3 << 0;
+    QTest::newRow("1 min") << 60'000 << 3 << 0;
+    QTest::newRow("5 min") << 300'000 << 3 << 0;
     // The server's own buffer makes its report later than all the engine
     // keeps ahead while keying.
-    QTest::newRow("1 min, late reports") << 60'000 << 40;
+    QTest::newRow("1 min, late reports") << 60'000 << 40 << 0;
+    // What is kept ahead for a report held up once is given back, or every
+    // key-down after it would sound that much later.
+    QTest::newRow("1 min, a report held up once") << 60'000 << 3 << 400;
 }
 
 void TstSoundEngine::sidetoneWholeAfterLongIdle()
 {
     QFETCH(int, idleMs);
     QFETCH(int, reportLagMs);
+    QFETCH(int, frozenReportMs);
     TurnRig rig(msToSamples(reportLagMs));
     QSignalSpy audibleChanges(rig.engine.get(), &SoundEngine::audibleChanged);
     // The sending page opens its keying run when it is shown, then nobody
     // keys for a long while.
     rig.engine->beginRun(toneAt(700), SoundEngine::RunKind::Keying);
-    rig.run(idleMs);
+    rig.run(1000);
+    rig.device.reportFrozenUntilNs = rig.clock.now + qint64(frozenReportMs) * 1'000'000;
+    rig.run(idleMs - 1000);
     QVERIFY(rig.engine->audible());
     const qint64 keyedAt = rig.consumed();
     const qint64 writtenBefore = qint64(rig.written().size());

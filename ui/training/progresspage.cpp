@@ -202,6 +202,7 @@ ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent) : QWidget(
     m_summary->setObjectName(QStringLiteral("summaryLabel"));
     m_summary->setFont(chineseFont(11));
     m_summary->setWordWrap(true);
+    m_summary->setTextFormat(Qt::RichText);
     header->addWidget(m_summary, 1);
     auto *exportButton = new QPushButton(QStringLiteral("导出 CSV…"), this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
@@ -290,21 +291,32 @@ void ProgressPage::refresh()
     }
     const QString more =
         others.isEmpty() ? QString() : QStringLiteral("另有") + others.join(QStringLiteral("、")) + u'。';
+    // Each sentence on a line of its own, the lines clear of each other
+    // however the label wraps them.
+    const auto setSummary = [this](const QStringList &lines) {
+        QStringList escaped;
+        for (const QString &line : lines) {
+            if (!line.isEmpty())
+                escaped << line.toHtmlEscaped();
+        }
+        m_summary->setText(QStringLiteral("<div style=\"line-height: 140%;\">%1</div>")
+                               .arg(escaped.join(QStringLiteral("<br>"))));
+    };
     if (!db.isOpen()) {
-        m_summary->setText(QStringLiteral("学习记录文件没有打开，无法显示进度。"));
+        setSummary({QStringLiteral("学习记录文件没有打开，无法显示进度。")});
     } else if (list.isEmpty()) {
-        m_summary->setText(others.isEmpty()
-                               ? QStringLiteral("还没有练习记录。做完一次练习，这里就会出现你的进度。")
-                               : QStringLiteral("还没有抄收练习记录。") + more);
+        setSummary(others.isEmpty()
+                       ? QStringList{QStringLiteral("还没有练习记录。做完一次练习，这里就会出现你的进度。")}
+                       : QStringList{QStringLiteral("还没有抄收练习记录。"), more});
     } else {
         qint64 ms = 0;
         for (const training::ExerciseRecord &e : list)
             ms += e.durationMs;
-        m_summary->setText(QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
-                               .arg(list.size())
-                               .arg(qRound(ms / 60000.0))
-                               .arg(percentText(list.last().accuracy))
-                           + more);
+        setSummary({QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
+                        .arg(list.size())
+                        .arg(qRound(ms / 60000.0))
+                        .arg(percentText(list.last().accuracy)),
+                    more});
     }
     for (Chart &c : m_charts) {
         QChart *old = c.view->chart();

@@ -98,8 +98,12 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
     }
     chart->addSeries(ratio);
     chart->addSeries(level(QStringLiteral("标准 3"), 3, history.size()));
-    attachAll(chart, exerciseAxis(history.size()),
-              newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f")));
+    // Ticks on whole and half ratios: the axis runs from 1 to a whole number.
+    auto *y = newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f"));
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(1);
+    y->setTickInterval(top <= 5 ? 0.5 : 1);
+    attachAll(chart, exerciseAxis(history.size()), y);
     return chart;
 }
 

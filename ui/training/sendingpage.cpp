@@ -327,6 +327,8 @@ QLabel *SendingPage::buildSidetoneStatus()
     status->setFont(chineseFont(10));
     status->setAlignment(Qt::AlignCenter);
     status->setWordWrap(true);
+    // It wraps within the key column rather than widening the page.
+    status->setMaximumWidth(m_keyPicture->width() + 20);
     status->setStyleSheet(QStringLiteral("QLabel { color: #b03a2e; }"));
     status->hide();
     // Opening a stream takes a moment: the line shows once the page has had

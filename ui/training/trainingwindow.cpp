@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -168,7 +169,32 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     showPage(TrainingPage::Copy);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
-    resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : kDefaultSize);
+    resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : sizeForPages());
+}
+
+QSize TrainingWindow::sizeForPages() const
+{
+    const QMargins m = layout()->contentsMargins();
+    // Room for a scroll bar's width too: a page whose lines wrap asks for
+    // more height when a scroll bar takes some of its width, and would keep
+    // the bar for that.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize around(m.left() + kNavigationWidth + m.right() + bar, kTitleHeight + m.bottom() + bar);
+    int width = kDefaultSize.width() - around.width();
+    for (const QPointer<QWidget> &page : m_pages) {
+        if (page)
+            width = std::max(width, page->minimumSizeHint().width());
+    }
+    // Pages with wrapping lines need the more height the narrower they are.
+    int height = kDefaultSize.height() - around.height();
+    for (const QPointer<QWidget> &page : m_pages) {
+        if (!page)
+            continue;
+        height = std::max(height, page->minimumSizeHint().height());
+        if (page->hasHeightForWidth())
+            height = std::max(height, page->heightForWidth(width));
+    }
+    return QSize(width, height) + around;
 }
 
 TrainingWindow::~TrainingWindow()

@@ -49,10 +49,14 @@ public:
 
     static QString entryLabel(TrainingPage entry);
 
-    // The size the window opens with when none is remembered, and the least
-    // it can be made (both less on a screen smaller than that).
+    // The least size the window opens with when none is remembered, and the
+    // least it can be made (both less on a screen smaller than that).
     static constexpr QSize kDefaultSize{900, 620};
     static constexpr QSize kMinimumSize{760, 520};
+    // The size the window opens with when none is remembered: at least
+    // kDefaultSize, and room for every page without its scroll bars
+    // (placeOnScreen() makes it less on a screen without that room).
+    QSize sizeForPages() const;
     // Puts the window on `screen` (null: the primary one) at its remembered
     // size, whole within the screen's free area, and centred there.
     void placeOnScreen(QScreen *screen);

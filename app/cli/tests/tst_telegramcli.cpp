@@ -16,6 +16,7 @@ private slots:
     void keysGroupsIntoWav_data();
     void keysGroupsIntoWav();
     void marksCharactersWithoutCode();
+    void longTextKeysAsOneSound();
     void refusals_data();
     void refusals();
     void listsCommonCharactersWithCodes();
@@ -139,6 +140,26 @@ void TestTelegramCli::marksCharactersWithoutCode()
     QFile f(wav);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(measure(f.readAll()).size(), expectedMs({"0022", "2429"}, true, 5, 60, 60).size());
+}
+
+// A long text is encoded and keyed a part at a time; white space, which a
+// telegram drops, spreads three characters over several parts, and the sound
+// and the groups must be those of the three together.
+void TestTelegramCli::longTextKeysAsOneSound()
+{
+    const QString together = m_dir.filePath(QStringLiteral("together.wav"));
+    const QString spread = m_dir.filePath(QStringLiteral("spread.wav"));
+    const Run one = runCli({"key", "--telegraph", "--wav=" + together, "中A文"}, QByteArray());
+    const QByteArray gap(6000, ' ');
+    const Run parts = runCli({"key", "--telegraph", "--wav=" + spread}, "中" + gap + "A" + gap + "文\n");
+    QCOMPARE(parts.exitCode, 0);
+    QCOMPARE(parts.out, one.out);
+    QCOMPARE(parts.err, one.err);
+    QFile a(together), b(spread);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray expected = a.readAll();
+    QVERIFY(expected.size() > 44 + 48000);
+    QVERIFY(b.readAll() == expected);
 }
 
 void TestTelegramCli::refusals_data()

@@ -188,6 +188,26 @@ private slots:
         }
     }
 
+    // A long text is tokenized and keyed a part at a time: runs of white
+    // space longer than a part put each word in a part of its own, and the
+    // sound must be, to the sample, that of the words with single spaces.
+    void longTextKeysAsOneSound()
+    {
+        const QString together = m_dir.filePath(QStringLiteral("together.wav"));
+        const QString spread = m_dir.filePath(QStringLiteral("spread.wav"));
+        const Run one = runCli({"key", "--wpm=40", "--wav=" + together, "paris cq de"}, {});
+        const QByteArray gap(6000, ' ');
+        const Run parts =
+            runCli({"key", "--wpm=40", "--wav=" + spread}, "paris" + gap + "cq\n" + gap + "de\n");
+        QCOMPARE(parts.exitCode, 0);
+        QCOMPARE(parts.out, one.out);
+        QFile a(together), b(spread);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray expected = a.readAll();
+        QVERIFY(expected.size() > 44 + 48000);
+        QVERIFY(b.readAll() == expected);
+    }
+
     void keysOnlyWhatHasACode()
     {
         const QString wav = m_dir.filePath(QStringLiteral("partial.wav"));

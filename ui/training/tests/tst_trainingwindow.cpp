@@ -30,12 +30,17 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
 
 using namespace vantrel::ui;
 
@@ -213,6 +218,62 @@ private slots:
         QCOMPARE(points.first().y(), 100.0 * 5 / 6);
         QCOMPARE(builds, 2);
         QVERIFY2(m_notifier.messages.isEmpty(), qPrintable(m_notifier.messages.value(0).text));
+    }
+
+    // Where the screen has the room, the window opens large enough that no
+    // page has to be scrolled.
+    void everyPageFitsTheOpeningSize()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("fit"));
+        window->show();
+        window->resize(window->sizeForPages());
+        QCOMPARE(window->size(), window->sizeForPages());
+        auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        for (int i = 0; i < kTrainingPageCount; ++i) {
+            window->showPage(TrainingPage(i));
+            QWidget *page = window->page(TrainingPage(i));
+            QTRY_VERIFY2(!scroll->verticalScrollBar()->isVisible()
+                             && !scroll->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1 scrolls in %2×%3")
+                                        .arg(page->objectName())
+                                        .arg(window->width())
+                                        .arg(window->height())));
+        }
+    }
+
+    // Every value axis of every chart is labelled on round numbers (whole
+    // or half units), never at fifths of an odd range such as 1.8 or 3.3.
+    void chartTicksAreRound()
+    {
+        std::unique_ptr<TrainingWindow> window(newWindow("ticks"));
+        window->show();
+        window->showPage(TrainingPage::Progress);
+        const QList<QChartView *> views = window->findChildren<QChartView *>();
+        QVERIFY(views.size() >= 4);
+        for (QChartView *view : views) {
+            for (QAbstractAxis *a : view->chart()->axes()) {
+                auto *axis = qobject_cast<QValueAxis *>(a);
+                if (!axis)
+                    continue;
+                QList<double> ticks;
+                if (axis->tickType() == QValueAxis::TicksDynamic) {
+                    const double first = axis->tickAnchor()
+                        + std::ceil((axis->min() - axis->tickAnchor()) / axis->tickInterval())
+                            * axis->tickInterval();
+                    for (double v = first; v <= axis->max() + 1e-9; v += axis->tickInterval())
+                        ticks << v;
+                } else {
+                    for (int i = 0; i < axis->tickCount(); ++i)
+                        ticks << axis->min() + i * (axis->max() - axis->min()) / (axis->tickCount() - 1);
+                }
+                for (double v : ticks)
+                    QVERIFY2(std::abs(v * 2 - std::round(v * 2)) < 1e-9,
+                             qPrintable(QStringLiteral("%1, %2: tick at %3")
+                                            .arg(view->chart()->title(), axis->titleText())
+                                            .arg(v)));
+            }
+        }
     }
 
     // However small the screen, the window opens whole on it, a little
@@ -426,7 +487,7 @@ private slots:
         QCOMPARE(db.exercises().size(), 1);
         QVERIFY(progress->findChild<QLabel *>(QStringLiteral("summaryLabel"))
                     ->text()
-                    .startsWith(QStringLiteral("共 1 次抄收练习")));
+                    .contains(QStringLiteral("共 1 次抄收练习")));
         QCOMPARE(m_notifier.messages.size(), 2);
         QVERIFY(m_notifier.messages.at(1).text.contains(QStringLiteral(".before-restore-")));
         m_notifier.messages.clear();
