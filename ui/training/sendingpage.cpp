@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -327,8 +328,13 @@ QLabel *SendingPage::buildSidetoneStatus()
     status->setFont(chineseFont(10));
     status->setAlignment(Qt::AlignCenter);
     status->setWordWrap(true);
-    // It wraps within the key column rather than widening the page.
+    // It wraps within the key column rather than widening the page, and its
+    // room is kept while it is hidden, so that nothing moves when it shows.
     status->setMaximumWidth(m_keyPicture->width() + 20);
+    status->setMinimumHeight(2 * QFontMetrics(status->font()).lineSpacing() + 2);
+    QSizePolicy keepRoom = status->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    status->setSizePolicy(keepRoom);
     status->setStyleSheet(QStringLiteral("QLabel { color: #b03a2e; }"));
     status->hide();
     // Opening a stream takes a moment: the line shows once the page has had

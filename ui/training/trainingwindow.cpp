@@ -42,6 +42,16 @@ constexpr int kNavigationWidth = 96;
 
 const QString kSizeKey = QStringLiteral("trainingWindow/size");
 
+// Holds the page stack in the scroll area. A plain box layout would pass on
+// the height its wrapping lines prefer at each width, and the scroll area
+// would then scroll every page that is shorter than that, although it fits
+// well in its least size.
+class LeastSizeLayout : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 struct Entry {
     const char *label;
     const char *icon;
@@ -129,9 +139,14 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    auto *holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto *holderLayout = new LeastSizeLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget;
     m_stack->setObjectName(QStringLiteral("pages"));
-    scroll->setWidget(m_stack);
+    holderLayout->addWidget(m_stack);
+    scroll->setWidget(holder);
     scroll->viewport()->setAutoFillBackground(false);
     m_stack->setAutoFillBackground(false);
     body->addWidget(scroll, 1);
@@ -174,10 +189,15 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
 
 QSize TrainingWindow::sizeForPages() const
 {
+    // Style sheets and fonts change what a page needs once it is polished,
+    // which happens only when it is first shown.
+    for (const QPointer<QWidget> &page : m_pages) {
+        if (page)
+            page->ensurePolished();
+    }
     const QMargins m = layout()->contentsMargins();
-    // Room for a scroll bar's width too: a page whose lines wrap asks for
-    // more height when a scroll bar takes some of its width, and would keep
-    // the bar for that.
+    // Room for a scroll bar too, so that one shown while the window was
+    // smaller does not stay for want of its own width.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize around(m.left() + kNavigationWidth + m.right() + bar, kTitleHeight + m.bottom() + bar);
     int width = kDefaultSize.width() - around.width();
@@ -185,14 +205,10 @@ QSize TrainingWindow::sizeForPages() const
         if (page)
             width = std::max(width, page->minimumSizeHint().width());
     }
-    // Pages with wrapping lines need the more height the narrower they are.
     int height = kDefaultSize.height() - around.height();
     for (const QPointer<QWidget> &page : m_pages) {
-        if (!page)
-            continue;
-        height = std::max(height, page->minimumSizeHint().height());
-        if (page->hasHeightForWidth())
-            height = std::max(height, page->heightForWidth(width));
+        if (page)
+            height = std::max(height, page->minimumSizeHint().height());
     }
     return QSize(width, height) + around;
 }

@@ -225,9 +225,11 @@ private slots:
     void everyPageFitsTheOpeningSize()
     {
         std::unique_ptr<TrainingWindow> window(newWindow("fit"));
+        // Asked before the window is shown, as when it opens.
+        const QSize opening = window->sizeForPages();
         window->show();
-        window->resize(window->sizeForPages());
-        QCOMPARE(window->size(), window->sizeForPages());
+        window->resize(opening);
+        QCOMPARE(window->size(), opening);
         auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
         QVERIFY(scroll);
         for (int i = 0; i < kTrainingPageCount; ++i) {
