@@ -592,6 +592,7 @@ QChart *ladderScoreChart(training::ProgressDatabase &db)
     // Room above the best run, in round hundreds.
     auto *y = newTrainingValueAxis(QStringLiteral("得分"), 0,
                                    std::max(100.0, std::ceil(highest * 1.1 / 100) * 100));
+    y->applyNiceNumbers(); // ticks at round scores
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     scores->attachAxis(x);
