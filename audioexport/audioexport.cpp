@@ -226,7 +226,11 @@ public:
         info.samplerate = sound::SampleRate;
         info.channels = 1;
         switch (format) {
-        case AudioFormat::Wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+        case AudioFormat::Wav:
+            // RF64 past the 4 GB a WAV can hold (about twelve hours); a
+            // shorter file becomes a plain WAV when it is closed.
+            info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+            break;
         case AudioFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
         case AudioFormat::Mp3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
         }
@@ -239,6 +243,8 @@ public:
             problem = QStringLiteral("无法写入“%1”：%2").arg(path, QString::fromUtf8(sf_strerror(nullptr)));
             return false;
         }
+        if (format == AudioFormat::Wav)
+            sf_command(m_sound, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         return true;
     }
 

@@ -15,6 +15,7 @@
 #include "datafile.h"
 #include "decodeaudiocommand.h"
 #include "decodekeyingcommand.h"
+#include "exportaudiocommand.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -54,6 +55,7 @@ const char kSynopsis[] =
     "  vantrel-cli drill ...\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
     "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
+    "  vantrel-cli export-audio ... --output=FILE [TEXT...|-]\n"
     "  vantrel-cli --help\n"
     "  vantrel-cli COMMAND --help      the help of one command (-h too)\n"
     "\n";
@@ -123,7 +125,8 @@ QString fullHelp()
         + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
         + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
         + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
-        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
+        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage()
+        + u'\n' + exportAudioCommandUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -154,6 +157,8 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
         return decodeKeyingCommandUsage();
     if (command == QLatin1String("decode-audio"))
         return decodeAudioCommandUsage();
+    if (command == QLatin1String("export-audio"))
+        return exportAudioCommandUsage();
     return std::nullopt;
 }
 
@@ -317,7 +322,7 @@ int main(int argc, char **argv)
         if (const std::optional<QString> help = commandHelp(group, args))
             return printHelp(*help);
     }
-    if (group == QLatin1String("key"))
+    if (group == QLatin1String("key") || group == QLatin1String("export-audio"))
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
