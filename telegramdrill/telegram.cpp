@@ -66,8 +66,7 @@ QString digitCode(QChar digit, bool shortDigits)
 }
 
 TelegramPlanner::TelegramPlanner(const TelegramKeying &keying, int sampleRate, bool keepItemEnds)
-    : m_keying(keying), m_times(morse::elementTimes(keying.speed)),
-      m_groupGapMs(heldGroupGap(keying.groupGapDots) * gapUnitMs(m_times)),
+    : m_keying(keying), m_times(morse::elementTimes(keying.speed)), m_groupGapMs(groupGapMs(keying)),
       m_builder(m_times.dotMs, m_times.dashMs, m_times.elementGapMs, sampleRate, keepItemEnds)
 {}
 
@@ -90,6 +89,11 @@ morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const Telegra
     for (const TelegramGroup &g : groups)
         planner.add(g);
     return planner.builder().finish();
+}
+
+double groupGapMs(const TelegramKeying &keying)
+{
+    return heldGroupGap(keying.groupGapDots) * gapUnitMs(morse::elementTimes(keying.speed));
 }
 
 double groupsPerMinute(const TelegramKeying &keying)

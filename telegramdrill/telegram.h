@@ -73,6 +73,9 @@ private:
     morse::PlanBuilder m_builder;
 };
 
+// The pause between two groups at the keying's speed and group gap.
+double groupGapMs(const TelegramKeying &keying);
+
 // Groups per minute (组/分) for an average group of the chosen digit codes
 // (every digit equally likely), its gaps included.
 double groupsPerMinute(const TelegramKeying &keying);

@@ -11,10 +11,12 @@
 // vantrel-cli-sound beside it, which this program turns into (execv), so that
 // the caller sees one process with one exit status.
 
+#include "callsigncommand.h"
 #include "cliio.h"
 #include "datafile.h"
 #include "decodeaudiocommand.h"
 #include "decodekeyingcommand.h"
+#include "exportaudiocommand.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -52,8 +54,10 @@ const char kSynopsis[] =
     "  vantrel-cli score SENT COPIED\n"
     "  vantrel-cli koch --lesson=N\n"
     "  vantrel-cli drill ...\n"
+    "  vantrel-cli callsigns --count=N [--seed=S] [--china]\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
     "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
+    "  vantrel-cli export-audio ... --output=FILE [TEXT...|-]\n"
     "  vantrel-cli --help\n"
     "  vantrel-cli COMMAND --help      the help of one command (-h too)\n"
     "\n";
@@ -123,7 +127,8 @@ QString fullHelp()
         + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
         + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
         + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
-        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
+        + QString::fromUtf8(callsignsCommandUsage()) + u'\n' + decodeKeyingCommandUsage() + u'\n'
+        + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage() + u'\n' + exportAudioCommandUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -150,10 +155,14 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
         return QString::fromUtf8(kochCommandUsage());
     if (command == QLatin1String("drill"))
         return QString::fromUtf8(drillCommandUsage());
+    if (command == QLatin1String("callsigns"))
+        return QString::fromUtf8(callsignsCommandUsage());
     if (command == QLatin1String("decode-keying"))
         return decodeKeyingCommandUsage();
     if (command == QLatin1String("decode-audio"))
         return decodeAudioCommandUsage();
+    if (command == QLatin1String("export-audio"))
+        return exportAudioCommandUsage();
     return std::nullopt;
 }
 
@@ -317,7 +326,7 @@ int main(int argc, char **argv)
         if (const std::optional<QString> help = commandHelp(group, args))
             return printHelp(*help);
     }
-    if (group == QLatin1String("key"))
+    if (group == QLatin1String("key") || group == QLatin1String("export-audio"))
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);
@@ -329,6 +338,8 @@ int main(int argc, char **argv)
         return vantrel::cli::runKochCommand(args, stdout, stderr);
     if (group == QLatin1String("drill"))
         return vantrel::cli::runDrillCommand(args, stdout, stderr);
+    if (group == QLatin1String("callsigns"))
+        return vantrel::cli::runCallsignsCommand(args, stdout, stderr);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));
