@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/trainingwindow.h"
 
+#include "callsignladder/ladderpage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
 #include "telegram/learnedchart.h"
@@ -47,9 +48,9 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},   {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {"抄收训练", ":/pictures/training/copy.svg"},     {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"},   {"呼号练习", ":/pictures/training/callsigns.svg"},
+    {"我的进度", ":/pictures/training/progress.svg"}, {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -165,6 +166,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
+    setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
+    progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     showPage(TrainingPage::Copy);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
