@@ -87,6 +87,45 @@ private slots:
         QVERIFY(run.err.isEmpty());
     }
 
+    // Bytes that are not UTF-8, and NULs, are named on standard error and
+    // neither match nor count as errors; a text past the length the scorer
+    // takes is refused with its length, one at the limit is scored.
+    void scoreOddInput_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("error");
+        const QByteArray perfect("{\"accuracy\":1,\"distance\":0,\"sent\":5,\"errors\":[]}\n");
+        QTest::newRow("not UTF-8") << QByteArray("pa\xffris\nparis\n") << 0 << perfect
+                                   << QByteArray("1 character(s) left out: U+FFFD (not UTF-8) or NUL");
+        QTest::newRow("NUL") << QByteArray("paris\npa\0ris\n", 13) << 0 << perfect
+                             << QByteArray("1 character(s) left out");
+        const QByteArray atLimit(100'000, 'e');
+        QTest::newRow("at the limit")
+            << atLimit + '\n' + atLimit + '\n'
+            << 0 << QByteArray("{\"accuracy\":1,\"distance\":0,\"sent\":100000,\"errors\":[]}\n")
+            << QByteArray();
+        QTest::newRow("past the limit") << atLimit + "e\ne\n"
+                                        << 2 << QByteArray()
+                                        << QByteArray("SENT is 100001 characters long; a text to score may "
+                                                      "have at most 100000");
+    }
+    void scoreOddInput()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, error);
+        const Run run = runCli({"score"}, input);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, output);
+        if (error.isEmpty())
+            QVERIFY2(run.err.isEmpty(), run.err.constData());
+        else
+            QVERIFY2(run.err.contains(error), run.err.constData());
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
