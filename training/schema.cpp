@@ -96,6 +96,17 @@ const std::vector<SchemaStep> &schemaSteps()
                          " missed TEXT NOT NULL," // characters not translated right, joined by spaces
                          " short_digits INTEGER NOT NULL,"
                          " group_gap_dots INTEGER NOT NULL)")}},
+        {QStringLiteral("daily plan: steps done and days finished"),
+         // Days are the learner's local calendar days (yyyy-MM-dd): a streak
+         // is kept by the day the learner lives in, not by UTC.
+         {QStringLiteral("CREATE TABLE daily_step ("
+                         " day TEXT NOT NULL,"
+                         " step TEXT NOT NULL," // koch, review, sending, cards...
+                         " done_at TEXT NOT NULL," // ISO 8601, UTC
+                         " PRIMARY KEY (day, step))"),
+          QStringLiteral("CREATE TABLE daily_day ("
+                         " day TEXT PRIMARY KEY,"
+                         " finished_at TEXT NOT NULL)")}},
     };
     return steps;
 }
