@@ -11,6 +11,7 @@
 // vantrel-cli-sound beside it, which this program turns into (execv), so that
 // the caller sees one process with one exit status.
 
+#include "callsigncommand.h"
 #include "cliio.h"
 #include "datafile.h"
 #include "decodeaudiocommand.h"
@@ -52,6 +53,7 @@ const char kSynopsis[] =
     "  vantrel-cli score SENT COPIED\n"
     "  vantrel-cli koch --lesson=N\n"
     "  vantrel-cli drill ...\n"
+    "  vantrel-cli callsigns --count=N [--seed=S] [--china]\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
     "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
     "  vantrel-cli --help\n"
@@ -123,7 +125,8 @@ QString fullHelp()
         + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
         + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
         + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
-        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
+        + QString::fromUtf8(callsignsCommandUsage()) + u'\n' + decodeKeyingCommandUsage() + u'\n'
+        + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -150,6 +153,8 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
         return QString::fromUtf8(kochCommandUsage());
     if (command == QLatin1String("drill"))
         return QString::fromUtf8(drillCommandUsage());
+    if (command == QLatin1String("callsigns"))
+        return QString::fromUtf8(callsignsCommandUsage());
     if (command == QLatin1String("decode-keying"))
         return decodeKeyingCommandUsage();
     if (command == QLatin1String("decode-audio"))
@@ -329,6 +334,8 @@ int main(int argc, char **argv)
         return vantrel::cli::runKochCommand(args, stdout, stderr);
     if (group == QLatin1String("drill"))
         return vantrel::cli::runDrillCommand(args, stdout, stderr);
+    if (group == QLatin1String("callsigns"))
+        return vantrel::cli::runCallsignsCommand(args, stdout, stderr);
     if (group != QLatin1String("morse") && group != QLatin1String("cipher")
         && group != QLatin1String("telegraph"))
         return usageError(QStringLiteral("unknown command '%1'").arg(group));
