@@ -39,6 +39,7 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
+  libsndfile1-dev libespeak-ng-dev espeak-ng-data
   libbenchmark-dev clang-format python3
 )
 if [ "$mode" = fuzz ]; then

@@ -69,7 +69,7 @@ morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const Telegra
                                int sampleRate)
 {
     const morse::ElementTimes t = morse::elementTimes(keying.speed);
-    const double groupGapMs = heldGroupGap(keying.groupGapDots) * gapUnitMs(t);
+    const double gapMs = groupGapMs(keying);
     QList<morse::PlanItem> items;
     items.reserve(groups.size() * 4);
     for (const TelegramGroup &g : groups) {
@@ -77,9 +77,14 @@ morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const Telegra
             continue;
         for (QChar digit : g.code)
             items.append(morse::PlanItem{digitCode(digit, keying.shortDigits), t.characterGapMs});
-        items.last().gapAfterMs = groupGapMs;
+        items.last().gapAfterMs = gapMs;
     }
     return morse::planItems(items, t.dotMs, t.dashMs, t.elementGapMs, sampleRate);
+}
+
+double groupGapMs(const TelegramKeying &keying)
+{
+    return heldGroupGap(keying.groupGapDots) * gapUnitMs(morse::elementTimes(keying.speed));
 }
 
 double groupsPerMinute(const TelegramKeying &keying)

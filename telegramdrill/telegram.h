@@ -55,6 +55,9 @@ QString digitCode(QChar digit, bool shortDigits);
 morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const TelegramKeying &keying,
                                int sampleRate = morse::kDefaultSampleRate);
 
+// The pause between two groups at the keying's speed and group gap.
+double groupGapMs(const TelegramKeying &keying);
+
 // Groups per minute (组/分) for an average group of the chosen digit codes
 // (every digit equally likely), its gaps included.
 double groupsPerMinute(const TelegramKeying &keying);

@@ -96,6 +96,28 @@ const std::vector<SchemaStep> &schemaSteps()
                          " missed TEXT NOT NULL," // characters not translated right, joined by spaces
                          " short_digits INTEGER NOT NULL,"
                          " group_gap_dots INTEGER NOT NULL)")}},
+        {QStringLiteral("call-sign ladder runs and their calls"),
+         // The exercise row holds the run's calls joined by spaces as sent
+         // and as copied, and the start speed as its character speed.
+         {QStringLiteral("CREATE TABLE callsign_ladder ("
+                         " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " score INTEGER NOT NULL,"
+                         " top_wpm REAL NOT NULL," // fastest call copied right, 0 when none was
+                         " lowest_wpm REAL NOT NULL," // the speed range of the run
+                         " highest_wpm REAL NOT NULL,"
+                         " calls_right INTEGER NOT NULL,"
+                         " calls_total INTEGER NOT NULL)"),
+          QStringLiteral("CREATE INDEX callsign_ladder_by_score ON callsign_ladder(score)"),
+          QStringLiteral("CREATE TABLE callsign_ladder_call ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " position INTEGER NOT NULL," // 0 for the first call of the run
+                         " sent TEXT NOT NULL,"
+                         " copied TEXT NOT NULL,"
+                         " wpm REAL NOT NULL,"
+                         " repeated INTEGER NOT NULL,"
+                         " distance INTEGER NOT NULL,"
+                         " points INTEGER NOT NULL,"
+                         " PRIMARY KEY (exercise_id, position))")}},
         {QStringLiteral("daily plan: steps done and days finished"),
          // Days are the learner's local calendar days (yyyy-MM-dd): a streak
          // is kept by the day the learner lives in, not by UTC.

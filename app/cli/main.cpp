@@ -16,6 +16,7 @@
 #include "datafile.h"
 #include "decodeaudiocommand.h"
 #include "decodekeyingcommand.h"
+#include "exportaudiocommand.h"
 #include "fyq.h"
 #include "jjm.h"
 #include "keycommand.h"
@@ -56,6 +57,7 @@ const char kSynopsis[] =
     "  vantrel-cli callsigns --count=N [--seed=S] [--china]\n"
     "  vantrel-cli decode-keying [--wpm=HINT] [--report]\n"
     "  vantrel-cli decode-audio [--pitch=HZ] [--report] FILE|-\n"
+    "  vantrel-cli export-audio ... --output=FILE [TEXT...|-]\n"
     "  vantrel-cli --help\n"
     "  vantrel-cli COMMAND --help      the help of one command (-h too)\n"
     "\n";
@@ -126,7 +128,7 @@ QString fullHelp()
         + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
         + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
         + QString::fromUtf8(callsignsCommandUsage()) + u'\n' + decodeKeyingCommandUsage() + u'\n'
-        + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage();
+        + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage() + u'\n' + exportAudioCommandUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -159,6 +161,8 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
         return decodeKeyingCommandUsage();
     if (command == QLatin1String("decode-audio"))
         return decodeAudioCommandUsage();
+    if (command == QLatin1String("export-audio"))
+        return exportAudioCommandUsage();
     return std::nullopt;
 }
 
@@ -322,7 +326,7 @@ int main(int argc, char **argv)
         if (const std::optional<QString> help = commandHelp(group, args))
             return printHelp(*help);
     }
-    if (group == QLatin1String("key"))
+    if (group == QLatin1String("key") || group == QLatin1String("export-audio"))
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);

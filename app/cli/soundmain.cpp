@@ -4,6 +4,7 @@
 // names the command.
 
 #include "cliio.h"
+#include "exportaudiocommand.h"
 #include "keycommand.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char kUsage[] = "Usage: vantrel-cli-sound key ...\n"
+const char kUsage[] = "Usage: vantrel-cli-sound key|export-audio ...\n"
                       "  The sound commands of vantrel-cli, which starts this program in its own\n"
                       "  place; run them as \"vantrel-cli key ...\". They are:\n"
                       "\n";
@@ -32,11 +33,17 @@ int main(int argc, char **argv)
     args.removeFirst();
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
-        return printHelp(QString::fromUtf8(kUsage) + vantrel::cli::keyCommandUsage());
+        return printHelp(QString::fromUtf8(kUsage) + vantrel::cli::keyCommandUsage() + u'\n'
+                         + vantrel::cli::exportAudioCommandUsage());
     if (command == QLatin1String("key")) {
         if (vantrel::cli::asksForHelp(args))
             return printHelp(vantrel::cli::keyCommandUsage());
         return vantrel::cli::runKeyCommand(args, stdin, stdout, stderr);
+    }
+    if (command == QLatin1String("export-audio")) {
+        if (vantrel::cli::asksForHelp(args))
+            return printHelp(vantrel::cli::exportAudioCommandUsage());
+        return vantrel::cli::runExportAudioCommand(args, stdin, stderr);
     }
     return vantrel::cli::usageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }
