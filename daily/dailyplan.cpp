@@ -106,6 +106,11 @@ const QList<StepKind> &stepKinds()
              s.characters = training::kochLesson(learned);
              s.detail = QStringLiteral("照着显示的字组发报：%1").arg(s.characters.join(u' ').toUpper());
          }},
+        {"ladder", "呼号练习：呼号阶梯", "callsign-ladder", 4,
+         [](const StepContext &c) { return c.coursePassed; },
+         [](const StepContext &, PlanStep &s) {
+             s.detail = QStringLiteral("抄收呼号，抄对就加快，抄错就放慢");
+         }},
         {"cards", "电码卡片：到期复习", "telegraph-cards", 3,
          [](const StepContext &c) { return c.history.cardsDue > 0; },
          [](const StepContext &c, PlanStep &s) {

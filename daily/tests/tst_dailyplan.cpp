@@ -115,8 +115,8 @@ void TestDailyPlan::planFromHistory_data()
             << QStringList{} << 3;
     }
     QTest::newRow("course passed: speed instead of lessons")
-        << passedThrough(training::lastKochLesson()) << QStringList{} << QStringList{"speed", "sending"} << 0
-        << QStringList{} << training::lastKochLesson();
+        << passedThrough(training::lastKochLesson()) << QStringList{}
+        << QStringList{"speed", "sending", "ladder"} << 0 << QStringList{} << training::lastKochLesson();
 }
 
 void TestDailyPlan::planFromHistory()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/trainingwindow.h"
 
+#include "callsignladder/ladderpage.h"
 #include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
@@ -48,9 +49,10 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"今日练习", ":/pictures/training/daily.svg"},    {"抄收训练", ":/pictures/training/copy.svg"},
-    {"发报训练", ":/pictures/training/sending.svg"},  {"电码报", ":/pictures/training/telegram.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"}, {"设置", ":/pictures/training/settings.svg"},
+    {"今日练习", ":/pictures/training/daily.svg"},     {"抄收训练", ":/pictures/training/copy.svg"},
+    {"发报训练", ":/pictures/training/sending.svg"},   {"电码报", ":/pictures/training/telegram.svg"},
+    {"呼号练习", ":/pictures/training/callsigns.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -166,6 +168,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
+    setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
+    progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
     showPage(TrainingPage::Daily);
@@ -354,6 +358,11 @@ void TrainingWindow::connectDailyPlan()
         showPage(TrainingPage::Sending);
         if (auto *sending = qobject_cast<SendingPage *>(page(TrainingPage::Sending)))
             sending->setDrill(sending::Drill::Copy);
+    });
+    daily->setStepStarter(QStringLiteral("ladder"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::CallsignLadder);
+        if (auto *ladder = qobject_cast<LadderPage *>(page(TrainingPage::CallsignLadder)))
+            ladder->start();
     });
     daily->setStepStarter(QStringLiteral("cards"), [this](const daily::PlanStep &) {
         showPage(TrainingPage::Telegram);
