@@ -9,6 +9,7 @@
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
 #include "training/progresspage.h"
+#include "training/recognitionpage.h"
 #include "training/sendingcharts.h"
 #include "training/sendingpage.h"
 #include "training/settingspage.h"
@@ -40,6 +41,8 @@ constexpr int kWidthTwips = 13500;
 constexpr int kHeightTwips = 9300;
 constexpr int kTitleHeight = 36;
 constexpr int kNavigationWidth = 96;
+// Low enough that every entry fits the column at the window's least height.
+constexpr int kNavigationButtonHeight = 58;
 
 const QString kSizeKey = QStringLiteral("trainingWindow/size");
 
@@ -49,10 +52,10 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"今日练习", ":/pictures/training/daily.svg"},     {"抄收训练", ":/pictures/training/copy.svg"},
-    {"发报训练", ":/pictures/training/sending.svg"},   {"电码报", ":/pictures/training/telegram.svg"},
-    {"呼号练习", ":/pictures/training/callsigns.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
+    {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
+    {"我的进度", ":/pictures/training/progress.svg"},    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -148,7 +151,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
         button->setFont(chineseFont(10.5));
-        button->setFixedSize(kNavigationWidth - 12, 72);
+        button->setFixedSize(kNavigationWidth - 12, kNavigationButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
         group->addButton(button, i);
         navLayout->addWidget(button);
@@ -160,6 +163,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { showPage(TrainingPage(id)); });
 
     setPage(TrainingPage::Copy, new CopyPage(*m_context));
+    setPage(TrainingPage::Recognition, new RecognitionPage(*m_context));
     setPage(TrainingPage::Sending, new SendingPage(*m_context));
     setPage(TrainingPage::Progress, new ProgressPage(*m_context));
     progressPage()->addChart(QStringLiteral("sendingAccuracy"), sendingAccuracyChart);
@@ -170,6 +174,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
     setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
+    progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
     showPage(TrainingPage::Daily);
@@ -363,6 +368,11 @@ void TrainingWindow::connectDailyPlan()
         showPage(TrainingPage::CallsignLadder);
         if (auto *ladder = qobject_cast<LadderPage *>(page(TrainingPage::CallsignLadder)))
             ladder->start();
+    });
+    daily->setStepStarter(QStringLiteral("recognition"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::Recognition);
+        if (auto *recognition = qobject_cast<RecognitionPage *>(page(TrainingPage::Recognition)))
+            recognition->start();
     });
     daily->setStepStarter(QStringLiteral("cards"), [this](const daily::PlanStep &) {
         showPage(TrainingPage::Telegram);
