@@ -96,7 +96,7 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     m_big->setMinimumHeight(140);
     m_big->setStyleSheet(QStringLiteral("background: white; border: 1px solid %1; border-radius: 6px;")
                              .arg(trainingColor(TrainingColor::SkyPale).name()));
-    outer->addWidget(m_big, 1);
+    outer->addWidget(m_big);
     m_feedback = new QLabel(this);
     m_feedback->setObjectName(QStringLiteral("recognitionFeedback"));
     m_feedback->setAlignment(Qt::AlignCenter);
@@ -120,6 +120,8 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     m_status->setWordWrap(true);
     m_status->setText(QStringLiteral("听到字符就按它的键，越快越好；反应时间从声音结束时算起。"));
     outer->addWidget(m_status);
+    // The buttons and the feedback stay in sight below the character.
+    outer->addStretch(1);
 
     connect(m_startButton, &JcButton::clicked, this, &RecognitionPage::start);
     connect(m_stopButton, &JcButton::clicked, this, &RecognitionPage::stop);
