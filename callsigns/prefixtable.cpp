@@ -129,6 +129,8 @@ QString PrefixTable::countryOf(QStringView call) const
     // not move it. Either way the country is the part before the slash.
     if (const qsizetype slash = call.indexOf(u'/'); slash >= 0)
         call = call.first(slash);
+    if (call.isEmpty())
+        return {};
     // The series is the first two characters, narrowed by the third where
     // the table splits a series (3DA-3DM and 3DN-3DZ). A call whose second
     // character is a digit belongs to a one-letter block ("K1ABC" is in

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -186,7 +187,9 @@ void LadderPage::buildControls()
     m_answer->setObjectName(QStringLiteral("ladderAnswer"));
     m_answer->setFont(copyFont(26));
     m_answer->setMaxLength(20);
-    m_answer->setPlaceholderText(QStringLiteral("听到的呼号，按 Enter"));
+    m_answer->setPlaceholderText(QStringLiteral("抄到的呼号"));
+    // Room for the longest calls ("EA8/DL1ABC/P") however large the text.
+    m_answer->setMinimumWidth(QFontMetrics(m_answer->font()).horizontalAdvance(QString(12, u'W')) + 12);
     m_answer->installEventFilter(this);
     answerRow->addWidget(m_answer, 1);
     m_startButton = createActionButton(this, QStringLiteral("ladderStartButton"),
