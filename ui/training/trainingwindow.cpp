@@ -3,6 +3,7 @@
 
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
@@ -47,9 +48,9 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},   {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {"抄收训练", ":/pictures/training/copy.svg"},     {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"},   {"随身听", ":/pictures/training/takealong.svg"},
+    {"我的进度", ":/pictures/training/progress.svg"}, {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -165,6 +166,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
+    setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     showPage(TrainingPage::Copy);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
