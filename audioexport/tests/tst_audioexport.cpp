@@ -148,10 +148,11 @@ void TestAudioExport::spokenAnswers_data()
     QTest::newRow("digits one by one in Chinese")
         << QStringLiteral("1950") << cmn << false << false
         << QList<SpeechPiece>{{QStringLiteral("一九五零"), Voice::Mandarin}};
-    QTest::newRow("call sign mixes voices") << QStringLiteral("bg1abc") << cmn << false << true
-                                            << QList<SpeechPiece>{{QStringLiteral("B, G"), Voice::English},
-                                                                  {QStringLiteral("一"), Voice::Mandarin},
-                                                                  {QStringLiteral("A, B, C"), Voice::English}};
+    QTest::newRow("call sign mixes voices")
+        << QStringLiteral("bg1abc") << cmn << false << true
+        << QList<SpeechPiece>{{QStringLiteral("B, G"), Voice::English},
+                              {QStringLiteral("一"), Voice::Mandarin},
+                              {QStringLiteral("A, B, C"), Voice::English}};
     QTest::newRow("english word") << QStringLiteral("paris") << en << false << false
                                   << QList<SpeechPiece>{{QStringLiteral("paris"), Voice::English}};
     QTest::newRow("english spelled") << QStringLiteral("qrl?") << en << false << true
