@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/trainingwindow.h"
 
+#include "callsignladder/ladderpage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
 #include "takealong/takealongpage.h"
@@ -48,9 +49,10 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},     {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"},   {"随身听", ":/pictures/training/takealong.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"}, {"设置", ":/pictures/training/settings.svg"},
+    {"抄收训练", ":/pictures/training/copy.svg"},    {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"},  {"呼号练习", ":/pictures/training/callsigns.svg"},
+    {"随身听", ":/pictures/training/takealong.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -166,6 +168,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
+    setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
+    progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     showPage(TrainingPage::Copy);
 

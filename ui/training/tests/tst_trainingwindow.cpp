@@ -308,6 +308,8 @@ private slots:
         QTest::newRow("copy") << int(TrainingPage::Copy) << QStringLiteral("copyEdit");
         QTest::newRow("sending") << int(TrainingPage::Sending) << QStringLiteral("sendingPage");
         QTest::newRow("telegram") << int(TrainingPage::Telegram) << QStringLiteral("telegramStart");
+        QTest::newRow("callsign ladder")
+            << int(TrainingPage::CallsignLadder) << QStringLiteral("ladderAnswer");
         QTest::newRow("progress") << int(TrainingPage::Progress) << QStringLiteral("exportButton");
         QTest::newRow("settings") << int(TrainingPage::Settings) << QStringLiteral("frequencyBox");
     }
