@@ -2,6 +2,7 @@
 #include "takealong/takealongpage.h"
 
 #include "drill.h"
+#include "kit/textbox.h"
 #include "koch.h"
 #include "material.h"
 #include "tonegenerator.h"
@@ -156,7 +157,8 @@ void TakeAlongPage::buildMaterialZone(QWidget *zone)
     row->addStretch(1);
     grid->addLayout(row, 0, 1);
 
-    m_ownText = new QPlainTextEdit(zone);
+    // Like every multi-line box of the program: safe to paste an empty clipboard into.
+    m_ownText = new PasteSafeTextEdit(zone);
     m_ownText->setObjectName(QStringLiteral("takeAlongText"));
     m_ownText->setFont(copyFont(15));
     m_ownText->setPlaceholderText(QStringLiteral("在这里输入或粘贴要练习的文字"));
