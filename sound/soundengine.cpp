@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vantrel::sound {
 
 namespace {
@@ -59,8 +61,12 @@ public:
     void tick();
 
 private:
-    void render(qint64 count, qint16 *out) override { m_track.render(m_generator, count, out); }
-    void skip(qint64 count) override { m_track.skip(count); }
+    void render(qint64 count, qint16 *out) override;
+    void skip(qint64 count) override
+    {
+        m_track.skip(count);
+        m_band.skip(count);
+    }
 
     void takeCommands();
     void apply(const SoundEngine::Command &c);
@@ -79,6 +85,10 @@ private:
 
     ToneTrack m_track;
     ToneGenerator m_generator;
+    // Moves in step with m_track: both start at 0 and every turn renders or
+    // skips the same samples of both.
+    BandMixer m_band;
+    std::vector<float> m_mix;
     quint64 m_run = 0;
     qint64 m_runStart = 0;
     qint64 m_runEnd = 0; // where a closed run's sound ends
@@ -103,9 +113,25 @@ void AudioWorker::takeCommands()
     m_engine.m_applied.fetch_add(taken, std::memory_order_release);
 }
 
+void AudioWorker::render(qint64 count, qint16 *out)
+{
+    if (!m_band.active()) {
+        // No band: the sidetone alone, sample for sample as it always was.
+        m_track.render(m_generator, count, out);
+        m_band.skip(count);
+        return;
+    }
+    m_mix.assign(size_t(std::max<qint64>(count, 0)), 0.0f);
+    m_band.mix(count, m_mix.data());
+    const std::vector<float> &sidetone = m_track.advance(count);
+    m_generator.mix(sidetone.data(), count, m_generator.amplitude(), m_mix.data());
+    mixToSamples(m_mix.data(), count, out);
+}
+
 void AudioWorker::cutRun()
 {
     m_track.fadeOut();
+    m_band.fadeOut();
     m_runActive = false;
     m_appendsClosed = true;
     m_startRequested = false;
@@ -118,6 +144,7 @@ void AudioWorker::apply(const SoundEngine::Command &c)
     if (c.kind == Kind::BeginRun) {
         if (m_runActive || m_track.busy())
             m_track.fadeOut();
+        m_band.fadeOut();
         m_generator.setSettings(c.tone);
         // After the fade of what sounded, never before what has been rendered.
         m_run = c.run;
@@ -158,6 +185,13 @@ void AudioWorker::apply(const SoundEngine::Command &c)
         break;
     case Kind::KeyDown: m_track.keyDown(); break;
     case Kind::KeyUp: m_track.keyUp(); break;
+    case Kind::Band: m_band.setBand(c.band); break;
+    case Kind::StationOpen: m_band.openStation(c.voice, c.station); break;
+    case Kind::StationTone:
+        if (m_runStart + c.span.on >= m_track.cursor())
+            m_band.addTone(c.voice, ToneSpan{m_runStart + c.span.on, m_runStart + c.span.off, c.span.ramp});
+        break;
+    case Kind::StationClose: m_band.closeStation(c.voice); break;
     default: break;
     }
 }
@@ -242,7 +276,7 @@ void AudioWorker::tick()
             },
             Qt::QueuedConnection);
     }
-    const bool idle = !m_runActive && !m_startRequested && !m_track.busy()
+    const bool idle = !m_runActive && !m_startRequested && !m_track.busy() && !m_band.active()
         && heard >= m_track.soundEnd() + TailSamples && m_engine.m_commands.empty();
     if (idle)
         close();
@@ -315,6 +349,7 @@ void SoundEngine::startRun(const ToneSettings &tone, bool keying)
     m_queuedEnd = 0;
     m_tone = tone;
     m_problem.clear();
+    m_voiceTaken.fill(false);
     Command c;
     c.kind = Command::Kind::BeginRun;
     c.run = m_run;
@@ -434,6 +469,61 @@ void SoundEngine::endRun()
     c.kind = Command::Kind::EndRun;
     c.run = m_run;
     c.at = m_queuedEnd;
+    send(c);
+    wake();
+}
+
+void SoundEngine::setBand(const BandSettings &band)
+{
+    Command c;
+    c.kind = Command::Kind::Band;
+    c.run = m_run;
+    c.band = band;
+    send(c);
+    wake();
+}
+
+int SoundEngine::addStation(const StationSettings &station)
+{
+    const auto free = std::find(m_voiceTaken.begin(), m_voiceTaken.end(), false);
+    if (free == m_voiceTaken.end())
+        return -1;
+    *free = true;
+    Command c;
+    c.kind = Command::Kind::StationOpen;
+    c.run = m_run;
+    c.voice = int(free - m_voiceTaken.begin());
+    c.station = station;
+    send(c);
+    return c.voice;
+}
+
+qint64 SoundEngine::keyStation(int voice, const TonePiece &piece, qint64 at)
+{
+    const qint64 start = std::max(at, earliestStart());
+    if (voice < 0 || voice >= BandMixer::MaxStations || !m_voiceTaken[size_t(voice)])
+        return start;
+    Command c;
+    c.kind = Command::Kind::StationTone;
+    c.run = m_run;
+    c.voice = voice;
+    for (const ToneSpan &s : piece.tones) {
+        c.span = ToneSpan{start + s.on, start + s.off, s.ramp};
+        send(c);
+    }
+    wake();
+    return start;
+}
+
+void SoundEngine::removeStation(int voice)
+{
+    if (voice < 0 || voice >= BandMixer::MaxStations || !m_voiceTaken[size_t(voice)])
+        return;
+    m_voiceTaken[size_t(voice)] = false;
+    Command c;
+    c.kind = Command::Kind::StationClose;
+    c.run = m_run;
+    c.voice = voice;
     send(c);
     wake();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bandmixer.h"
 #include "devicefeeder.h"
 #include "spscqueue.h"
 #include "tonegenerator.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 
 namespace vantrel::sound {
@@ -108,6 +110,26 @@ public:
     // A missing or lost device, once per run; empty otherwise.
     QString takeProblem();
 
+    // A band under the run's own sound (the sidetone and what append()
+    // queues, which stay on top): noise, static and flutter from now on,
+    // and stations keyed on it, all mixed on the audio thread, so that a
+    // station added, keyed or removed never breaks another one's sound or
+    // the sidetone. Everything of the band belongs to the current run and
+    // goes with it (a new run starts without a band). Call after
+    // beginRun().
+    void setBand(const BandSettings &band);
+    // A voice for one station: its id, or -1 when all BandMixer::MaxStations
+    // are in use.
+    int addStation(const StationSettings &station);
+    // Keys a piece on a station, from run position `at` or, when the
+    // listener is about to reach that, as soon after now as the audio thread
+    // can take it whole. Returns where it starts (run samples).
+    qint64 keyStation(int voice, const TonePiece &piece, qint64 at);
+    // The station falls silent within a ramp; its voice is free again.
+    void removeStation(int voice);
+    // The earliest run position a piece queued now would start at whole.
+    qint64 nextStart() const { return earliestStart(); }
+
     // Times the device had played everything it was given before it got
     // more, since the engine was made.
     int underruns() const;
@@ -133,13 +155,29 @@ private:
     // What the window thread asks of the audio thread. Positions are run
     // positions of run `run`.
     struct Command {
-        enum class Kind : quint8 { BeginRun, Tone, Reserve, EndRun, Stop, KeyDown, KeyUp, Settings };
+        enum class Kind : quint8 {
+            BeginRun,
+            Tone,
+            Reserve,
+            EndRun,
+            Stop,
+            KeyDown,
+            KeyUp,
+            Settings,
+            Band,
+            StationOpen,
+            StationTone,
+            StationClose
+        };
         Kind kind = Kind::Stop;
         quint64 run = 0;
         ToneSpan span; // Tone
         qint64 at = 0; // Reserve, EndRun: up to where the run's sound goes
         qint64 fill = 0; // BeginRun
         ToneSettings tone; // BeginRun, Settings
+        BandSettings band; // Band
+        StationSettings station; // StationOpen
+        int voice = 0; // Station*
     };
 
     void send(const Command &command);
@@ -164,6 +202,7 @@ private:
     qint64 m_queuedEnd = 0; // run position where the last queued piece ends
     ToneSettings m_tone;
     QString m_problem;
+    std::array<bool, BandMixer::MaxStations> m_voiceTaken{};
 
     // Written by the audio thread only.
     std::atomic<quint64> m_applied{0}; // commands taken from the ring

@@ -149,4 +149,26 @@ void ToneGenerator::render(const float *envelope, qint64 count, qint16 *out)
     }
 }
 
+void ToneGenerator::mix(const float *envelope, qint64 count, double peak, float *out)
+{
+    const double step = TwoPi * m_settings.frequencyHz / SampleRate;
+    for (qint64 i = 0; i < count; ++i) {
+        double gain = envelope[i];
+        if (m_settings.fading) {
+            gain *= fadingGain(m_fadeSample);
+            if (++m_fadeSample == FadeStep) {
+                m_fadeSample = 0;
+                stepFading();
+            }
+        }
+        double v = gain != 0 ? peak * gain * std::sin(m_phase) : 0.0;
+        if (m_noiseSigma > 0)
+            v += m_noiseSigma * gaussian();
+        out[i] += float(v);
+        m_phase += step;
+        if (m_phase >= TwoPi)
+            m_phase -= TwoPi * std::floor(m_phase / TwoPi);
+    }
+}
+
 } // namespace vantrel::sound

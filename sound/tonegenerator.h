@@ -62,6 +62,10 @@ public:
     double noiseSigma() const { return m_noiseSigma; }
 
     void render(const float *envelope, qint64 count, qint16 *out);
+    // Adds the tone (and its noise, if any) to a mix instead, `peak` the
+    // amplitude of a full envelope before fading: the same oscillator and
+    // fading as render(), so a voice may change between the two.
+    void mix(const float *envelope, qint64 count, double peak, float *out);
 
 private:
     double gaussian();

@@ -127,6 +127,15 @@ void ToneTrack::render(ToneGenerator &generator, qint64 count, qint16 *out)
     dropPast();
 }
 
+const std::vector<float> &ToneTrack::advance(qint64 count)
+{
+    count = std::max<qint64>(count, 0);
+    envelope(count);
+    m_cursor += count;
+    dropPast();
+    return m_envelope;
+}
+
 void ToneTrack::skip(qint64 count)
 {
     if (count <= 0)

@@ -72,6 +72,9 @@ public:
     void fadeOut();
 
     void render(ToneGenerator &generator, qint64 count, qint16 *out);
+    // The keying envelope of the next `count` samples (0 silent, 1 full
+    // tone), for a caller that makes the sound itself; moves the cursor on.
+    const std::vector<float> &advance(qint64 count);
     // Moves the cursor on without making sound (no one is listening).
     void skip(qint64 count);
 

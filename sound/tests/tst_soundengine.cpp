@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bandmixer.h"
 #include "devicefeeder.h"
 #include "soundengine.h"
 #include "tonegenerator.h"
@@ -174,6 +175,13 @@ private slots:
     void appendReturnsRunPositions();
     void streamedRunSoundsAsTheReference();
     void underrunCountedWhenTheFeederStarves();
+
+    void bandStationsAndSidetoneSoundTogether();
+    void bandGoesWithItsRun();
+    void bandNoiseMeetsItsSnr_data();
+    void bandNoiseMeetsItsSnr();
+    void bandConditionsFollowTheirSwitches_data();
+    void bandConditionsFollowTheirSwitches();
 };
 
 void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
@@ -739,6 +747,226 @@ void TstSoundEngine::underrunCountedWhenTheFeederStarves()
     rig.run(4);
     QCOMPARE(rig.engine->underruns(), 2);
     rig.engine->keyUp();
+}
+
+namespace {
+
+// Amplitude of the `hz` component in samples [from, from + n), by a Goertzel
+// filter: what a receiver tuned there hears.
+double toneAmplitude(const std::vector<qint16> &s, qint64 from, qint64 n, int hz)
+{
+    const double w = 2 * std::numbers::pi * hz / SampleRate;
+    const double coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (qint64 i = from; i < from + n && i < qint64(s.size()); ++i) {
+        const double s0 = s[size_t(i)] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(n);
+}
+
+// The amplitude at `hz` in each 10 ms window: 10 ms holds a whole number of
+// cycles of every multiple of 100 Hz, so such tones do not leak into each
+// other's windows.
+constexpr qint64 Window = msToSamples(10);
+std::vector<double> amplitudes(const std::vector<qint16> &s, int hz)
+{
+    std::vector<double> out;
+    for (qint64 at = 0; at + Window <= qint64(s.size()); at += Window)
+        out.push_back(toneAmplitude(s, at, Window, hz));
+    return out;
+}
+
+// Windows where a tone sounds, as [first, last]: above 75 % of its steady
+// strength (the median of the windows it sounds in). The window at another
+// tone's keyed edge reads up to some 15 % off, as the edge's splatter adds
+// to the filter's output; a break of a few milliseconds reads far lower.
+QPair<int, int> fullSpan(const std::vector<double> &a, int *count)
+{
+    const double loudest = *std::max_element(a.begin(), a.end());
+    std::vector<double> sounding;
+    std::copy_if(a.begin(), a.end(), std::back_inserter(sounding),
+                 [&](double v) { return v > 0.3 * loudest; });
+    std::nth_element(sounding.begin(), sounding.begin() + sounding.size() / 2, sounding.end());
+    const double top = sounding[sounding.size() / 2];
+    int first = -1, last = -1;
+    *count = 0;
+    for (int i = 0; i < int(a.size()); ++i) {
+        if (a[size_t(i)] > 0.75 * top) {
+            if (first < 0)
+                first = i;
+            last = i;
+            ++*count;
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+void TstSoundEngine::bandStationsAndSidetoneSoundTogether()
+{
+    TurnRig rig;
+    rig.engine->beginRun(toneAt(600), SoundEngine::RunKind::Keying);
+    rig.engine->setBand(BandSettings{});
+    rig.run(100);
+    // A long call at 500 Hz; a second station at 900 Hz comes in while it
+    // sounds and is taken off the band before it ends; the learner keys
+    // over both.
+    const int a = rig.engine->addStation(StationSettings{500, 1.0, false, 1});
+    QVERIFY(a >= 0);
+    rig.engine->keyStation(a, tone(1500, 1500), 0);
+    rig.run(300);
+    const int b = rig.engine->addStation(StationSettings{900, 0.5, false, 2});
+    QVERIFY(b >= 0 && b != a);
+    rig.engine->keyStation(b, tone(1000, 1000), 0);
+    rig.run(300);
+    rig.engine->keyDown();
+    rig.run(200);
+    rig.engine->keyUp();
+    rig.run(100);
+    rig.engine->removeStation(b);
+    rig.run(1200);
+    QCOMPARE(rig.engine->underruns(), 0);
+
+    const std::vector<qint16> heard = rig.written();
+    const std::vector<double> atA = amplitudes(heard, 500), atB = amplitudes(heard, 900),
+                              atSide = amplitudes(heard, 600);
+    int countA = 0, countB = 0, countSide = 0;
+    const QPair<int, int> spanA = fullSpan(atA, &countA), spanB = fullSpan(atB, &countB),
+                          spanSide = fullSpan(atSide, &countSide);
+    // Station A whole through everything that came and went over it: every
+    // window of its 1.5 s at full strength, none missing.
+    QVERIFY2(countA >= 148 && countA == spanA.second - spanA.first + 1, qPrintable(QString::number(countA)));
+    // B from its start until it was removed (600 ms), at its own level.
+    QVERIFY2(std::abs(countB - 60) <= 2 && countB == spanB.second - spanB.first + 1,
+             qPrintable(QString::number(countB)));
+    QVERIFY(spanB.first > spanA.first && spanB.second < spanA.second);
+    const double ratio = atB[size_t(spanB.first + 5)] / atA[size_t(spanB.first + 5)];
+    QVERIFY2(std::abs(ratio - 0.5) < 0.02, qPrintable(QString::number(ratio)));
+    // The sidetone over both, as long as the key was held.
+    QVERIFY2(std::abs(countSide - 20) <= 2, qPrintable(QString::number(countSide)));
+    QVERIFY(spanSide.first > spanB.first && spanSide.second < spanB.second);
+    // Both stations at the same strength with the sidetone on as without
+    // (inside its keyed edges).
+    for (int i = spanSide.first + 1; i < spanSide.second; ++i) {
+        QVERIFY(std::abs(atA[size_t(i)] / atA[size_t(spanA.first + 2)] - 1) < 0.02);
+        QVERIFY(std::abs(atB[size_t(i)] / atB[size_t(spanB.first + 2)] - 1) < 0.02);
+    }
+}
+
+void TstSoundEngine::bandGoesWithItsRun()
+{
+    TurnRig rig;
+    BandSettings band;
+    band.noiseSnrDb = 0;
+    band.staticCrashes = true;
+    rig.engine->beginRun(toneAt(600), SoundEngine::RunKind::Keying);
+    rig.engine->setBand(band);
+    const int a = rig.engine->addStation(StationSettings{});
+    rig.engine->keyStation(a, tone(5000, 5000), 0);
+    rig.run(300);
+    rig.engine->stop();
+    rig.run(500);
+    // The next run, a plain one, has its tone and nothing of the band.
+    const ToneSettings settings = toneAt(750);
+    rig.engine->beginRun(settings);
+    const qint64 at = rig.engine->append(tone(60, 120));
+    QCOMPARE(at, 0);
+    rig.engine->endRun();
+    rig.run(1000);
+    QVERIFY(!rig.engine->isPlaying());
+    // The device was closed once the band had faded: this run's stream is
+    // a new one.
+    QCOMPARE(rig.device.opens, 2);
+    const QList<QPair<qint64, qint64>> segments = toneSegments(rig.written());
+    QCOMPARE(segments.size(), 1);
+    // (The first and last samples of the ramps round to nothing.)
+    QVERIFY(std::abs(segments[0].second - segments[0].first - msToSamples(60)) <= 4);
+}
+
+void TstSoundEngine::bandNoiseMeetsItsSnr_data()
+{
+    QTest::addColumn<double>("snrDb");
+    QTest::newRow("+20 dB") << 20.0;
+    QTest::newRow("+6 dB") << 6.0;
+    QTest::newRow("0 dB") << 0.0;
+}
+
+void TstSoundEngine::bandNoiseMeetsItsSnr()
+{
+    QFETCH(double, snrDb);
+    BandSettings band;
+    band.noiseSnrDb = snrDb;
+    band.seed = 7;
+    // Three seconds of a level-1 station (long enough that the noise in the
+    // filter's narrow band hardly moves the estimate), then noise alone.
+    const std::vector<qint16> s = renderBand(
+        band, {{StationSettings{700, 1.0, false, 3}, {keyedSpan(0, msToSamples(3000))}}}, msToSamples(4000));
+    double noisePower = 0;
+    for (qint64 i = msToSamples(3000); i < msToSamples(4000); ++i)
+        noisePower += double(s[size_t(i)]) * s[size_t(i)];
+    noisePower /= double(msToSamples(1000));
+    const double amplitude = toneAmplitude(s, msToSamples(100), msToSamples(2800), 700);
+    const double measured =
+        10 * std::log10((amplitude * amplitude / 2) / (noisePower * 500 / (SampleRate / 2)));
+    QVERIFY2(std::abs(measured - snrDb) < 0.5, qPrintable(QString::number(measured)));
+    // Room was left for the noise: hardly a sample at the ceiling.
+    const auto clipped = std::count_if(s.begin(), s.end(), [](qint16 v) { return std::abs(v) >= 32767; });
+    QVERIFY(clipped < 10);
+}
+
+void TstSoundEngine::bandConditionsFollowTheirSwitches_data()
+{
+    QTest::addColumn<bool>("flutter");
+    QTest::addColumn<bool>("staticCrashes");
+    QTest::newRow("quiet band") << false << false;
+    QTest::newRow("flutter") << true << false;
+    QTest::newRow("static") << false << true;
+}
+
+void TstSoundEngine::bandConditionsFollowTheirSwitches()
+{
+    QFETCH(bool, flutter);
+    QFETCH(bool, staticCrashes);
+    BandSettings band;
+    band.flutter = flutter;
+    band.staticCrashes = staticCrashes;
+    const qint64 length = msToSamples(10'000);
+    // A steady carrier for the first half, nothing after.
+    const std::vector<BandStation> stations{
+        {StationSettings{800, 1.0, false, 5}, {keyedSpan(0, length / 2)}}};
+    const std::vector<qint16> s = renderBand(band, stations, length);
+    QVERIFY(s == renderBand(band, stations, length)); // the seed decides it all
+
+    // Flutter roughens the carrier (its 10 ms strength wanders); without it
+    // the strength holds.
+    // (Static crashes would move it too, so that row does not look.)
+    std::vector<double> strength = amplitudes(std::vector<qint16>(s.begin(), s.begin() + length / 2), 800);
+    strength.erase(strength.begin());
+    strength.pop_back();
+    const auto [low, high] = std::minmax_element(strength.begin(), strength.end());
+    if (flutter)
+        QVERIFY2(*low < 0.6 * *high, qPrintable(QString::number(*low / *high)));
+    else if (!staticCrashes)
+        QVERIFY2(*low > 0.99 * *high, qPrintable(QString::number(*low / *high)));
+
+    // Static: loud bursts on the silent half of the band; none without.
+    // A burst ends after 50 ms without a loud sample.
+    int bursts = 0;
+    qint64 lastLoud = -msToSamples(1000);
+    for (qint64 i = length / 2 + Window; i < length; ++i) {
+        if (std::abs(s[size_t(i)]) <= 1000)
+            continue;
+        bursts += i - lastLoud > msToSamples(50);
+        lastLoud = i;
+    }
+    if (staticCrashes)
+        QVERIFY2(bursts >= 1 && bursts <= 12, qPrintable(QString::number(bursts)));
+    else
+        QVERIFY(std::all_of(s.begin() + length / 2 + Window, s.end(), [](qint16 v) { return v == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TstSoundEngine)

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bandmixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vantrel::sound {
+
+namespace {
+
+constexpr double TwoPi = 2 * std::numbers::pi;
+constexpr double Ceiling = 32000.0;
+// Room for this many level-1 station peaks at once (several callers, some
+// faded up) before the sum reaches the ceiling; noise peaks taken as four
+// standard deviations, as for the sidetone's own noise.
+constexpr double StationPeaks = 5.0;
+constexpr double NoisePeaks = 4.0;
+
+// Flutter is a Rayleigh gain like slow fading, but some 10 Hz wide: worked
+// out at 1 kHz and interpolated, deep enough to make a steady note rough.
+constexpr qint64 FlutterStep = SamplesPerMs;
+constexpr double FlutterCornerHz = 10.0;
+constexpr double FlutterDepth = 0.7;
+
+// Static: crashes about once a second and a half, each a burst of noise
+// that dies away over some tens of milliseconds.
+constexpr double CrashesPerSecond = 0.7;
+
+double flutterCoefficient()
+{
+    return std::exp(-TwoPi * FlutterCornerHz * double(FlutterStep) / SampleRate);
+}
+
+double flutterInputScale()
+{
+    const double a = flutterCoefficient();
+    const double variance = std::pow(1 - a, 4) * (1 + a * a) / std::pow(1 - a * a, 3);
+    return 1.0 / std::sqrt(variance);
+}
+
+ToneSettings voiceTone(const StationSettings &s)
+{
+    ToneSettings t;
+    t.frequencyHz = s.frequencyHz;
+    t.fading = s.fading;
+    t.seed = s.seed;
+    return t;
+}
+
+} // namespace
+
+BandMixer::BandMixer()
+{
+    setBand(BandSettings{});
+    m_bandOn = false; // a band sounds once someone sets one
+}
+
+void BandMixer::setBand(const BandSettings &band)
+{
+    const bool reseed = band.seed != m_band.seed || m_random == 0;
+    m_band = band;
+    m_bandOn = true;
+    double noisePerAmplitude = 0;
+    if (band.noiseSnrDb) {
+        // As for the sidetone: white noise over SampleRate / 2 against a
+        // tone's mean power in 500 Hz.
+        const double snr = std::pow(10.0, *band.noiseSnrDb / 10.0);
+        noisePerAmplitude = std::sqrt(double(SampleRate) / 2 / 500 / (2 * snr));
+    }
+    m_reference = Ceiling / (StationPeaks + NoisePeaks * noisePerAmplitude);
+    m_noiseSigma = noisePerAmplitude * m_reference;
+    if (reseed) {
+        m_random = band.seed + 0x9E3779B97F4A7C15ULL;
+        m_hasSpare = false;
+        m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0) * SampleRate
+                             / CrashesPerSecond);
+        m_crashLevel = 0;
+    }
+}
+
+void BandMixer::openStation(int id, const StationSettings &station)
+{
+    if (id < 0 || id >= MaxStations)
+        return;
+    Voice &v = m_voices[size_t(id)];
+    v.track.fadeOut();
+    v.open = true;
+    v.settings = station;
+    v.generator.setSettings(voiceTone(station));
+    v.flutter = Flutter{};
+    // Each station's flutter its own, and from its steady state.
+    for (int i = 0; i < 200; ++i)
+        stepFlutter(v.flutter);
+}
+
+void BandMixer::addTone(int id, const ToneSpan &span)
+{
+    if (id < 0 || id >= MaxStations || !m_voices[size_t(id)].open)
+        return;
+    m_voices[size_t(id)].track.add(span);
+}
+
+void BandMixer::closeStation(int id)
+{
+    if (id < 0 || id >= MaxStations)
+        return;
+    m_voices[size_t(id)].track.fadeOut();
+    m_voices[size_t(id)].open = false;
+}
+
+void BandMixer::fadeOut()
+{
+    for (int id = 0; id < MaxStations; ++id)
+        closeStation(id);
+    m_bandOn = false;
+}
+
+bool BandMixer::active() const
+{
+    if (m_bandOn || m_bandGain > 0)
+        return true;
+    return std::any_of(m_voices.begin(), m_voices.end(), [](const Voice &v) { return v.track.busy(); });
+}
+
+quint64 BandMixer::nextRandom()
+{
+    quint64 z = (m_random += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+double BandMixer::gaussian()
+{
+    if (m_hasSpare) {
+        m_hasSpare = false;
+        return m_spareGaussian;
+    }
+    const double u1 = (double(nextRandom() >> 11) + 1.0) / 9007199254740993.0;
+    const double u2 = double(nextRandom() >> 11) / 9007199254740992.0;
+    const double r = std::sqrt(-2.0 * std::log(u1));
+    m_spareGaussian = r * std::sin(TwoPi * u2);
+    m_hasSpare = true;
+    return r * std::cos(TwoPi * u2);
+}
+
+void BandMixer::stepFlutter(Flutter &f)
+{
+    const double a = flutterCoefficient();
+    const double s = flutterInputScale();
+    f.i[0] = a * f.i[0] + (1 - a) * s * gaussian();
+    f.i[1] = a * f.i[1] + (1 - a) * f.i[0];
+    f.q[0] = a * f.q[0] + (1 - a) * s * gaussian();
+    f.q[1] = a * f.q[1] + (1 - a) * f.q[0];
+    f.from = f.to;
+    const double rayleigh = std::min(2.0, std::hypot(f.i[1], f.q[1]) / std::numbers::sqrt2);
+    f.to = 1 - FlutterDepth + FlutterDepth * rayleigh;
+}
+
+void BandMixer::mixNoise(qint64 count, float *out)
+{
+    const double target = m_bandOn ? 1.0 : 0.0;
+    if (m_bandGain == 0 && target == 0)
+        return;
+    const double rampStep = 1.0 / double(RampSamples);
+    for (qint64 i = 0; i < count; ++i) {
+        m_bandGain = target > m_bandGain ? std::min(target, m_bandGain + rampStep)
+                                         : std::max(target, m_bandGain - rampStep);
+        double v = m_noiseSigma > 0 ? m_noiseSigma * gaussian() : 0.0;
+        if (m_band.staticCrashes) {
+            if (--m_nextCrash <= 0) {
+                const double u = double(nextRandom() >> 11) / 9007199254740992.0;
+                const double tauMs = 5 + 40 * double(nextRandom() >> 11) / 9007199254740992.0;
+                m_crashLevel = m_reference * (1.0 + 3.0 * u);
+                m_crashDecay = std::exp(-1.0 / (tauMs * SamplesPerMs));
+                m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0)
+                                     * SampleRate / CrashesPerSecond)
+                    + 1;
+            }
+            if (m_crashLevel > 1) {
+                v += m_crashLevel * gaussian();
+                m_crashLevel *= m_crashDecay;
+            }
+        }
+        out[i] += float(m_bandGain * v);
+    }
+}
+
+void BandMixer::mix(qint64 count, float *out)
+{
+    if (count <= 0)
+        return;
+    for (Voice &v : m_voices) {
+        if (!v.track.busy()) {
+            v.track.skip(count);
+            continue;
+        }
+        const std::vector<float> &envelope = v.track.advance(count);
+        const float *keyed = envelope.data();
+        if (m_band.flutter) {
+            m_voiceMix.assign(envelope.begin(), envelope.end());
+            for (qint64 i = 0; i < count; ++i) {
+                const qint64 at = (m_position + i) % FlutterStep;
+                if (at == 0)
+                    stepFlutter(v.flutter);
+                m_voiceMix[size_t(i)] *=
+                    float(v.flutter.from + (v.flutter.to - v.flutter.from) * double(at) / FlutterStep);
+            }
+            keyed = m_voiceMix.data();
+        }
+        v.generator.mix(keyed, count, m_reference * std::clamp(v.settings.level, 0.0, 1.0), out);
+    }
+    mixNoise(count, out);
+    m_position += count;
+}
+
+void BandMixer::skip(qint64 count)
+{
+    if (count <= 0)
+        return;
+    for (Voice &v : m_voices)
+        v.track.skip(count);
+    m_bandGain = m_bandOn ? 1.0 : 0.0;
+    m_position += count;
+}
+
+std::vector<qint16> renderBand(const BandSettings &band, const std::vector<BandStation> &stations,
+                               qint64 length)
+{
+    BandMixer mixer;
+    mixer.setBand(band);
+    for (size_t id = 0; id < stations.size() && id < size_t(BandMixer::MaxStations); ++id) {
+        mixer.openStation(int(id), stations[id].settings);
+        for (const ToneSpan &s : stations[id].tones)
+            mixer.addTone(int(id), s);
+    }
+    length = std::max<qint64>(length, 0);
+    std::vector<float> mix(static_cast<size_t>(length), 0.0f);
+    // In blocks, as the audio thread mixes.
+    constexpr qint64 Block = msToSamples(20);
+    for (qint64 at = 0; at < length; at += Block)
+        mixer.mix(std::min(Block, length - at), mix.data() + at);
+    std::vector<qint16> out(static_cast<size_t>(length));
+    mixToSamples(mix.data(), length, out.data());
+    return out;
+}
+
+void mixToSamples(const float *mix, qint64 count, qint16 *out)
+{
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = qint16(std::clamp(std::lround(mix[i]), -32767L, 32767L));
+}
+
+} // namespace vantrel::sound
