@@ -7,6 +7,7 @@
 #include "speech.h"
 #include "telegram.h"
 #include "tonegenerator.h"
+#include "tonetrack.h"
 
 #include <sndfile.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace vantrel::audioexport {
@@ -40,6 +42,14 @@ qint64 sampleAt(double ms)
     return qint64(std::llround(ms * samplesPerMs()));
 }
 
+// The bytes a UTF-16 code unit takes in UTF-8 (a surrogate pair's four
+// split over its two units).
+int utf8Length(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? 1 : u < 0x800 || c.isSurrogate() ? 2 : 3;
+}
+
 // Whitespace-separated words of UTF-8 text read from a device a block at a
 // time.
 class WordReader {
@@ -50,7 +60,7 @@ public:
     {
         for (;;) {
             while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
-                ++m_pos;
+                m_consumed += utf8Length(m_text.at(m_pos++));
             qsizetype end = m_pos;
             while (end < m_text.size() && !m_text.at(end).isSpace() && end - m_pos < kMaxItemSigns)
                 ++end;
@@ -60,6 +70,8 @@ public:
                 if (cut && m_text.at(end - 1).isHighSurrogate() && end < m_text.size())
                     ++end;
                 word = m_text.sliced(m_pos, end - m_pos);
+                for (QChar c : word)
+                    m_consumed += utf8Length(c);
                 m_pos = end;
                 return true;
             }
@@ -69,7 +81,12 @@ public:
         }
     }
 
-    qint64 bytesRead() const { return m_bytes; }
+    // The input taken as words so far, in bytes (all of it once next() has
+    // returned false), so that a text read in one block still shows progress.
+    qint64 bytesConsumed() const
+    {
+        return m_ended && m_pos >= m_text.size() ? m_bytes : std::min(m_consumed, m_bytes);
+    }
 
 private:
     void refill()
@@ -91,6 +108,7 @@ private:
     QString m_text;
     qsizetype m_pos = 0;
     qint64 m_bytes = 0;
+    qint64 m_consumed = 0;
     bool m_ended = false;
 };
 
@@ -125,7 +143,10 @@ public:
             for (const QString &character : telegram::splitCharacters(word)) {
                 const QString code = m_table.codeOf(character);
                 if (code.isEmpty()) {
-                    skip(character);
+                    // A telegram carries no punctuation: its marks are
+                    // dropped without a word, other characters are named.
+                    if (!character.front().isPunct())
+                        skip(character);
                     continue;
                 }
                 Item item;
@@ -227,9 +248,10 @@ public:
         info.channels = 1;
         switch (format) {
         case AudioFormat::Wav:
-            // RF64 past the 4 GB a WAV can hold (about twelve hours); a
-            // shorter file becomes a plain WAV when it is closed.
-            info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            // The sizes in a WAV header are 32-bit: past 4 GB (about twelve
+            // and a half hours) the file could not be read back.
+            m_maxFrames = (qint64(0xFFFFFFFF) - 4096) / 2;
             break;
         case AudioFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
         case AudioFormat::Mp3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
@@ -243,13 +265,16 @@ public:
             problem = QStringLiteral("无法写入“%1”：%2").arg(path, QString::fromUtf8(sf_strerror(nullptr)));
             return false;
         }
-        if (format == AudioFormat::Wav)
-            sf_command(m_sound, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
         return true;
     }
 
     bool write(const qint16 *samples, qint64 count)
     {
+        m_frames += count;
+        if (m_frames > m_maxFrames) {
+            m_problem = QStringLiteral("WAV 文件最长约 12 小时，更长的内容请导出为 MP3 或 OGG。");
+            return false;
+        }
         if (sf_write_short(m_sound, samples, sf_count_t(count)) == sf_count_t(count))
             return true;
         m_problem = QString::fromUtf8(sf_strerror(m_sound));
@@ -290,6 +315,8 @@ private:
     QSaveFile m_file;
     SNDFILE *m_sound = nullptr;
     QString m_problem;
+    qint64 m_frames = 0;
+    qint64 m_maxFrames = std::numeric_limits<qint64>::max();
 };
 
 // Turns tones and speech into stream samples, the one generator running
@@ -426,12 +453,14 @@ ExportResult exportAudio(QIODevice &input, const QString &path, const ExportSett
             }
             ++result.items;
         }
-        if (progress && !progress(reader.bytesRead(), total)) {
+        if (progress && !progress(reader.bytesConsumed(), total)) {
             result.status = ExportStatus::Cancelled;
             result.frames = renderer.position();
             return result;
         }
     }
+    if (progress)
+        progress(reader.bytesConsumed(), total);
     if (result.items == 0) {
         if (!maker.skipped().isEmpty())
             return fail(QStringLiteral("没有可以导出的字符。") + skippedNote(maker.skipped()));
@@ -457,13 +486,13 @@ ExportResult exportAudio(const QString &text, const QString &path, const ExportS
     return exportAudio(buffer, path, settings, notifier, progress);
 }
 
-sound::TonePiece previewPiece(const QString &text, const ExportSettings &settings, int maxItems,
-                              double answerGapMs)
+morse::KeyingPlan previewPlan(const QString &text, const ExportSettings &settings, int maxItems)
 {
-    sound::TonePiece piece;
+    morse::KeyingPlan preview;
+    preview.sampleRate = sound::SampleRate;
     ItemMaker maker(settings);
     if (!maker.load().isEmpty())
-        return piece;
+        return preview;
     QByteArray bytes = text.toUtf8();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -471,23 +500,26 @@ sound::TonePiece previewPiece(const QString &text, const ExportSettings &setting
     QString word;
     QList<Item> items;
     double startMs = 0;
-    int count = 0;
+    qsizetype count = 0;
     while (count < maxItems && reader.next(word)) {
         maker.itemsOf(word, items);
         for (const Item &item : items) {
             if (count >= maxItems)
                 break;
             if (count > 0)
-                startMs += maker.gapMs() + std::max(answerGapMs, 0.0);
+                startMs += maker.gapMs();
             const morse::KeyingPlan plan = maker.plan(item, startMs);
-            for (const morse::PlannedTone &t : plan.tones)
-                piece.tones.push_back(sound::keyedSpan(t.start, t.end));
-            piece.length = plan.length;
+            for (morse::PlannedTone t : plan.tones) {
+                t.item = count;
+                preview.tones.push_back(t);
+            }
+            preview.length = plan.length;
+            preview.itemEnds.push_back(plan.length);
             startMs = maker.endMs(item, startMs);
             ++count;
         }
     }
-    return piece;
+    return preview;
 }
 
 } // namespace vantrel::audioexport

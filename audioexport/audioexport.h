@@ -3,7 +3,6 @@
 
 #include "spokenanswer.h"
 #include "timing.h"
-#include "tonetrack.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -72,10 +71,8 @@ ExportResult exportAudio(QIODevice &input, const QString &path, const ExportSett
 ExportResult exportAudio(const QString &text, const QString &path, const ExportSettings &settings,
                          Notifier &notifier, const ExportProgress &progress = {});
 
-// The Morse of the first `maxItems` items as a piece for the sound engine,
-// spaced as in the file (with silence where the spoken answers go when
-// `answerGapMs` is above zero), for a preview.
-sound::TonePiece previewPiece(const QString &text, const ExportSettings &settings, int maxItems,
-                              double answerGapMs = 0);
+// The Morse of the first `maxItems` items, spaced as in the file without
+// its spoken answers, for a preview through the sound engine.
+morse::KeyingPlan previewPlan(const QString &text, const ExportSettings &settings, int maxItems);
 
 } // namespace vantrel::audioexport

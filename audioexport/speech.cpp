@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vantrel::audioexport {
 
@@ -110,6 +111,16 @@ std::vector<qint16> Speech::say(const QList<SpeechPiece> &pieces)
         espeak_Synchronize();
         const std::vector<qint16> resampled = resample(raw, rate, sound::SampleRate);
         all.insert(all.end(), resampled.begin(), resampled.end());
+    }
+    // As loud as the tones: eSpeak NG speaks well below full scale, and an
+    // answer much softer than the Morse is lost in a street's noise.
+    int peak = 0;
+    for (qint16 v : all)
+        peak = std::max(peak, std::abs(int(v)));
+    if (peak > 0) {
+        const double gain = std::min(4.0, sound::ToneGenerator::CleanAmplitude / peak);
+        for (qint16 &v : all)
+            v = qint16(std::lround(v * gain));
     }
     return all;
 }

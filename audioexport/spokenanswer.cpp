@@ -17,13 +17,15 @@ QString chineseDigits(QStringView digits)
     return out;
 }
 
+// Capitals with commas between them: eSpeak NG then names each letter with
+// a short pause, where "m m m" would run together into a hum.
 QString spelled(QStringView text)
 {
     QString out;
     for (QChar c : text) {
         if (!out.isEmpty())
-            out += u' ';
-        out += c;
+            out += QStringLiteral(", ");
+        out += c.toUpper();
     }
     return out;
 }

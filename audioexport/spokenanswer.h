@@ -30,7 +30,7 @@ struct SpeechPiece {
 //    "中，中文的中" (the character alone when the word table lacks it);
 //  - Latin text: the word as written, or letter by letter with `spell`
 //    (call signs, code groups); in Mandarin, digits are read one by one as
-//    Chinese digits, so "bg1abc" is "b g", "一", "a b c".
+//    Chinese digits, so "bg1abc" is "B, G", "一", "A, B, C".
 // Empty for SpokenAnswer::None or an item with nothing to say.
 QList<SpeechPiece> spokenAnswer(const QString &item, SpokenAnswer answer, bool telegraph, bool spell);
 

@@ -18,7 +18,7 @@ QString exportAudioCommandUsage()
                "  optionally followed by a pause and its spoken answer. Input of any length\n"
                "  is read and written a block at a time. Timing as \"key --wpm\".\n"
                "  --format=F        wav, ogg (Vorbis) or mp3; default from the output's\n"
-               "                    extension, else wav\n"
+               "                    extension, else wav (a WAV holds up to about 12 hours)\n"
                "  --wpm=C           character speed, 5 to 60 WPM (default 20)\n"
                "  --effective-wpm=S effective speed, 2 WPM up to C (default C)\n"
                "  --speak=V         spoken answers: cmn (Mandarin: Chinese characters as\n"

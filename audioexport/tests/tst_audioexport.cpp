@@ -122,6 +122,8 @@ private slots:
     void badTargetsAreNamed_data();
     void badTargetsAreNamed();
     void endlessWordIsCutAndProgressReachesTheEnd();
+    void progressFollowsTheWords();
+    void previewIsTheStartOfTheFile();
     void formatNames();
 
 private:
@@ -146,14 +148,15 @@ void TestAudioExport::spokenAnswers_data()
     QTest::newRow("digits one by one in Chinese")
         << QStringLiteral("1950") << cmn << false << false
         << QList<SpeechPiece>{{QStringLiteral("一九五零"), Voice::Mandarin}};
-    QTest::newRow("call sign mixes voices") << QStringLiteral("bg1abc") << cmn << false << true
-                                            << QList<SpeechPiece>{{QStringLiteral("b g"), Voice::English},
-                                                                  {QStringLiteral("一"), Voice::Mandarin},
-                                                                  {QStringLiteral("a b c"), Voice::English}};
+    QTest::newRow("call sign mixes voices")
+        << QStringLiteral("bg1abc") << cmn << false << true
+        << QList<SpeechPiece>{{QStringLiteral("B, G"), Voice::English},
+                              {QStringLiteral("一"), Voice::Mandarin},
+                              {QStringLiteral("A, B, C"), Voice::English}};
     QTest::newRow("english word") << QStringLiteral("paris") << en << false << false
                                   << QList<SpeechPiece>{{QStringLiteral("paris"), Voice::English}};
     QTest::newRow("english spelled") << QStringLiteral("qrl?") << en << false << true
-                                     << QList<SpeechPiece>{{QStringLiteral("q r l ?"), Voice::English}};
+                                     << QList<SpeechPiece>{{QStringLiteral("Q, R, L, ?"), Voice::English}};
     QTest::newRow("none") << QStringLiteral("paris") << none << false << false << QList<SpeechPiece>{};
 }
 
@@ -176,7 +179,7 @@ void TestAudioExport::wavTimingIsTheKeyingPlan_data()
     QTest::newRow("words at 20") << QStringLiteral("paris cq  73 <AR>") << 20.0 << 20.0 << false;
     QTest::newRow("farnsworth") << QStringLiteral("kmr sua 5?") << 25.0 << 11.0 << false;
     QTest::newRow("odd speed") << QStringLiteral("the quick brown fox") << 17.3 << 17.3 << false;
-    QTest::newRow("telegram") << QStringLiteral("中文 电码") << 20.0 << 15.0 << true;
+    QTest::newRow("telegram, marks dropped") << QStringLiteral("中文，电码。") << 20.0 << 15.0 << true;
 }
 
 void TestAudioExport::wavTimingIsTheKeyingPlan()
@@ -367,6 +370,43 @@ void TestAudioExport::endlessWordIsCutAndProgressReachesTheEnd()
     QCOMPARE(result.items, 4);
     QCOMPARE(lastTotal, 1000);
     QCOMPARE(lastDone, 1000);
+}
+
+void TestAudioExport::progressFollowsTheWords()
+{
+    // A short text is read in one block; its progress must still move word
+    // by word instead of jumping to the end at once.
+    const QString text = QStringLiteral("中文 paris cq de 73 ");
+    const qint64 bytes = text.toUtf8().size();
+    QList<qint64> seen;
+    RecordingNotifier notifier;
+    const auto record = [&](qint64 done, qint64 total) {
+        if (total != bytes)
+            seen << -1;
+        seen << done;
+        return true;
+    };
+    const QString path = m_dir.filePath(QStringLiteral("progress.wav"));
+    QCOMPARE(exportAudio(text, path, settingsAt(20, 20), notifier, record).status, ExportStatus::Done);
+    QVERIFY(!seen.contains(-1));
+    QCOMPARE(seen.first(), qint64(QStringLiteral("中文").toUtf8().size()));
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.last(), bytes);
+    QVERIFY(seen.size() >= 5);
+}
+
+void TestAudioExport::previewIsTheStartOfTheFile()
+{
+    const ExportSettings settings = settingsAt(18, 9);
+    const morse::KeyingPlan preview = previewPlan(QStringLiteral("paris cq 73 de"), settings, 2);
+    const morse::KeyingPlan start = wholeTextPlan(QStringLiteral("paris cq"), settings);
+    QCOMPARE(preview.length, start.length);
+    QCOMPARE(preview.tones.size(), start.tones.size());
+    for (size_t i = 0; i < start.tones.size(); ++i) {
+        QCOMPARE(preview.tones[i].start, start.tones[i].start);
+        QCOMPARE(preview.tones[i].end, start.tones[i].end);
+    }
+    QCOMPARE(preview.tones.back().item, 1);
 }
 
 void TestAudioExport::formatNames()

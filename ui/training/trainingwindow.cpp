@@ -5,6 +5,7 @@
 #include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
@@ -66,7 +67,8 @@ constexpr Entry kEntries[kTrainingPageCount] = {
     {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
     {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
     {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"},    {"设置", ":/pictures/training/settings.svg"},
+    {"随身听", ":/pictures/training/takealong.svg"},     {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -191,6 +193,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
+    setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
     showPage(TrainingPage::Daily);
