@@ -4,6 +4,7 @@
 #include "callsignladder/ladderpage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "pileup/pileuppage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
@@ -48,9 +49,10 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},     {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"},   {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"}, {"设置", ":/pictures/training/settings.svg"},
+    {"抄收训练", ":/pictures/training/copy.svg"},   {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"}, {"呼号练习", ":/pictures/training/callsigns.svg"},
+    {"模拟通联", ":/pictures/training/pileup.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -168,6 +170,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
     setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
+    setPage(TrainingPage::Pileup, new PileupPage(*m_context));
+    progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
     showPage(TrainingPage::Copy);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();

@@ -19,8 +19,8 @@ class TrainingContext;
 class ProgressPage;
 
 // The navigation entries of the training window, top to bottom.
-enum class TrainingPage { Copy, Sending, Telegram, CallsignLadder, Progress, Settings };
-inline constexpr int kTrainingPageCount = 6;
+enum class TrainingPage { Copy, Sending, Telegram, CallsignLadder, Pileup, Progress, Settings };
+inline constexpr int kTrainingPageCount = 7;
 
 // The training center: a borderless window with a navigation column (an
 // icon over a label for each page) and the current page beside it. Each
