@@ -4,6 +4,7 @@ qt_add_resources(vantrel_ui_training "training"
   PREFIX "/"
   BASE ${PROJECT_SOURCE_DIR}/resources
   FILES
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/daily.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/copy.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/sending.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/telegram.svg

@@ -251,4 +251,30 @@ QStringList signSet(const QString &typed)
     return out;
 }
 
+morse::KeyingPlan planWithGroupPause(const QList<morse::Token> &tokens, const morse::Speed &speed,
+                                     double pauseMs, int sampleRate)
+{
+    const morse::ElementTimes t = morse::elementTimes(speed);
+    const double wordGapMs = t.wordGapMs + std::max(0.0, pauseMs);
+    QList<morse::PlanItem> items;
+    items.reserve(tokens.size());
+    // As in planTokens: a sign's gap is known once the next sign or a word
+    // break has been seen.
+    qsizetype lastSign = -1;
+    bool breakSince = false;
+    for (const morse::Token &token : tokens) {
+        if (token.wordBreak || token.code.isEmpty()) {
+            breakSince = breakSince || (token.wordBreak && lastSign >= 0);
+            items.append(morse::PlanItem{});
+            continue;
+        }
+        if (lastSign >= 0)
+            items[lastSign].gapAfterMs = breakSince ? wordGapMs : t.characterGapMs;
+        breakSince = false;
+        lastSign = items.size();
+        items.append(morse::PlanItem{token.code, 0});
+    }
+    return morse::planItems(items, t.dotMs, t.dashMs, t.elementGapMs, sampleRate);
+}
+
 } // namespace vantrel::training

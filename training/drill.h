@@ -57,6 +57,13 @@ QString drillText(const DrillRequest &request);
 // the speed; at least the first word.
 QString fitToDuration(const QString &text, const morse::Speed &speed, qint64 durationMs);
 
+// The tokens keyed at the speed as morse::planTokens keys them, with
+// `pauseMs` of silence added after every group (word): "answer after the
+// group", time to write one group down before the next begins. Negative
+// counts as zero.
+morse::KeyingPlan planWithGroupPause(const QList<morse::Token> &tokens, const morse::Speed &speed,
+                                     double pauseMs, int sampleRate = morse::kDefaultSampleRate);
+
 // Enough groups (or words) to fill `minutes` at the effective speed, with
 // room to spare for fitToDuration to cut.
 int groupsForMinutes(double minutes, double effectiveWpm);

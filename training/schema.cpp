@@ -118,6 +118,17 @@ const std::vector<SchemaStep> &schemaSteps()
                          " distance INTEGER NOT NULL,"
                          " points INTEGER NOT NULL,"
                          " PRIMARY KEY (exercise_id, position))")}},
+        {QStringLiteral("daily plan: steps done and days finished"),
+         // Days are the learner's local calendar days (yyyy-MM-dd): a streak
+         // is kept by the day the learner lives in, not by UTC.
+         {QStringLiteral("CREATE TABLE daily_step ("
+                         " day TEXT NOT NULL,"
+                         " step TEXT NOT NULL," // koch, review, sending, cards...
+                         " done_at TEXT NOT NULL," // ISO 8601, UTC
+                         " PRIMARY KEY (day, step))"),
+          QStringLiteral("CREATE TABLE daily_day ("
+                         " day TEXT PRIMARY KEY,"
+                         " finished_at TEXT NOT NULL)")}},
         {QStringLiteral("pileup runs: the checked log and its totals"),
          // The exercise row holds the calls that were on the air as sent
          // text and the logged calls as copied text.

@@ -42,6 +42,7 @@ void TrainingSettings::clamp()
     volume = std::clamp(finiteOr(volume, 0.7), 0.0, 1.0);
     startDelaySeconds = std::clamp(finiteOr(startDelaySeconds, 2), 0.0, 10.0);
     noiseSnrDb = std::clamp(finiteOr(noiseSnrDb, 10), -10.0, 40.0);
+    groupPauseSeconds = std::clamp(finiteOr(groupPauseSeconds, 0), 0.0, kMaxGroupPauseSeconds);
 }
 
 void TrainingSettings::load(QSettings &s)
@@ -57,6 +58,7 @@ void TrainingSettings::load(QSettings &s)
     minutes = s.value(QStringLiteral("minutes"), d.minutes).toInt();
     groups = s.value(QStringLiteral("groups"), d.groups).toInt();
     headCopy = s.value(QStringLiteral("headCopy"), d.headCopy).toBool();
+    groupPauseSeconds = s.value(QStringLiteral("groupPauseSeconds"), d.groupPauseSeconds).toDouble();
     characterWpm = s.value(QStringLiteral("characterWpm"), d.characterWpm).toDouble();
     effectiveWpm = s.value(QStringLiteral("effectiveWpm"), d.effectiveWpm).toDouble();
     frequencyHz = s.value(QStringLiteral("frequencyHz"), d.frequencyHz).toInt();
@@ -81,6 +83,7 @@ void TrainingSettings::save(QSettings &s) const
     s.setValue(QStringLiteral("minutes"), minutes);
     s.setValue(QStringLiteral("groups"), groups);
     s.setValue(QStringLiteral("headCopy"), headCopy);
+    s.setValue(QStringLiteral("groupPauseSeconds"), groupPauseSeconds);
     s.setValue(QStringLiteral("characterWpm"), characterWpm);
     s.setValue(QStringLiteral("effectiveWpm"), effectiveWpm);
     s.setValue(QStringLiteral("frequencyHz"), frequencyHz);

@@ -22,6 +22,10 @@ struct TrainingSettings {
     int groups = 20;
     // Copy after the end instead of while listening.
     bool headCopy = false;
+    // Answer after the group: seconds of silence added after every group
+    // (word), time to write it down before the next one; 0 is off.
+    double groupPauseSeconds = 0;
+    static constexpr double kMaxGroupPauseSeconds = 30;
 
     // Speeds in words per minute.
     double characterWpm = 20;

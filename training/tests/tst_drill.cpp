@@ -175,6 +175,42 @@ private slots:
         QCOMPARE(fitToDuration(all, speed, 10), all.left(5));
     }
 
+    // Answer after the group: only the gaps between groups grow, each by
+    // the pause; without a pause the plan is the plain one.
+    void groupPause_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("pauseMs");
+        QTest::newRow("no pause") << QStringLiteral("kmr ska") << 0.0;
+        QTest::newRow("three groups") << QStringLiteral("kmr ska ur") << 3000.0;
+        QTest::newRow("spaces around and doubled") << QStringLiteral(" km  ur ") << 1500.0;
+        QTest::newRow("one group, nothing to add") << QStringLiteral("kmrsu") << 5000.0;
+    }
+    void groupPause()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, pauseMs);
+        using namespace vantrel::morse;
+        const QList<Token> tokens = tokenize(text);
+        const Speed speed{20, 10};
+        const KeyingPlan plain = planTokens(tokens, speed);
+        const KeyingPlan paused = planWithGroupPause(tokens, speed, pauseMs);
+        QCOMPARE(paused.tones.size(), plain.tones.size());
+        QCOMPARE(paused.itemEnds.size(), plain.itemEnds.size());
+        const qint64 pauseSamples = qint64(pauseMs * plain.sampleRate / 1000);
+        const ElementTimes t = elementTimes(speed);
+        const double groupGapAtLeast = (t.characterGapMs + t.wordGapMs) / 2 * plain.sampleRate / 1000;
+        for (size_t i = 1; i < plain.tones.size(); ++i) {
+            const qint64 plainGap = plain.tones[i].start - plain.tones[i - 1].end;
+            const qint64 pausedGap = paused.tones[i].start - paused.tones[i - 1].end;
+            const bool betweenGroups = plainGap > groupGapAtLeast;
+            QVERIFY(std::abs(pausedGap - plainGap - (betweenGroups ? pauseSamples : 0)) <= 1);
+            QCOMPARE(paused.tones[i].end - paused.tones[i].start, plain.tones[i].end - plain.tones[i].start);
+        }
+        const qsizetype groups = text.split(u' ', Qt::SkipEmptyParts).size();
+        QVERIFY(std::abs(paused.length - plain.length - (groups - 1) * pauseSamples) <= groups);
+    }
+
     void signSets()
     {
         QCOMPARE(signSet(QStringLiteral("K M, k<ar>中 m")), (QStringList{"k", "m", ",", "<AR>"}));

@@ -30,6 +30,7 @@ private slots:
         chosen.minutes = 13;
         chosen.groups = 37;
         chosen.headCopy = true;
+        chosen.groupPauseSeconds = 4;
         chosen.characterWpm = 25.5;
         chosen.effectiveWpm = 12.25;
         chosen.frequencyHz = 700;
@@ -54,6 +55,7 @@ private slots:
         QCOMPARE(read.minutes, chosen.minutes);
         QCOMPARE(read.groups, chosen.groups);
         QCOMPARE(read.headCopy, chosen.headCopy);
+        QCOMPARE(read.groupPauseSeconds, chosen.groupPauseSeconds);
         QCOMPARE(read.characterWpm, chosen.characterWpm);
         QCOMPARE(read.effectiveWpm, chosen.effectiveWpm);
         QCOMPARE(read.frequencyHz, chosen.frequencyHz);
@@ -74,6 +76,7 @@ private slots:
         s.setValue(QStringLiteral("training/frequencyHz"), 5000);
         s.setValue(QStringLiteral("training/volume"), QStringLiteral("nan"));
         s.setValue(QStringLiteral("training/minutes"), 0);
+        s.setValue(QStringLiteral("training/groupPauseSeconds"), 999);
         TrainingSettings read;
         read.load(s);
         QCOMPARE(read.material, QStringLiteral("koch"));
@@ -83,6 +86,7 @@ private slots:
         QCOMPARE(read.frequencyHz, 1500);
         QVERIFY(read.volume >= 0 && read.volume <= 1);
         QCOMPARE(read.minutes, 1);
+        QCOMPARE(read.groupPauseSeconds, TrainingSettings::kMaxGroupPauseSeconds);
 
         // The effective speed never exceeds the character speed.
         TrainingSettings slow;

@@ -49,4 +49,9 @@ TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *pa
 
 TelegramTrainingPage::~TelegramTrainingPage() = default;
 
+void TelegramTrainingPage::showCards()
+{
+    m_tabs->setCurrentWidget(m_cards);
+}
+
 } // namespace vantrel::ui

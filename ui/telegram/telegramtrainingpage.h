@@ -27,6 +27,8 @@ public:
 
     TelegramPage *drillPage() const { return m_drill; }
     CodeCardsPage *cardsPage() const { return m_cards; }
+    // Brings the code cards' tab to the front.
+    void showCards();
 
     // The kind under which card reviews are announced to the other pages.
     static QString reviewKind() { return QStringLiteral("telegraph-cards"); }

@@ -162,6 +162,16 @@ void CopyPage::buildControls()
     m_lengthUnit->addItems({QStringLiteral("分钟"), QStringLiteral("组")});
     m_headCopy = new QCheckBox(QStringLiteral("听完再抄（脑记）"), setup);
     m_headCopy->setObjectName(QStringLiteral("headCopyBox"));
+    // Answer after the group: a beginner who falls behind the sound writes
+    // each group in the silence after it instead of losing the next ones.
+    m_groupPause = new QDoubleSpinBox(setup);
+    m_groupPause->setObjectName(QStringLiteral("groupPauseBox"));
+    m_groupPause->setRange(0, training::TrainingSettings::kMaxGroupPauseSeconds);
+    m_groupPause->setDecimals(0);
+    m_groupPause->setPrefix(QStringLiteral("每组后停 "));
+    m_groupPause->setSuffix(QStringLiteral(" 秒"));
+    m_groupPause->setSpecialValueText(QStringLiteral("每组后不停"));
+    m_groupPause->setToolTip(QStringLiteral("听完一组、停下来写好再听下一组"));
 
     auto *row2 = new QHBoxLayout;
     row2->addWidget(rowCaption(QStringLiteral("字符速度"), setup));
@@ -175,6 +185,8 @@ void CopyPage::buildControls()
     row2->addWidget(m_lengthUnit);
     row2->addSpacing(8);
     row2->addWidget(m_headCopy);
+    row2->addSpacing(8);
+    row2->addWidget(m_groupPause);
     row2->addStretch(1);
     grid->addLayout(row2, 1, 0);
 
@@ -285,6 +297,7 @@ void CopyPage::buildControls()
     connect(m_length, &QSpinBox::valueChanged, this, changed);
     connect(m_lengthUnit, &QComboBox::currentIndexChanged, this, changed);
     connect(m_headCopy, &QCheckBox::toggled, this, changed);
+    connect(m_groupPause, &QDoubleSpinBox::valueChanged, this, changed);
 }
 
 void CopyPage::loadSettings()
@@ -302,6 +315,7 @@ void CopyPage::loadSettings()
     m_length->setRange(1, s.lengthInGroups ? 500 : 60);
     m_length->setValue(s.lengthInGroups ? s.groups : s.minutes);
     m_headCopy->setChecked(s.headCopy);
+    m_groupPause->setValue(s.groupPauseSeconds);
     m_loading = false;
     updateControls();
 }
@@ -325,6 +339,7 @@ void CopyPage::storeSettings()
         s.minutes = m_length->value();
     }
     s.headCopy = m_headCopy->isChecked();
+    s.groupPauseSeconds = m_groupPause->value();
     m_loading = true;
     m_context.setSettings(s);
     m_loading = false;
@@ -366,6 +381,8 @@ QString CopyPage::summaryText() const
                                : QStringLiteral("%1 分钟").arg(s.minutes));
     if (s.headCopy)
         parts << QStringLiteral("听完再抄");
+    if (s.groupPauseSeconds > 0)
+        parts << QStringLiteral("每组后停 %1 秒").arg(s.groupPauseSeconds);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -381,9 +398,9 @@ void CopyPage::updateControls()
         || m == training::Material::Groups;
     m_groupLength->setVisible(grouped);
     m_groupLengthLabel->setVisible(grouped);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_material, m_lesson, m_characters, m_fileButton, m_groupLength,
-                                          m_characterWpm, m_effectiveWpm, m_length, m_lengthUnit, m_headCopy})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_material, m_lesson, m_characters, m_fileButton,
+                                                       m_groupLength, m_characterWpm, m_effectiveWpm,
+                                                       m_length, m_lengthUnit, m_headCopy, m_groupPause})
         w->setEnabled(!running);
     m_startButton->setEnabled(!running);
     m_scoreButton->setEnabled(running);
@@ -452,7 +469,7 @@ void CopyPage::start()
     m_sent = text;
     m_speed = {s.characterWpm, s.effectiveWpm};
     m_tokens = morse::tokenize(m_sent);
-    m_plan = morse::planTokens(m_tokens, m_speed);
+    m_plan = training::planWithGroupPause(m_tokens, m_speed, s.groupPauseSeconds * 1000);
     m_heard = 0;
     m_startedAt = QDateTime::currentDateTimeUtc();
     m_clock.start();

@@ -100,6 +100,7 @@ private:
     QSpinBox *m_length;
     QComboBox *m_lengthUnit;
     QCheckBox *m_headCopy;
+    QDoubleSpinBox *m_groupPause;
     QLabel *m_summary;
     QLabel *m_status;
     QPlainTextEdit *m_copy;

@@ -2,6 +2,7 @@
 #include "training/trainingwindow.h"
 
 #include "callsignladder/ladderpage.h"
+#include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
 #include "pileup/pileuppage.h"
@@ -49,10 +50,10 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"抄收训练", ":/pictures/training/copy.svg"},   {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"}, {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"模拟通联", ":/pictures/training/pileup.svg"}, {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {"今日练习", ":/pictures/training/daily.svg"},     {"抄收训练", ":/pictures/training/copy.svg"},
+    {"发报训练", ":/pictures/training/sending.svg"},   {"电码报", ":/pictures/training/telegram.svg"},
+    {"呼号练习", ":/pictures/training/callsigns.svg"}, {"模拟通联", ":/pictures/training/pileup.svg"},
+    {"我的进度", ":/pictures/training/progress.svg"},  {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -172,7 +173,9 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     setPage(TrainingPage::Pileup, new PileupPage(*m_context));
     progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
-    showPage(TrainingPage::Copy);
+    setPage(TrainingPage::Daily, new DailyPage(*m_context));
+    connectDailyPlan();
+    showPage(TrainingPage::Daily);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
     resize(remembered.isValid() ? remembered.expandedTo(minimumSize()) : kDefaultSize);
@@ -317,7 +320,60 @@ TrainingPage TrainingWindow::currentPage() const
         if (m_stack->currentWidget() == m_pages[size_t(i)])
             return TrainingPage(i);
     }
-    return TrainingPage::Copy;
+    return TrainingPage::Daily;
+}
+
+DailyPage *TrainingWindow::dailyPage() const
+{
+    return qobject_cast<DailyPage *>(m_pages[size_t(TrainingPage::Daily)].data());
+}
+
+void TrainingWindow::connectDailyPlan()
+{
+    DailyPage *daily = dailyPage();
+    // Copy steps: the copy page on the step's material and speeds, one
+    // exercise as long as the step, started at once.
+    const auto copyStep = [this](const daily::PlanStep &step) {
+        training::TrainingSettings s = m_context->settings();
+        s.material = step.material;
+        if (step.lesson > 0)
+            s.lesson = step.lesson;
+        if (step.material == QLatin1String("chars"))
+            s.customCharacters = step.characters.join(QString());
+        s.characterWpm = step.characterWpm;
+        s.effectiveWpm = step.effectiveWpm;
+        s.lengthInGroups = false;
+        s.minutes = step.minutes;
+        m_context->setSettings(s);
+        showPage(TrainingPage::Copy);
+        if (auto *copy = qobject_cast<CopyPage *>(page(TrainingPage::Copy)))
+            copy->start();
+    };
+    daily->setStepStarter(QStringLiteral("koch"), copyStep);
+    daily->setStepStarter(QStringLiteral("review"), copyStep);
+    daily->setStepStarter(QStringLiteral("speed"), copyStep);
+    daily->setStepStarter(QStringLiteral("sending"), [this](const daily::PlanStep &step) {
+        training::TrainingSettings s = m_context->settings();
+        s.material = step.material;
+        if (step.lesson > 0)
+            s.lesson = step.lesson;
+        m_context->setSettings(s);
+        showPage(TrainingPage::Sending);
+        if (auto *sending = qobject_cast<SendingPage *>(page(TrainingPage::Sending)))
+            sending->setDrill(sending::Drill::Copy);
+    });
+    daily->setStepStarter(QStringLiteral("ladder"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::CallsignLadder);
+        if (auto *ladder = qobject_cast<LadderPage *>(page(TrainingPage::CallsignLadder)))
+            ladder->start();
+    });
+    daily->setStepStarter(QStringLiteral("cards"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::Telegram);
+        if (auto *telegram = qobject_cast<TelegramTrainingPage *>(page(TrainingPage::Telegram)))
+            telegram->showCards();
+    });
+    // A finished step leads back to the plan and its next step.
+    connect(daily, &DailyPage::stepFinished, this, [this] { showPage(TrainingPage::Daily); });
 }
 
 ProgressPage *TrainingWindow::progressPage() const

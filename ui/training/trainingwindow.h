@@ -15,12 +15,13 @@ class QStackedWidget;
 
 namespace vantrel::ui {
 
+class DailyPage;
 class TrainingContext;
 class ProgressPage;
 
 // The navigation entries of the training window, top to bottom.
-enum class TrainingPage { Copy, Sending, Telegram, CallsignLadder, Pileup, Progress, Settings };
-inline constexpr int kTrainingPageCount = 7;
+enum class TrainingPage { Daily, Copy, Sending, Telegram, CallsignLadder, Pileup, Progress, Settings };
+inline constexpr int kTrainingPageCount = 8;
 
 // The training center: a borderless window with a navigation column (an
 // icon over a label for each page) and the current page beside it. Each
@@ -45,6 +46,7 @@ public:
 
     TrainingContext &context() { return *m_context; }
     ProgressPage *progressPage() const;
+    DailyPage *dailyPage() const;
     QAbstractButton *navigationButton(TrainingPage entry) const;
 
     static QString entryLabel(TrainingPage entry);
@@ -69,6 +71,8 @@ private:
     // Keeps the window whole on the screen it is on, smaller if need be.
     void fitIntoScreen();
     void fitStackToCurrentPage();
+    // The daily plan's steps: each switches to its page set up for the step.
+    void connectDailyPlan();
 
     bool m_placing = false;
 

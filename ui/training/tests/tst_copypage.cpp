@@ -60,6 +60,7 @@ private slots:
         m_page = qobject_cast<CopyPage *>(m_window->page(TrainingPage::Copy));
         QVERIFY(m_page);
         m_page->setSeed(2026);
+        m_window->showPage(TrainingPage::Copy);
         m_window->show();
     }
     void cleanup() { m_window.reset(); }

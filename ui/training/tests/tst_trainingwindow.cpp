@@ -305,6 +305,7 @@ private slots:
     {
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("control");
+        QTest::newRow("daily") << int(TrainingPage::Daily) << QStringLiteral("startStepButton");
         QTest::newRow("copy") << int(TrainingPage::Copy) << QStringLiteral("copyEdit");
         QTest::newRow("sending") << int(TrainingPage::Sending) << QStringLiteral("sendingPage");
         QTest::newRow("telegram") << int(TrainingPage::Telegram) << QStringLiteral("telegramStart");
