@@ -97,6 +97,13 @@ const QList<StepKind> &stepKinds()
                             .arg(s.characterWpm)
                             .arg(s.effectiveWpm);
          }},
+        {"recognition", "瞬时识别：已学的字符", "recognition", 2,
+         [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
+         [](const StepContext &c, PlanStep &s) {
+             s.lesson = c.lesson;
+             s.characters = training::kochLesson(c.lesson);
+             s.detail = QStringLiteral("听一个字符就按它的键：%1").arg(s.characters.join(u' ').toUpper());
+         }},
         {"sending", "发报：已学的字符", "sending", 4,
          [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
          [](const StepContext &c, PlanStep &s) {

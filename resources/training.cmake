@@ -6,6 +6,7 @@ qt_add_resources(vantrel_ui_training "training"
   FILES
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/daily.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/copy.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/recognition.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/sending.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/telegram.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/callsigns.svg

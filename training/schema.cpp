@@ -129,6 +129,14 @@ const std::vector<SchemaStep> &schemaSteps()
           QStringLiteral("CREATE TABLE daily_day ("
                          " day TEXT PRIMARY KEY,"
                          " finished_at TEXT NOT NULL)")}},
+        {QStringLiteral("instant recognition: answers and reaction times per sign"),
+         {QStringLiteral("CREATE TABLE recognition_sign ("
+                         " exercise_id INTEGER NOT NULL REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " sign TEXT NOT NULL,"
+                         " asked INTEGER NOT NULL,"
+                         " correct INTEGER NOT NULL,"
+                         " reaction_sum_ms REAL NOT NULL," // over the right answers, from the end of the tone
+                         " PRIMARY KEY (exercise_id, sign))")}},
         {QStringLiteral("pileup runs: the checked log and its totals"),
          // The exercise row holds the calls that were on the air as sent
          // text and the logged calls as copied text.

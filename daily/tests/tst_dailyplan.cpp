@@ -99,24 +99,26 @@ void TestDailyPlan::planFromHistory_data()
         History h = passedThrough(3);
         h.copies << withErrors(koch(4, 0.6, 1), QStringLiteral("u"), 10, 4);
         QTest::newRow("course under way")
-            << h << QStringList{} << QStringList{"koch", "review", "sending"} << 4 << QStringList{} << 3;
+            << h << QStringList{} << QStringList{"koch", "review", "recognition", "sending"} << 4
+            << QStringList{} << 3;
         History cards = h;
         cards.cardsDue = 12;
         QTest::newRow("cards due") << cards << QStringList{}
-                                   << QStringList{"koch", "review", "sending", "cards"} << 4 << QStringList{}
-                                   << 3;
+                                   << QStringList{"koch", "review", "recognition", "sending", "cards"} << 4
+                                   << QStringList{} << 3;
         History reviewed = h;
         reviewed.doneToday = {QStringLiteral("cards"), QStringLiteral("koch")};
         QTest::newRow("cards reviewed today stay, done")
-            << reviewed << QStringList{} << QStringList{"koch", "review", "sending", "cards"} << 0
-            << QStringList{"koch", "cards"} << 3;
+            << reviewed << QStringList{} << QStringList{"koch", "review", "recognition", "sending", "cards"}
+            << 0 << QStringList{"koch", "cards"} << 3;
         QTest::newRow("a page the window lacks is left out")
             << cards << QStringList{"koch", "review", "cards"} << QStringList{"koch", "review", "cards"} << 4
             << QStringList{} << 3;
     }
     QTest::newRow("course passed: speed instead of lessons")
         << passedThrough(training::lastKochLesson()) << QStringList{}
-        << QStringList{"speed", "sending", "ladder"} << 0 << QStringList{} << training::lastKochLesson();
+        << QStringList{"speed", "recognition", "sending", "ladder"} << 0 << QStringList{}
+        << training::lastKochLesson();
 }
 
 void TestDailyPlan::planFromHistory()
@@ -178,7 +180,7 @@ void TestDailyPlan::minutesAddUpToTheGoal()
     PlanOptions options;
     options.goalMinutes = goal;
     const QList<PlanStep> plan = buildPlan(h, kNow, options);
-    QCOMPARE(plan.size(), 4);
+    QCOMPARE(plan.size(), 5);
     int total = 0;
     for (const PlanStep &s : plan) {
         QVERIFY2(s.minutes >= 1, qPrintable(s.key));
@@ -370,7 +372,7 @@ void TestDailyPlan::storedStepsCarryOverIntoThePlan()
     QCOMPARE(h.copies.size(), 1);
     QCOMPARE(h.copies.first().perCharacter.value(QStringLiteral("m")).errors, 2);
     QList<PlanStep> plan = buildPlan(h, kNow, PlanOptions{});
-    QCOMPARE(keys(plan), (QStringList{"koch", "review", "sending"}));
+    QCOMPARE(keys(plan), (QStringList{"koch", "review", "recognition", "sending"}));
     QCOMPARE(plan.first().lesson, 2);
 
     // Practice since the step started counts; before it does not.
@@ -395,6 +397,7 @@ void TestDailyPlan::storedStepsCarryOverIntoThePlan()
     QCOMPARE(plan.at(*nextStep(plan)).key, plan.at(1).key);
 
     QVERIFY(markStepDone(db, today, QStringLiteral("review"), false, kNow));
+    QVERIFY(markStepDone(db, today, QStringLiteral("recognition"), false, kNow));
     QVERIFY(markStepDone(db, today, QStringLiteral("sending"), true, kNow));
     h = loadHistory(db, kNow, beijing);
     QCOMPARE(h.finishedDays, QSet<QDate>{today});

@@ -10,6 +10,7 @@
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
 #include "training/progresspage.h"
+#include "training/recognitionpage.h"
 #include "training/sendingcharts.h"
 #include "training/sendingpage.h"
 #include "training/settingspage.h"
@@ -41,6 +42,8 @@ constexpr int kWidthTwips = 13500;
 constexpr int kHeightTwips = 9300;
 constexpr int kTitleHeight = 36;
 constexpr int kNavigationWidth = 96;
+// Low enough that every entry fits the column at the window's least height.
+constexpr int kNavigationButtonHeight = 58;
 
 const QString kSizeKey = QStringLiteral("trainingWindow/size");
 
@@ -50,10 +53,11 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"今日练习", ":/pictures/training/daily.svg"},     {"抄收训练", ":/pictures/training/copy.svg"},
-    {"发报训练", ":/pictures/training/sending.svg"},   {"电码报", ":/pictures/training/telegram.svg"},
-    {"呼号练习", ":/pictures/training/callsigns.svg"}, {"模拟通联", ":/pictures/training/pileup.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"},  {"设置", ":/pictures/training/settings.svg"},
+    {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
+    {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
+    {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
+    {"模拟通联", ":/pictures/training/pileup.svg"},      {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -149,7 +153,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setCheckable(true);
         button->setFont(chineseFont(10.5));
-        button->setFixedSize(kNavigationWidth - 12, 72);
+        button->setFixedSize(kNavigationWidth - 12, kNavigationButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
         group->addButton(button, i);
         navLayout->addWidget(button);
@@ -161,6 +165,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { showPage(TrainingPage(id)); });
 
     setPage(TrainingPage::Copy, new CopyPage(*m_context));
+    setPage(TrainingPage::Recognition, new RecognitionPage(*m_context));
     setPage(TrainingPage::Sending, new SendingPage(*m_context));
     setPage(TrainingPage::Progress, new ProgressPage(*m_context));
     progressPage()->addChart(QStringLiteral("sendingAccuracy"), sendingAccuracyChart);
@@ -171,6 +176,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("telegraphCards"), learnedCardsChart);
     setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
+    progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
     setPage(TrainingPage::Pileup, new PileupPage(*m_context));
     progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
@@ -366,6 +372,11 @@ void TrainingWindow::connectDailyPlan()
         showPage(TrainingPage::CallsignLadder);
         if (auto *ladder = qobject_cast<LadderPage *>(page(TrainingPage::CallsignLadder)))
             ladder->start();
+    });
+    daily->setStepStarter(QStringLiteral("recognition"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::Recognition);
+        if (auto *recognition = qobject_cast<RecognitionPage *>(page(TrainingPage::Recognition)))
+            recognition->start();
     });
     daily->setStepStarter(QStringLiteral("cards"), [this](const daily::PlanStep &) {
         showPage(TrainingPage::Telegram);

@@ -20,8 +20,18 @@ class TrainingContext;
 class ProgressPage;
 
 // The navigation entries of the training window, top to bottom.
-enum class TrainingPage { Daily, Copy, Sending, Telegram, CallsignLadder, Pileup, Progress, Settings };
-inline constexpr int kTrainingPageCount = 8;
+enum class TrainingPage {
+    Daily,
+    Copy,
+    Recognition,
+    Sending,
+    Telegram,
+    CallsignLadder,
+    Pileup,
+    Progress,
+    Settings
+};
+inline constexpr int kTrainingPageCount = 9;
 
 // The training center: a borderless window with a navigation column (an
 // icon over a label for each page) and the current page beside it. Each

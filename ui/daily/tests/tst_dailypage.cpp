@@ -14,6 +14,7 @@
 #include "telegram/codecardspage.h"
 #include "telegram/telegramtrainingpage.h"
 #include "training/copypage.h"
+#include "training/recognitionpage.h"
 #include "training/sendingpage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
@@ -142,7 +143,7 @@ void TestDailyPage::homePageRunsTheWholePlan()
     QStringList keys;
     for (const daily::PlanStep &s : page->plan())
         keys << s.key;
-    QCOMPARE(keys, (QStringList{"koch", "review", "sending", "cards"}));
+    QCOMPARE(keys, (QStringList{"koch", "review", "recognition", "sending", "cards"}));
     const daily::PlanStep lesson = page->plan().first();
     QCOMPARE(lesson.lesson, 4);
     QCOMPARE(lesson.effectiveWpm, 8.0);
@@ -203,6 +204,13 @@ void TestDailyPage::homePageRunsTheWholePlan()
                 QCOMPARE(s.customCharacters, step.characters.join(QString()));
             shot(&window, QStringLiteral("02-%1").arg(step.key));
             copy->stop();
+        } else if (step.exerciseKind == QLatin1String("recognition")) {
+            QCOMPARE(window.currentPage(), TrainingPage::Recognition);
+            auto *recognition = qobject_cast<RecognitionPage *>(window.page(TrainingPage::Recognition));
+            QVERIFY(recognition->isRunning());
+            QCOMPARE(recognition->characters(), step.characters);
+            shot(&window, QStringLiteral("02-%1").arg(step.key));
+            recognition->stop();
         } else if (step.exerciseKind == QLatin1String("sending")) {
             QCOMPARE(window.currentPage(), TrainingPage::Sending);
             auto *sending = qobject_cast<SendingPage *>(window.page(TrainingPage::Sending));
@@ -230,9 +238,9 @@ void TestDailyPage::homePageRunsTheWholePlan()
         QVERIFY(daily::loadHistory(db, now).doneToday.contains(step.key));
         if (steps == 0)
             shot(&window, QStringLiteral("03-after-first-step"));
-        QVERIFY(++steps <= 4);
+        QVERIFY(++steps <= 5);
     }
-    QCOMPARE(steps, 4);
+    QCOMPARE(steps, 5);
     QVERIFY(!start->isEnabled());
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("streakLabel"))->text(), QStringLiteral("连续 4 天"));
     QVERIFY(daily::loadHistory(db, now).finishedDays.contains(now.date()));

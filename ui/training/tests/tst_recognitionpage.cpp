@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 瞬时识别 in the training window: characters of the current lesson,
+// reaction times from the end of the tone as the engine reported it, the
+// run stored and charted.
+
+#include "koch.h"
+#include "progressdatabase.h"
+#include "recognitionstore.h"
+#include "recordingnotifier.h"
+#include "timing.h"
+#include "training/progresspage.h"
+#include "training/recognitionpage.h"
+#include "training/trainingwindow.h"
+#include "trainingcommon/trainingcontext.h"
+#include "trainingcommon/trainingsound.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+class TestRecognitionPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    RecordingNotifier m_notifier;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<TrainingWindow> m_window;
+    RecognitionPage *m_page = nullptr;
+    int m_run = 0;
+
+    // Where the current character's tone ends, in samples of its plan.
+    qint64 toneEnd() const
+    {
+        const double wpm = m_page->findChild<QSpinBox *>(QStringLiteral("recognitionWpmBox"))->value();
+        return morse::planTokens(morse::tokenize(m_page->current()), {wpm, wpm}).length;
+    }
+
+private slots:
+    void init()
+    {
+        const QString folder = m_dir.filePath(QString::number(++m_run));
+        {
+            // Lesson 1 passed: the characters of lesson 2 are drilled.
+            training::ProgressDatabase db(m_notifier);
+            QVERIFY(db.open(folder + QStringLiteral("/progress.sqlite")));
+            training::ExerciseRecord e;
+            e.startedAt = QDateTime::currentDateTimeUtc().addDays(-1);
+            e.durationMs = 60000;
+            e.material = QStringLiteral("koch");
+            e.lesson = 1;
+            e.accuracy = 0.95;
+            e.sentLength = 40;
+            QVERIFY(db.addExercise(e));
+        }
+        m_store = std::make_unique<QSettings>(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+        m_window = std::make_unique<TrainingWindow>(m_notifier, folder + QStringLiteral("/progress.sqlite"),
+                                                    m_store.get());
+        m_page = qobject_cast<RecognitionPage *>(m_window->page(TrainingPage::Recognition));
+        QVERIFY(m_page);
+        m_page->setGapMs(0);
+        m_page->findChild<QSpinBox *>(QStringLiteral("recognitionCountBox"))->setValue(5);
+        m_window->showPage(TrainingPage::Recognition);
+        m_window->show();
+    }
+    void cleanup() { m_window.reset(); }
+
+    // Five characters answered 300 ms after the end, slowly, wrong, and
+    // twice more quickly; the engine's reports came before and after the
+    // end and are carried to it.
+    void aRunIsTimedFromTheEndOfTheTone()
+    {
+        QCOMPARE(m_page->characters(), training::kochLesson(2));
+        QSignalSpy stored(&m_window->context(), &TrainingContext::exerciseStored);
+        m_page->start();
+        struct Answer {
+            double reactionMs;
+            bool right;
+            qint64 reportOffsetSamples; // from the end of the tone
+        };
+        const QList<Answer> answers{
+            {300, true, -4800}, {1500, true, 2400}, {400, false, 0}, {250, true, 0}, {600, true, -48}};
+        QMap<QString, double> reactionSums;
+        QMap<QString, int> wrong;
+        double at = 10000;
+        for (const Answer &a : answers) {
+            QTRY_VERIFY(m_page->isAwaitingAnswer());
+            const QString c = m_page->current();
+            QVERIFY(m_page->characters().contains(c));
+            const int rate = m_page->sound().sampleRate();
+            const double endAt = at + 1000; // the tone ends here on the event clock
+            m_page->reportPlayed(toneEnd() + a.reportOffsetSamples,
+                                 endAt + double(a.reportOffsetSamples) * 1000 / rate);
+            const QString key =
+                a.right ? c : (c == QLatin1String("k") ? QStringLiteral("m") : QStringLiteral("k"));
+            m_page->answer(key, endAt + a.reactionMs);
+            const QString feedback =
+                m_page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))->text();
+            if (a.right) {
+                reactionSums[c] += a.reactionMs;
+                QVERIFY2(feedback.contains(QString::number(a.reactionMs)), qPrintable(feedback));
+            } else {
+                ++wrong[c];
+                QVERIFY(feedback.contains(QStringLiteral("✗")));
+            }
+            at += 5000;
+        }
+        QVERIFY(!m_page->isRunning());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().first().toString(), recognition::kRecognitionKind);
+
+        const QMap<QString, recognition::CharacterStats> totals =
+            recognition::reactionTotals(m_window->context().database());
+        int asked = 0;
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+            asked += it->asked;
+            QCOMPARE(it->asked - it->correct, wrong.value(it.key()));
+            QCOMPARE(it->reactionSumMs, reactionSums.value(it.key()));
+        }
+        QCOMPARE(asked, answers.size());
+
+        // Charted on 我的进度: one bar per character answered right.
+        m_window->showPage(TrainingPage::Progress);
+        m_window->progressPage()->refresh();
+        QChartView *view = m_window->progressPage()->chartView(QStringLiteral("reactionTimes"));
+        QVERIFY(view);
+        auto *bars = qobject_cast<QBarSeries *>(view->chart()->series().first());
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().first()->count(), qsizetype(reactionSums.size()));
+    }
+
+    // From the keyboard: a letter answers, Esc ends the run and keeps what
+    // was answered.
+    void keysAnswerAndEscapeKeeps()
+    {
+        QTest::keyClick(m_page, Qt::Key_Return);
+        QVERIFY(m_page->isRunning());
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        const QString first = m_page->current();
+        QTest::keyClicks(m_page, first);
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QVERIFY(!m_page->isRunning());
+        const QMap<QString, recognition::CharacterStats> totals =
+            recognition::reactionTotals(m_window->context().database());
+        QCOMPARE(totals.value(first).asked, 1);
+        QCOMPARE(totals.value(first).correct, 1);
+        QCOMPARE(m_window->context().database().exercises(recognition::kRecognitionKind).first().sentText,
+                 first);
+    }
+};
+
+QTEST_MAIN(TestRecognitionPage)
+#include "tst_recognitionpage.moc"
