@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pileup.h"
 
+#include "generator.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,8 +26,8 @@ QString normalizedCall(const QString &call)
     return call.trimmed().toUpper();
 }
 
-// Park references by the country a call belongs to, for the few prefixes
-// the simple source makes; other calls get a Chinese park.
+// Park references by the country a call belongs to, for a few countries;
+// other calls get a Chinese park.
 QString parkCountry(const QString &call)
 {
     if (call.startsWith(QLatin1Char('B')))
@@ -125,21 +127,12 @@ int callersForLevel(Activity activity, int level)
     return Sizes[level - 1];
 }
 
-CallSource simpleCallSource(quint64 seed)
+CallSource generatedCalls(quint64 seed)
 {
-    auto state = std::make_shared<quint64>(seed);
-    return [state] {
-        static const QStringList prefixes{QStringLiteral("BA"), QStringLiteral("BD"), QStringLiteral("BG"),
-                                          QStringLiteral("BH"), QStringLiteral("BI"), QStringLiteral("BY"),
-                                          QStringLiteral("JA"), QStringLiteral("DL"), QStringLiteral("K"),
-                                          QStringLiteral("W"),  QStringLiteral("N")};
-        const QString prefix = prefixes[qsizetype(splitmix(*state) % quint64(prefixes.size()))];
-        QString call = prefix + QChar(u'0' + int(splitmix(*state) % 10));
-        const int letters = prefix.startsWith(QLatin1Char('B')) ? 3 : 1 + int(splitmix(*state) % 3);
-        for (int i = 0; i < letters; ++i)
-            call += QChar(u'A' + int(splitmix(*state) % 26));
-        return call;
-    };
+    callsigns::GeneratorOptions options;
+    options.seed = seed;
+    auto generator = std::make_shared<callsigns::Generator>(callsigns::PrefixTable::builtIn(), options);
+    return [generator] { return generator->next().call; };
 }
 
 QString serialText(int serial)
@@ -222,7 +215,7 @@ int editDistance(const QString &a, const QString &b)
 }
 
 Pileup::Pileup(const PileupSettings &settings, CallSource calls)
-    : m_settings(settings), m_calls(calls ? std::move(calls) : simpleCallSource(settings.seed)),
+    : m_settings(settings), m_calls(calls ? std::move(calls) : generatedCalls(settings.seed)),
       m_random(settings.seed)
 {
     m_settings.myCall = normalizedCall(m_settings.myCall);
@@ -266,12 +259,13 @@ Caller Pileup::makeCaller()
         if (!taken && !c.call.isEmpty())
             break;
     }
-    // Pitches apart from the others where the 800 Hz allow it, so each can
-    // be picked out.
-    for (int tries = 0; tries < 10; ++tries) {
+    // Pitches apart from the others where the 800 Hz allow it, so that a
+    // narrow filter picks each one out.
+    const int apart = std::clamp(800 / std::max(1, m_settings.callers + 1), 40, 150);
+    for (int tries = 0; tries < 50; ++tries) {
         c.pitchOffsetHz = int(std::lround(-400 + 800 * uniform()));
         const bool crowded = std::any_of(m_onAir.begin(), m_onAir.end(), [&](const Caller &o) {
-            return std::abs(o.pitchOffsetHz - c.pitchOffsetHz) < 60;
+            return std::abs(o.pitchOffsetHz - c.pitchOffsetHz) < apart;
         });
         if (!crowded)
             break;

@@ -34,9 +34,8 @@ int callersForLevel(Activity activity, int level);
 
 // The next call sign to put on the air.
 using CallSource = std::function<QString()>;
-// Plausible call signs of a few countries from a seed, for when no better
-// source is given.
-CallSource simpleCallSource(quint64 seed);
+// Call signs as heard on the air, from the call-sign generator, seeded.
+CallSource generatedCalls(quint64 seed);
 
 struct Caller {
     int id = 0; // unique within a pileup, never reused

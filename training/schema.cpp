@@ -137,6 +137,20 @@ const std::vector<SchemaStep> &schemaSteps()
                          " correct INTEGER NOT NULL,"
                          " reaction_sum_ms REAL NOT NULL," // over the right answers, from the end of the tone
                          " PRIMARY KEY (exercise_id, sign))")}},
+        {QStringLiteral("pileup runs: the checked log and its totals"),
+         // The exercise row holds the calls that were on the air as sent
+         // text and the logged calls as copied text.
+         {QStringLiteral("CREATE TABLE pileup_run ("
+                         " exercise_id INTEGER PRIMARY KEY REFERENCES exercise(id) ON DELETE CASCADE,"
+                         " activity TEXT NOT NULL,"
+                         " callers INTEGER NOT NULL," // kept on the air
+                         " qsos INTEGER NOT NULL," // logged
+                         " good INTEGER NOT NULL," // logged and right in every field
+                         " rate_per_hour REAL NOT NULL," // good QSOs per hour
+                         // One line per logged QSO: call, RST, exchange as
+                         // logged, the verdict, then what was really sent;
+                         // tab-separated.
+                         " checked_log TEXT NOT NULL)")}},
     };
     return steps;
 }

@@ -22,6 +22,7 @@
 #include "keycommand.h"
 #include "messages.h"
 #include "notifier.h"
+#include "pileupcommand.h"
 #include "qzm.h"
 #include "telegramcommands.h"
 #include "trainingcommands.h"
@@ -51,6 +52,7 @@ const char kSynopsis[] =
     "  vantrel-cli telegraph encode|decode [--table=FILE]\n"
     "  vantrel-cli telegraph cards [--top=N]\n"
     "  vantrel-cli key ...\n"
+    "  vantrel-cli pileup --stations=N [--seed=S] [--wpm=W] [--snr=DB] [--wav=FILE|-]\n"
     "  vantrel-cli score SENT COPIED\n"
     "  vantrel-cli koch --lesson=N\n"
     "  vantrel-cli drill ...\n"
@@ -125,10 +127,11 @@ QString fullHelp()
     using namespace vantrel::cli;
     return QString::fromUtf8(kSynopsis) + QString::fromUtf8(kTextInput) + QString::fromUtf8(kMorseUsage)
         + QString::fromUtf8(kCipherUsage) + QString::fromUtf8(kTelegraphUsage) + QString::fromUtf8(kTextExit)
-        + u'\n' + keyCommandUsage() + u'\n' + QString::fromUtf8(scoreCommandUsage()) + u'\n'
-        + QString::fromUtf8(kochCommandUsage()) + u'\n' + QString::fromUtf8(drillCommandUsage()) + u'\n'
-        + QString::fromUtf8(callsignsCommandUsage()) + u'\n' + decodeKeyingCommandUsage() + u'\n'
-        + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage() + u'\n' + exportAudioCommandUsage();
+        + u'\n' + keyCommandUsage() + u'\n' + pileupCommandUsage() + u'\n'
+        + QString::fromUtf8(scoreCommandUsage()) + u'\n' + QString::fromUtf8(kochCommandUsage()) + u'\n'
+        + QString::fromUtf8(drillCommandUsage()) + u'\n' + QString::fromUtf8(callsignsCommandUsage()) + u'\n'
+        + decodeKeyingCommandUsage() + u'\n' + decodeAudioCommandUsage() + u'\n' + telegraphCardsUsage()
+        + u'\n' + exportAudioCommandUsage();
 }
 
 // The help of one command, or nothing when there is no such command.
@@ -149,6 +152,8 @@ std::optional<QString> commandHelp(const QString &command, const QStringList &ar
     }
     if (command == QLatin1String("key"))
         return keyCommandUsage();
+    if (command == QLatin1String("pileup"))
+        return pileupCommandUsage();
     if (command == QLatin1String("score"))
         return QString::fromUtf8(scoreCommandUsage());
     if (command == QLatin1String("koch"))
@@ -326,7 +331,8 @@ int main(int argc, char **argv)
         if (const std::optional<QString> help = commandHelp(group, args))
             return printHelp(*help);
     }
-    if (group == QLatin1String("key") || group == QLatin1String("export-audio"))
+    if (group == QLatin1String("key") || group == QLatin1String("export-audio")
+        || group == QLatin1String("pileup"))
         return runInSoundProgram(argv);
     if (group == QLatin1String("decode-keying"))
         return vantrel::cli::runDecodeKeyingCommand(args, stdin, stdout, stderr);

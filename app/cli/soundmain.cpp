@@ -6,6 +6,7 @@
 #include "cliio.h"
 #include "exportaudiocommand.h"
 #include "keycommand.h"
+#include "pileupcommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char kUsage[] = "Usage: vantrel-cli-sound key|export-audio ...\n"
+const char kUsage[] = "Usage: vantrel-cli-sound key|export-audio|pileup ...\n"
                       "  The sound commands of vantrel-cli, which starts this program in its own\n"
                       "  place; run them as \"vantrel-cli key ...\". They are:\n"
                       "\n";
@@ -34,7 +35,8 @@ int main(int argc, char **argv)
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h"))
         return printHelp(QString::fromUtf8(kUsage) + vantrel::cli::keyCommandUsage() + u'\n'
-                         + vantrel::cli::exportAudioCommandUsage());
+                         + vantrel::cli::exportAudioCommandUsage() + u'\n'
+                         + vantrel::cli::pileupCommandUsage());
     if (command == QLatin1String("key")) {
         if (vantrel::cli::asksForHelp(args))
             return printHelp(vantrel::cli::keyCommandUsage());
@@ -44,6 +46,11 @@ int main(int argc, char **argv)
         if (vantrel::cli::asksForHelp(args))
             return printHelp(vantrel::cli::exportAudioCommandUsage());
         return vantrel::cli::runExportAudioCommand(args, stdin, stderr);
+    }
+    if (command == QLatin1String("pileup")) {
+        if (vantrel::cli::asksForHelp(args))
+            return printHelp(vantrel::cli::pileupCommandUsage());
+        return vantrel::cli::runPileupCommand(args, stdout, stderr);
     }
     return vantrel::cli::usageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

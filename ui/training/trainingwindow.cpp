@@ -5,6 +5,7 @@
 #include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "pileup/pileuppage.h"
 #include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
@@ -67,8 +68,8 @@ constexpr Entry kEntries[kTrainingPageCount] = {
     {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
     {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
     {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"随身听", ":/pictures/training/takealong.svg"},     {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {"模拟通联", ":/pictures/training/pileup.svg"},      {"随身听", ":/pictures/training/takealong.svg"},
+    {"我的进度", ":/pictures/training/progress.svg"},    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -128,9 +129,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
-    auto *navigation = new QWidget(this);
+    auto *navigation = new QWidget;
     navigation->setObjectName(QStringLiteral("navigation"));
-    navigation->setFixedWidth(kNavigationWidth);
     navigation->setAttribute(Qt::WA_StyledBackground);
     navigation->setStyleSheet(navigationStyleSheet());
     auto *navLayout = new QVBoxLayout(navigation);
@@ -138,7 +138,17 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     navLayout->setSpacing(6);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
-    body->addWidget(navigation);
+    // On a screen too low for every entry the column scrolls, rather than
+    // cutting off the entries at its foot.
+    auto *navigationScroll = new QScrollArea(this);
+    navigationScroll->setObjectName(QStringLiteral("navigationScroll"));
+    navigationScroll->setFocusPolicy(Qt::NoFocus);
+    navigationScroll->setFrameShape(QFrame::NoFrame);
+    navigationScroll->setFixedWidth(kNavigationWidth);
+    navigationScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    navigationScroll->setWidgetResizable(true);
+    navigationScroll->setWidget(navigation);
+    body->addWidget(navigationScroll);
 
     // A page that needs more room than the window has scrolls rather than
     // being cut off.
@@ -193,6 +203,8 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::CallsignLadder, new LadderPage(*m_context));
     progressPage()->addChart(QStringLiteral("ladderScores"), ladderScoreChart);
     progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
+    setPage(TrainingPage::Pileup, new PileupPage(*m_context));
+    progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();

@@ -27,11 +27,12 @@ enum class TrainingPage {
     Sending,
     Telegram,
     CallsignLadder,
+    Pileup,
     TakeAlong,
     Progress,
     Settings
 };
-inline constexpr int kTrainingPageCount = 9;
+inline constexpr int kTrainingPageCount = 10;
 
 // The training center: a borderless window with a navigation column (an
 // icon over a label for each page) and the current page beside it. Each

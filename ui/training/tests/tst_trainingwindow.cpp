@@ -374,6 +374,7 @@ private slots:
         QTest::newRow("telegram") << int(TrainingPage::Telegram) << QStringLiteral("telegramStart");
         QTest::newRow("callsign ladder")
             << int(TrainingPage::CallsignLadder) << QStringLiteral("ladderAnswer");
+        QTest::newRow("pileup") << int(TrainingPage::Pileup) << QStringLiteral("pileupCall");
         QTest::newRow("progress") << int(TrainingPage::Progress) << QStringLiteral("exportButton");
         QTest::newRow("settings") << int(TrainingPage::Settings) << QStringLiteral("frequencyBox");
     }
