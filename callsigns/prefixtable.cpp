@@ -16,20 +16,20 @@ QString lineError(int number, const QString &what)
 }
 
 // "A-H" or "ABC" to the letters it names.
-QString letterSet(const QString &spec)
+QString letterSet(const QString &written)
 {
-    if (spec.size() == 3 && spec.at(1) == u'-' && spec.at(0).isUpper() && spec.at(2).isUpper()
-        && spec.at(0) <= spec.at(2)) {
+    if (written.size() == 3 && written.at(1) == u'-' && written.at(0).isUpper() && written.at(2).isUpper()
+        && written.at(0) <= written.at(2)) {
         QString letters;
-        for (char16_t c = spec.at(0).unicode(); c <= spec.at(2).unicode(); ++c)
+        for (char16_t c = written.at(0).unicode(); c <= written.at(2).unicode(); ++c)
             letters += QChar(c);
         return letters;
     }
-    for (QChar c : spec) {
+    for (QChar c : written) {
         if (c < u'A' || c > u'Z')
             return {};
     }
-    return spec;
+    return written;
 }
 
 bool isSeries(const QString &s)

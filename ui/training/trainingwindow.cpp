@@ -227,17 +227,12 @@ QSize TrainingWindow::sizeForPages() const
     // smaller does not stay for want of its own width.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize around(m.left() + kNavigationWidth + m.right() + bar, kTitleHeight + m.bottom() + bar);
-    int width = kDefaultSize.width() - around.width();
+    QSize pages = kDefaultSize - around;
     for (const QPointer<QWidget> &page : m_pages) {
         if (page)
-            width = std::max(width, page->minimumSizeHint().width());
+            pages = pages.expandedTo(page->minimumSizeHint());
     }
-    int height = kDefaultSize.height() - around.height();
-    for (const QPointer<QWidget> &page : m_pages) {
-        if (page)
-            height = std::max(height, page->minimumSizeHint().height());
-    }
-    return QSize(width, height) + around;
+    return pages + around;
 }
 
 TrainingWindow::~TrainingWindow()
