@@ -3,11 +3,13 @@
 
 #include "listen/waterfallview.h"
 #include "listensession.h"
+#include "trainingcommon/comparisonhtml.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
 #include "wavreader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -29,6 +32,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -207,6 +211,32 @@ void ListenPage::buildResultZone(QWidget *zone)
     m_text->setMinimumHeight(70);
     m_text->setPlaceholderText(QStringLiteral("抄出的电码会出现在这里；灰色的字符是没有把握的。"));
     layout->addWidget(m_text, 1);
+
+    m_dictation = new QCheckBox(QStringLiteral("听写对照：我边听边抄，停止后和解码的结果对照打分"), zone);
+    m_dictation->setObjectName(QStringLiteral("listenDictation"));
+    connect(m_dictation, &QCheckBox::toggled, this, &ListenPage::setDictation);
+    layout->addWidget(m_dictation);
+    auto *dictationRow = new QHBoxLayout;
+    m_typed = new QPlainTextEdit(zone);
+    m_typed->setObjectName(QStringLiteral("listenTyped"));
+    m_typed->setFont(copyFont(16));
+    m_typed->setPlaceholderText(QStringLiteral("在这里抄你听到的"));
+    m_typed->setMinimumHeight(50);
+    m_dictationAccuracy = new QLabel(zone);
+    m_dictationAccuracy->setObjectName(QStringLiteral("listenDictationAccuracy"));
+    m_dictationAccuracy->setFont(chineseFont(22, true));
+    m_dictationAccuracy->setStyleSheet(
+        QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    m_dictationView = new QTextBrowser(zone);
+    m_dictationView->setObjectName(QStringLiteral("listenDictationView"));
+    m_dictationView->setFont(copyFont(16));
+    m_dictationView->setFocusPolicy(Qt::NoFocus);
+    m_dictationView->setMinimumHeight(50);
+    dictationRow->addWidget(m_typed, 1);
+    dictationRow->addWidget(m_dictationAccuracy);
+    dictationRow->addWidget(m_dictationView, 2);
+    layout->addLayout(dictationRow, 1);
+    setDictation(false);
 
     auto *row = new QHBoxLayout;
     m_progress = new QProgressBar(zone);
@@ -404,6 +434,13 @@ void ListenPage::beginSession(double sampleRate, bool live)
         end.movePosition(QTextCursor::End);
         end.insertText(QStringLiteral("\n"), QTextCharFormat());
     }
+    m_runStart = int(text().size());
+    if (m_dictation->isChecked()) {
+        m_typed->clear();
+        m_dictationAccuracy->clear();
+        m_dictationView->clear();
+        m_typed->setFocus();
+    }
 }
 
 void ListenPage::readSlice()
@@ -536,6 +573,8 @@ void ListenPage::endRun(const QString &status, bool problem)
     m_file.reset();
     setStatus(status, problem);
     updateButtons();
+    if (m_dictation->isChecked())
+        scoreDictation();
     emit finished();
 }
 
@@ -552,6 +591,23 @@ void ListenPage::setStatus(const QString &text, bool problem)
     m_status->setStyleSheet(
         QStringLiteral("color: %1;")
             .arg(trainingColor(problem ? TrainingColor::Wrong : TrainingColor::Muted).name()));
+}
+
+void ListenPage::setDictation(bool on)
+{
+    if (m_dictation->isChecked() != on)
+        m_dictation->setChecked(on);
+    m_typed->setVisible(on);
+    m_dictationAccuracy->setVisible(on);
+    m_dictationView->setVisible(on);
+}
+
+void ListenPage::scoreDictation()
+{
+    m_dictationScore = training::scoreCopy(text().mid(m_runStart), m_typed->toPlainText());
+    m_dictationAccuracy->setText(percentText(m_dictationScore.accuracy));
+    m_dictationView->setHtml(
+        alignedComparisonHtml(m_dictationScore, 40, QStringLiteral("码"), QStringLiteral("抄")));
 }
 
 void ListenPage::copyText()

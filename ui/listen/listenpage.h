@@ -3,17 +3,21 @@
 
 #include "audiodecoder.h"
 #include "capturesource.h"
+#include "scoring.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFile;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTextBrowser;
 class QTextEdit;
 class QTimer;
 
@@ -58,6 +62,13 @@ public:
     // grey.
     void showCharacters(const std::vector<listening::HeardCharacter> &characters);
 
+    // 听写对照: the learner copies by ear while the page reads; when the run
+    // ends the two are scored, what was read taken as what was sent.
+    void setDictation(bool on);
+    // The score of the last run copied by ear; accuracy 1 and no alignment
+    // before one.
+    const training::CopyScore &dictationScore() const { return m_dictationScore; }
+
     // Below this a character is shown grey.
     static constexpr double kSureConfidence = 0.5;
     // The rate live input is taken at: the decoder reads 4-8 kHz, and the
@@ -86,6 +97,7 @@ protected:
 private:
     void buildSourceZone(QWidget *zone);
     void buildResultZone(QWidget *zone);
+    void scoreDictation();
     void updateForSource();
     void beginSession(double sampleRate, bool live);
     void readSlice();
@@ -119,6 +131,12 @@ private:
     QPushButton *m_copy;
     QPushButton *m_clear;
     QPushButton *m_save;
+    QCheckBox *m_dictation;
+    QPlainTextEdit *m_typed;
+    QLabel *m_dictationAccuracy;
+    QTextBrowser *m_dictationView;
+    training::CopyScore m_dictationScore;
+    int m_runStart = 0; // where this run's text begins in the text box
 
     QTimer *m_tick;
     QString m_filePath;

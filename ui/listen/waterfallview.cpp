@@ -17,10 +17,15 @@ namespace {
 // Rows kept: some twelve seconds at the spectrogram's 25 rows a second.
 constexpr int kHistoryRows = 300;
 constexpr int kAxisHeight = 18;
-// Colours run from the noise floor to this far above it.
-constexpr double kRangeDb = 45;
-// How quickly the floor follows the input's noise, a share per row.
+// Colours run from the noise floor to the strongest signal, over at least
+// kLeastRangeDb; with no noise at all (a generated recording) the floor is
+// taken this far under the signal, so the window's own leakage stays dark.
+constexpr double kLeastRangeDb = 25;
+constexpr double kDeepestRangeDb = 55;
+// How quickly the floor follows the input's noise, and the peak a signal
+// that has gone, a share per row.
 constexpr double kFloorFollow = 0.05;
+constexpr double kPeakFall = 0.005;
 
 const QColor kDeep(8, 16, 72);
 const QColor kMiddle(30, 120, 170);
@@ -57,7 +62,9 @@ void WaterfallView::reset(int bins, double binHz)
 
 QRgb WaterfallView::colourOf(float db) const
 {
-    const double t = std::clamp((double(db) - m_floorDb) / kRangeDb, 0.0, 1.0);
+    const double low = std::max(m_floorDb, m_peakDb - kDeepestRangeDb);
+    const double high = std::max(m_peakDb, low + kLeastRangeDb);
+    const double t = std::clamp((double(db) - low) / (high - low), 0.0, 1.0);
     return (t < 0.5 ? blend(kDeep, kMiddle, t * 2) : blend(kMiddle, kBright, t * 2 - 1)).rgb();
 }
 
@@ -81,7 +88,9 @@ void WaterfallView::addRows(const std::vector<std::vector<float>> &rows)
             std::vector<float> sorted(row);
             std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 4), sorted.end());
             const double low = sorted[sorted.size() / 4];
+            const double peak = *std::max_element(row.begin(), row.end());
             m_floorDb = m_floorKnown ? m_floorDb + (low - m_floorDb) * kFloorFollow : low;
+            m_peakDb = m_floorKnown ? std::max(peak, m_peakDb + (peak - m_peakDb) * kPeakFall) : peak;
             m_floorKnown = true;
         }
         auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(int(rows.size() - 1 - r)));

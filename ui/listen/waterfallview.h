@@ -23,7 +23,8 @@ public:
     // 0: no pitch locked.
     void setLockedPitch(double hz);
     double lockedPitch() const { return m_lockedHz; }
-    double topHz() const { return m_bins * m_binHz; }
+    // Before the first stream: the range every stream shows.
+    double topHz() const { return m_bins > 0 ? m_bins * m_binHz : 2000; }
     int rowCount() const { return m_rows; }
     // The pitch under a point of the picture, and the reverse.
     double pitchAt(int x) const;
@@ -51,6 +52,7 @@ private:
     // The noise level the colours start from, followed row by row, so a
     // quiet input and a loud one both show their signals.
     double m_floorDb = -90;
+    double m_peakDb = -90;
     bool m_floorKnown = false;
 };
 

@@ -14,12 +14,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -409,6 +411,37 @@ private slots:
                      listening::wavFile(keyed(QStringLiteral("xyz"), 8000, 600), 8000, WavEncoding::Pcm16)));
         QVERIFY(readToEnd(*f.page));
         QCOMPARE(f.page->text(), QStringLiteral("abc\nxyz"));
+    }
+
+    // What the learner copied by ear, scored against what the page read
+    // in the same run: only that run's text, spacing not counted.
+    void dictationIsScoredAgainstTheRun()
+    {
+        Fixture f = newPage();
+        f.page->setDictation(true);
+        f.page->openFile(
+            writeWav(QStringLiteral("before.wav"),
+                     listening::wavFile(keyed(QStringLiteral("vvv"), 8000, 600), 8000, WavEncoding::Pcm16)));
+        QVERIFY(readToEnd(*f.page));
+        f.page->openFile(writeWav(QStringLiteral("dictation.wav"),
+                                  listening::wavFile(keyed(kMessage, 8000, 600), 8000, WavEncoding::Pcm16)));
+        auto *typed = f.page->findChild<QPlainTextEdit *>(QStringLiteral("listenTyped"));
+        QVERIFY(typed->isVisibleTo(f.page.get()));
+        typed->setPlainText(QStringLiteral("cq  de bg1abd 5nn")); // one wrong, "tu" missed
+        QVERIFY(readToEnd(*f.page));
+        QCOMPARE(f.page->text(), QStringLiteral("vvv\n") + kMessage);
+
+        const training::CopyScore &score = f.page->dictationScore();
+        QCOMPARE(score.sentLength, 15);
+        QCOMPARE(score.distance, 3);
+        QCOMPARE(f.page->findChild<QLabel *>(QStringLiteral("listenDictationAccuracy"))->text(),
+                 percentText(1 - 3.0 / 15));
+        const QString shown =
+            f.page->findChild<QTextBrowser *>(QStringLiteral("listenDictationView"))->toHtml();
+        QVERIFY(shown.contains(trainingColor(TrainingColor::Wrong).name(), Qt::CaseInsensitive));
+
+        f.page->setDictation(false);
+        QVERIFY(!typed->isVisibleTo(f.page.get()));
     }
 
     void isAnEntryOfTheTrainingWindow()
