@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen/listenpage.h"
 
+#include "kit/textbox.h"
 #include "listen/waterfallview.h"
 #include "listensession.h"
 #include "trainingcommon/comparisonhtml.h"
@@ -217,7 +218,7 @@ void ListenPage::buildResultZone(QWidget *zone)
     connect(m_dictation, &QCheckBox::toggled, this, &ListenPage::setDictation);
     layout->addWidget(m_dictation);
     auto *dictationRow = new QHBoxLayout;
-    m_typed = new QPlainTextEdit(zone);
+    m_typed = new PasteSafeTextEdit(zone);
     m_typed->setObjectName(QStringLiteral("listenTyped"));
     m_typed->setFont(copyFont(16));
     m_typed->setPlaceholderText(QStringLiteral("在这里抄你听到的"));
