@@ -217,7 +217,12 @@ void ListenPage::buildResultZone(QWidget *zone)
     m_dictation->setObjectName(QStringLiteral("listenDictation"));
     connect(m_dictation, &QCheckBox::toggled, this, &ListenPage::setDictation);
     layout->addWidget(m_dictation);
-    auto *dictationRow = new QHBoxLayout;
+    // One box for the copy and its score, so that hidden it leaves no room
+    // behind.
+    m_dictationBox = new QWidget(zone);
+    auto *dictationRow = new QHBoxLayout(m_dictationBox);
+    dictationRow->setContentsMargins(0, 0, 0, 0);
+    zone = m_dictationBox;
     m_typed = new PasteSafeTextEdit(zone);
     m_typed->setObjectName(QStringLiteral("listenTyped"));
     m_typed->setFont(copyFont(16));
@@ -236,7 +241,8 @@ void ListenPage::buildResultZone(QWidget *zone)
     dictationRow->addWidget(m_typed, 1);
     dictationRow->addWidget(m_dictationAccuracy);
     dictationRow->addWidget(m_dictationView, 2);
-    layout->addLayout(dictationRow, 1);
+    layout->addWidget(m_dictationBox, 1);
+    zone = m_dictationBox->parentWidget();
     setDictation(false);
 
     auto *row = new QHBoxLayout;
@@ -545,6 +551,7 @@ void ListenPage::pickPitch(double hz)
 {
     if (!m_session || !m_running)
         return;
+    qCInfo(listenLog) << "picked" << hz << "Hz";
     m_session->pickPitch(hz);
     showCharacters(m_session->takeCharacters());
     m_waterfall->setLockedPitch(hz);
@@ -598,9 +605,7 @@ void ListenPage::setDictation(bool on)
 {
     if (m_dictation->isChecked() != on)
         m_dictation->setChecked(on);
-    m_typed->setVisible(on);
-    m_dictationAccuracy->setVisible(on);
-    m_dictationView->setVisible(on);
+    m_dictationBox->setVisible(on);
 }
 
 void ListenPage::scoreDictation()

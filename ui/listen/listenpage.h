@@ -132,6 +132,7 @@ private:
     QPushButton *m_clear;
     QPushButton *m_save;
     QCheckBox *m_dictation;
+    QWidget *m_dictationBox;
     QPlainTextEdit *m_typed;
     QLabel *m_dictationAccuracy;
     QTextBrowser *m_dictationView;
