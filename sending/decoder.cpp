@@ -174,6 +174,7 @@ void Decoder::clear()
     m_marks.clear();
     m_read.clear();
     m_characters.clear();
+    m_markOffset = m_characterOffset = 0;
     m_code.clear();
     m_wordPending = false;
     m_est = firstEstimates({}, m_hint);
@@ -261,7 +262,7 @@ void Decoder::add(Mark mark)
     if (!m_read.empty())
         mark.downMs = std::max(mark.downMs, m_read.back().mark.upMs);
     mark.upMs = std::max(mark.upMs, mark.downMs);
-    if (m_marks.size() < std::size_t(kSettleMarks)) {
+    if (m_marks.size() < std::size_t(kSettleMarks) && m_markOffset == 0) {
         m_marks.push_back(mark);
         restart();
     } else {
@@ -304,14 +305,14 @@ void Decoder::take(const Mark &mark)
         }
     }
     if (m_code.isEmpty()) {
-        m_codeFirstMark = qsizetype(m_read.size());
+        m_codeFirstMark = markCount();
         m_codeAfterWord = space == Space::Word;
     }
     m_wordPending = false;
     const double length = logLength(mark.length());
     const Element element = length < (m_est[DotKind] + m_est[DashKind]) / 2 ? Element::Dot : Element::Dash;
     learn(element == Element::Dot ? DotKind : DashKind, mark.length());
-    m_read.push_back(ReadMark{mark, element, space, qsizetype(m_characters.size())});
+    m_read.push_back(ReadMark{mark, element, space, characterCount()});
     m_code += element == Element::Dot ? u'.' : u'-';
 }
 
@@ -342,9 +343,28 @@ void Decoder::closeCharacter()
     QString sign = vantrel::morse::signOf(m_code);
     if (sign.isEmpty())
         sign = QString(QChar(kUnknownSign));
-    m_characters.push_back(ReadCharacter{m_code, sign, m_codeFirstMark,
-                                         qsizetype(m_read.size()) - m_codeFirstMark, m_codeAfterWord});
+    m_characters.push_back(
+        ReadCharacter{m_code, sign, m_codeFirstMark, markCount() - m_codeFirstMark, m_codeAfterWord});
     m_code.clear();
+}
+
+void Decoder::forgetBefore(qsizetype characters)
+{
+    const qsizetype drop = std::clamp<qsizetype>(characters - m_characterOffset, 0, qsizetype(m_characters.size()));
+    if (drop == 0)
+        return;
+    // The marks go up to the first kept character's, or all that are
+    // closed when none is kept (a code being keyed holds its marks).
+    const qsizetype keepFromMark = drop < qsizetype(m_characters.size())
+        ? m_characters[std::size_t(drop)].firstMark
+        : (m_code.isEmpty() ? markCount() : m_codeFirstMark);
+    // The last mark stays: the next space is measured from it.
+    const qsizetype marks =
+        std::clamp<qsizetype>(keepFromMark - m_markOffset, 0, std::max<qsizetype>(0, qsizetype(m_read.size()) - 1));
+    m_characters.erase(m_characters.begin(), m_characters.begin() + drop);
+    m_read.erase(m_read.begin(), m_read.begin() + marks);
+    m_characterOffset += drop;
+    m_markOffset += marks;
 }
 
 void Decoder::idleUntil(double nowMs)
