@@ -6,6 +6,7 @@
 #include <numbers>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 
 namespace vantrel::listening {
 
@@ -62,7 +63,11 @@ constexpr double kTrialTolerance = 0.97;
 constexpr std::size_t kLeastTrialMarks = 6;
 constexpr double kShortestTrialShare = 0.45;
 constexpr double kTrialDotWeight = 0.5;
-constexpr double kFewerMarksWeight = 0.5;
+// Text has a mark for about every four dots of its length (a dot or dash
+// and the space after it).
+constexpr double kDotsPerMark = 4;
+constexpr double kMarkCountWeight = 0.5;
+constexpr int kLevelRounds = 4;
 // Once the timing decoder has settled, the window follows its dot, by no
 // more than this factor a mark.
 constexpr double kLargestWindowStep = 1.2;
@@ -186,6 +191,7 @@ sending::Marks trialMarks(const std::vector<double> &levels, double noise, doubl
             marks.push_back({downAt, at});
         }
     }
+    if (qEnvironmentVariableIsSet("DBGTRIAL")) { fprintf(stderr, "trial %.0f:", dotMs); for (auto &m : marks) fprintf(stderr, " %.0f-%.0f", m.downMs, m.upMs); fprintf(stderr, "\n"); }
     std::erase_if(marks, [&](const sending::Mark &m) { return m.length() < shortest; });
     return marks;
 }
@@ -459,7 +465,17 @@ struct AudioDecoder::Detector {
                 return;
             std::vector<double> sorted = levels;
             std::sort(sorted.begin(), sorted.end());
-            const double noise = sorted[sorted.size() / 4], tone = sorted[sorted.size() * 19 / 20];
+            double noise = sorted[sorted.size() / 4], tone = sorted[sorted.size() * 19 / 20];
+            // From there, the means of the levels on either side of the
+            // middle: in noise the loudest twentieth lies well above the
+            // tone's mean, and a threshold set from it cuts marks short.
+            for (int round = 0; round < kLevelRounds; ++round) {
+                const auto middle = std::lower_bound(sorted.begin(), sorted.end(), (noise + tone) / 2);
+                if (middle == sorted.begin() || middle == sorted.end())
+                    break;
+                noise = std::accumulate(sorted.begin(), middle, 0.0) / double(middle - sorted.begin());
+                tone = std::accumulate(middle, sorted.end(), 0.0) / double(sorted.end() - middle);
+            }
             trials.push_back({trialMs, noise, tone, trialMs, std::numeric_limits<double>::infinity()});
             const sending::Marks marks = trialMarks(levels, noise, tone, trialMs, bucketMs);
             if (marks.size() >= kLeastTrialMarks) {
@@ -469,18 +485,15 @@ struct AudioDecoder::Detector {
                 trials.back().dotMs = reading.dotMs();
                 trials.back().cost = fitCost(marks, reading.dotMs(), trialMs);
                 trials.back().marks = marks.size();
-            }
-        }
-        // A window so long that it melts whole characters into one mark
-        // can fit them to a long dot as well as the right one fits the
-        // real marks; it finds far fewer of them.
-        std::size_t most = 0;
-        for (const Trial &t : trials)
-            most = std::max(most, t.marks);
-        for (Trial &t : trials) {
-            if (t.marks > 0) {
-                const double fewer = std::log(double(most) / double(t.marks));
-                t.cost += kFewerMarksWeight * fewer * fewer;
+                // A window so long that it melts whole characters into one
+                // mark can fit them to a long dot as well as the right one
+                // fits the real marks, and noise let through can fit a
+                // short one; both find a number of marks far from what
+                // text keyed at that dot has in the time.
+                const double expected =
+                    (marks.back().upMs - marks.front().downMs) / (kDotsPerMark * reading.dotMs());
+                const double off = std::log(double(marks.size()) / std::max(expected, 1.0));
+                trials.back().cost += kMarkCountWeight * off * off;
             }
         }
         const Trial *chosen = nullptr;
