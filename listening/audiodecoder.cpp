@@ -496,6 +496,23 @@ struct AudioDecoder::Detector {
                 trials.back().cost += kMarkCountWeight * off * off;
             }
         }
+        // Melting also shows against the other trials: far fewer marks
+        // than most of them find.
+        std::vector<std::size_t> counts;
+        for (const Trial &t : trials) {
+            if (t.marks > 0)
+                counts.push_back(t.marks);
+        }
+        if (!counts.empty()) {
+            std::nth_element(counts.begin(), counts.begin() + qsizetype(counts.size() / 2), counts.end());
+            const double typical = double(counts[counts.size() / 2]);
+            for (Trial &t : trials) {
+                if (t.marks > 0 && double(t.marks) < typical) {
+                    const double fewer = std::log(typical / double(t.marks));
+                    t.cost += kMarkCountWeight * fewer * fewer;
+                }
+            }
+        }
         const Trial *chosen = nullptr;
         for (const Trial &t : trials) {
             if (std::isfinite(t.cost) && (!chosen || t.cost < chosen->cost))
