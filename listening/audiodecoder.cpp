@@ -33,7 +33,8 @@ constexpr double kSpectrumAverageSeconds = 1.0;
 constexpr double kLeastSearchSeconds = 0.5;
 constexpr double kLockMargin = 2.8;
 // The stream is held back this long while the tone is searched for.
-constexpr double kHoldBackSeconds = 2.0;
+// (long enough for some marks at 5 WPM, where a dash is 0.7 s).
+constexpr double kHoldBackSeconds = 4.0;
 
 // The mixed-down signal is summed over buckets of about a millisecond.
 constexpr double kBucketSeconds = 0.001;
@@ -54,13 +55,13 @@ constexpr int kRecentBuckets = 512; // two windows and the noise's look-back
 // The windows tried on the stream held back, to guess the dot before the
 // timing decoder has found it; the shortest scoring within this share of
 // the best wins.
-constexpr double kTrialWindowsMs[] = {8, 12, 18, 27, 40, 60, 90, 130};
+constexpr double kTrialWindowsMs[] = {8, 12, 18, 27, 40, 60, 90, 135, 200, 300};
 constexpr double kTrialTolerance = 0.97;
 // A trial is judged by how its marks fit a dot when it gives at least this
 // many; marks and spaces shorter than this share of its dot are noise; and
 // a dot away from the one tried by a factor f costs this much times log(f)
 // squared (neighbouring trials are 1.5 times apart).
-constexpr std::size_t kLeastTrialMarks = 6;
+constexpr std::size_t kLeastTrialMarks = 5;
 constexpr double kShortestTrialShare = 0.45;
 constexpr double kTrialDotWeight = 0.5;
 // Text has a mark for about every four dots of its length (a dot or dash
@@ -71,6 +72,7 @@ constexpr int kLevelRounds = 4;
 // Once the timing decoder has settled, the window follows its dot, by no
 // more than this factor a mark.
 constexpr double kLargestWindowStep = 1.2;
+constexpr double kDotStray = 1.6;
 
 // Key down above the noise level plus kDownShare of the way to the tone's
 // level, key up below kUpShare of it: the gap between them keeps noise
@@ -453,8 +455,8 @@ struct AudioDecoder::Detector {
         std::vector<Trial> trials;
         for (double trialMs : kTrialWindowsMs) {
             Detector probe = *this;
-            probe.windowLength =
-                std::clamp(int(std::lround(kWindowPerDot * trialMs / bucketMs)), 1, kWindowBuckets);
+            probe.windowLength = std::clamp(
+                int(std::lround(std::min(kWindowPerDot * trialMs, kLongestWindowMs) / bucketMs)), 1, kWindowBuckets);
             std::vector<double> levels;
             Complex bucket;
             for (float sample : samples) {
@@ -623,7 +625,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
         m_windowSetAtMark = m_timing.markCount();
         const double current = d.windowLength * d.bucketMs;
         const double windowMs =
-            std::clamp(std::clamp(kWindowPerDot * m_timing.dotMs(), kShortestWindowMs, kLongestWindowMs),
+            std::clamp(std::clamp(kWindowPerDot * readDotMs(), kShortestWindowMs, kLongestWindowMs),
                        current / kLargestWindowStep, current * kLargestWindowStep);
         d.windowLength = std::clamp(int(std::lround(windowMs / d.bucketMs)), 1, kWindowBuckets);
     }
@@ -730,11 +732,21 @@ void AudioDecoder::releasePending()
         sendMark(m_pendingDownMs, m_pendingUpMs, m_pendingContrast);
 }
 
+// The timing decoder's dot, but no further than kDotStray from the one the
+// stream started with: in deep noise stray marks can pull its dot down,
+// a shorter window lets more noise through, and the reading would spiral
+// into noise.
+double AudioDecoder::readDotMs() const
+{
+    if (!m_detector)
+        return kFirstWindowMs / kWindowPerDot;
+    const double start = m_detector->startDotMs;
+    return speedKnown() ? std::clamp(m_timing.dotMs(), start / kDotStray, start * kDotStray) : start;
+}
+
 double AudioDecoder::shortestMs(double dotShare) const
 {
-    const double dot = speedKnown() ? m_timing.dotMs()
-        : m_detector                ? m_detector->startDotMs
-                                    : kFirstWindowMs / kWindowPerDot;
+    const double dot = readDotMs();
     const double window = m_detector ? m_detector->windowLength * m_detector->bucketMs : kFirstWindowMs;
     return std::max(dotShare * dot, kShortestInWindows * window);
 }

@@ -78,6 +78,7 @@ private:
     void collectCharacters();
     bool speedKnown() const;
     double shortestMs(double dotShare) const;
+    double readDotMs() const;
 
     double m_sampleRate;
     double m_givenPitch;
