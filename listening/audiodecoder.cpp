@@ -108,8 +108,8 @@ constexpr double kLargestPitchMove = 60;
 // this share of the window (noise in the window makes them), are noise:
 // the mark is dropped, the space closed.
 constexpr double kShortestInWindows = 0.5;
-constexpr double kShortestMarkDots = 0.45;
-constexpr double kShortestSpaceDots = 0.45;
+constexpr double kShortestMarkDots = 0.5;
+constexpr double kShortestSpaceDots = 0.5;
 
 std::vector<float> lowPass(int taps, double cutoff) // cutoff as a share of the rate
 {
