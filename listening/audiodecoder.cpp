@@ -90,6 +90,7 @@ constexpr double kLeastContrast = 2.0;
 // below kDeepestFade of its level over the last marks (kMemoryPerMark a
 // mark). The noise's level is the mean of the sum while the key is up.
 constexpr double kTonePerMark = 0.4;
+constexpr double kMarkMeanToTone = 1.2;
 constexpr double kMemoryPerMark = 0.05;
 constexpr double kToneJump = 2.0;
 constexpr double kToneRiseMs = 5;
@@ -371,7 +372,7 @@ struct AudioDecoder::Detector {
     bool started = false;
     double toneLevel = 0, noiseLevel = 0;
     double toneMemory = 0; // the tone's level over the last seconds
-    double markPeak = 0;
+    double markPeak = 0, markLevelSum = 0;
     double startDotMs = kFirstWindowMs / kWindowPerDot; // the dot guessed before the timing decoder knows
     double downAtMs = 0;
     double markContrastSum = 0;
@@ -647,6 +648,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
         if (level > kToneJump * d.toneLevel)
             follow(d.toneLevel, level, kToneRiseMs);
         d.markPeak = std::max(d.markPeak, level);
+        d.markLevelSum += level;
         // Half way into the sum the tone fills most of it: enough to read
         // its phase and power by.
         if (d.sinceChange > d.delay()) {
@@ -690,14 +692,16 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.markContrastSum = 0;
         d.markBuckets = 0;
         d.markPeak = 0;
+        d.markLevelSum = 0;
         d.phaseTurn = 0;
     } else if (d.down && level < d.noiseLevel + kUpShare * span) {
         d.down = false;
         d.sinceChange = 0;
         // The gain follows the tone mark by mark: a dot's peak through the
         // filter is nearly the tone's full level.
-        d.toneLevel += kTonePerMark * (d.markPeak - d.toneLevel);
-        d.toneMemory += kMemoryPerMark * (d.markPeak - d.toneMemory);
+        const double markLevel = std::min(d.markPeak, kMarkMeanToTone * d.markLevelSum / std::max(1, d.markBuckets + 1));
+        d.toneLevel += kTonePerMark * (markLevel - d.toneLevel);
+        d.toneMemory += kMemoryPerMark * (markLevel - d.toneMemory);
         closeMark(d.downAtMs, nowMs, d.markContrastSum / std::max(1, d.markBuckets));
     }
     if (m_pending && !d.down) {

@@ -46,6 +46,13 @@ constexpr double kUndecidedToSpaces = 0.55;
 // A pause this many times the word space says nothing about the sender's
 // word spacing: it is not learnt from.
 const double kLongestLearntWordGap = std::log(2.0);
+// However the space estimates stray, a space no longer than this many dots
+// is inside a character: in noise a run of element spaces misread as
+// character spaces can otherwise teach the decoder that element spaces are
+// character spaces, and from then on every mark reads as a character.
+const double kLeastCharacterSplit = std::log(1.4);
+// The same between characters and words.
+const double kLeastWordSplit = std::log(4.0);
 
 double logLength(double ms)
 {
@@ -319,9 +326,10 @@ void Decoder::take(const Mark &mark)
 Space Decoder::classify(double space) const
 {
     const double l = logLength(space);
-    if (space <= 0 || l < (m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2)
+    if (space <= 0
+        || l < std::max((m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2, m_est[DotKind] + kLeastCharacterSplit))
         return Space::Element;
-    if (l < (m_est[CharacterGapKind] + m_est[WordGapKind]) / 2)
+    if (l < std::max((m_est[CharacterGapKind] + m_est[WordGapKind]) / 2, m_est[DotKind] + kLeastWordSplit))
         return Space::Character;
     return Space::Word;
 }
