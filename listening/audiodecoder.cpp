@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <cstdio>
 #include <limits>
+#include <numbers>
 #include <numeric>
 
 namespace vantrel::listening {
@@ -194,7 +193,6 @@ sending::Marks trialMarks(const std::vector<double> &levels, double noise, doubl
             marks.push_back({downAt, at});
         }
     }
-    if (qEnvironmentVariableIsSet("DBGTRIAL")) { fprintf(stderr, "trial %.0f:", dotMs); for (auto &m : marks) fprintf(stderr, " %.0f-%.0f", m.downMs, m.upMs); fprintf(stderr, "\n"); }
     std::erase_if(marks, [&](const sending::Mark &m) { return m.length() < shortest; });
     return marks;
 }
@@ -541,7 +539,6 @@ struct AudioDecoder::Detector {
         }
         windowLength = std::clamp(int(std::lround(kWindowPerDot * startDotMs / bucketMs)), 1, kWindowBuckets);
         started = true;
-        if (qEnvironmentVariableIsSet("DBGDEC")) { for (const Trial &t : trials) fprintf(stderr, "  trial %.0f noise %.4g tone %.4g dot %.1f cost %.3f marks %zu\n", t.ms, t.noise, t.tone, t.dotMs, t.cost, t.marks); fprintf(stderr, "DBG pitch %.1f startDot %.1f\n", pitch, startDotMs); }
     }
 };
 
@@ -683,7 +680,6 @@ void AudioDecoder::onBucket(std::complex<float> value)
     d.previousSum = sum;
 
     const double span = d.toneLevel - d.noiseLevel;
-    if (qEnvironmentVariableIsSet("DBGLEVEL") && d.nowMs() > 23000 && d.nowMs() < 23800) fprintf(stderr, "DBGL %.0f level %.4f tone %.4f noise %.4f down %d\n", d.nowMs(), level, d.toneLevel, d.noiseLevel, int(d.down));
     const double nowMs = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
     if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel && level > d.noiseLevel + kDownShare * span) {
         d.down = true;
@@ -736,16 +732,19 @@ void AudioDecoder::releasePending()
         sendMark(m_pendingDownMs, m_pendingUpMs, m_pendingContrast);
 }
 
-// The timing decoder's dot, but no further than kDotStray from the one the
-// stream started with: in deep noise stray marks can pull its dot down,
-// a shorter window lets more noise through, and the reading would spiral
-// into noise.
+// The sender's unit by the timing decoder, but no further than kDotStray
+// from the dot the stream started with: in deep noise stray marks can pull
+// it down, a shorter window lets more noise through, and the reading would
+// spiral into noise. The unit is the mean of the dot and the space inside
+// a character: a window that lengthens marks shortens spaces as much, so
+// the mean does not grow with the window.
 double AudioDecoder::readDotMs() const
 {
     if (!m_detector)
         return kFirstWindowMs / kWindowPerDot;
     const double start = m_detector->startDotMs;
-    return speedKnown() ? std::clamp(m_timing.dotMs(), start / kDotStray, start * kDotStray) : start;
+    const double unit = (m_timing.dotMs() + m_timing.elementGapMs()) / 2;
+    return speedKnown() ? std::clamp(unit, start / kDotStray, start * kDotStray) : start;
 }
 
 double AudioDecoder::shortestMs(double dotShare) const
@@ -762,7 +761,6 @@ bool AudioDecoder::speedKnown() const
 
 void AudioDecoder::sendMark(double downMs, double upMs, double contrast)
 {
-    if (qEnvironmentVariableIsSet("DBGMARKS")) fprintf(stderr, "DBG mark %.0f %.0f len %.0f space %.0f dot %.1f win %d\n", downMs, upMs, upMs-downMs, m_timing.markCount() ? downMs - m_timing.marks().back().mark.upMs : 0, m_timing.dotMs(), m_detector->windowLength);
     m_timing.add(sending::Mark{downMs, upMs});
     m_markContrast.push_back(contrast);
     if (m_timing.markCount() > sending::Decoder::kSettleMarks)
@@ -788,14 +786,16 @@ void AudioDecoder::finish()
     releasePending();
     m_timing.finish();
     collectCharacters();
-    if (qEnvironmentVariableIsSet("DBGDEC")) fprintf(stderr, "DBG end pitch %.1f dot %.1f window %d tone %.4g noise %.4g\n", pitchHz(), m_timing.dotMs(), m_detector ? m_detector->windowLength : 0, m_detector ? m_detector->toneLevel : 0, m_detector ? m_detector->noiseLevel : 0);
 }
 
 void AudioDecoder::collectCharacters()
 {
     const std::vector<sending::ReadCharacter> &characters = m_timing.characters();
     const std::vector<sending::ReadMark> &marks = m_timing.marks();
-    const double dot = m_timing.dotMs();
+    // Marks are told apart half way between the dot and the dash, in
+    // logarithms: a mark that far from that point is clearly one or other.
+    const double middle = std::log(m_timing.dotMs() * m_timing.dashMs()) / 2;
+    const double halfWay = std::log(m_timing.dashMs() / m_timing.dotMs()) / 2;
     for (; m_charactersTaken < m_timing.characterCount(); ++m_charactersTaken) {
         const sending::ReadCharacter &c = characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
         HeardCharacter heard;
@@ -805,10 +805,7 @@ void AudioDecoder::collectCharacters()
         double confidence = c.text == QChar(sending::kUnknownSign) ? 0 : 1;
         for (qsizetype i = c.firstMark; i < c.firstMark + c.markCount; ++i) {
             const sending::ReadMark &m = marks[std::size_t(i - m_timing.markOffset())];
-            // Dots and dashes are three dots apart: half of that in
-            // logarithms is a clear mark.
-            const double dots = std::log(std::max(m.mark.length(), 1e-3) / dot);
-            const double margin = std::abs(dots - std::log(3.0) / 2) / (std::log(3.0) / 2);
+            const double margin = std::abs(std::log(std::max(m.mark.length(), 1e-3)) - middle) / halfWay;
             const double contrast = std::clamp(
                 (20 * std::log10(std::max(m_markContrast[std::size_t(i - m_timing.markOffset())], 1e-6)) - 6) / 12,
                 0.0, 1.0);

@@ -52,7 +52,7 @@ const double kLongestLearntWordGap = std::log(2.0);
 // character spaces, and from then on every mark reads as a character.
 const double kLeastCharacterSplit = std::log(1.4);
 // The same between characters and words.
-const double kLeastWordSplit = std::log(4.0);
+const double kLeastWordSplit = std::log(3.4);
 
 double logLength(double ms)
 {
@@ -190,6 +190,11 @@ void Decoder::clear()
 double Decoder::dotMs() const
 {
     return std::exp(m_est[DotKind]);
+}
+
+double Decoder::dashMs() const
+{
+    return std::exp(m_est[DashKind]);
 }
 
 double Decoder::elementGapMs() const

@@ -82,6 +82,7 @@ public:
     qsizetype characterCount() const { return m_characterOffset + qsizetype(m_characters.size()); }
     // The current estimate of a dot's length.
     double dotMs() const;
+    double dashMs() const;
     // ...and of a space inside a character's. Where marks are measured
     // through a filter that shortens them (sound), the mean of the two is
     // the sender's unit.

@@ -69,6 +69,8 @@ void TestAudioDecoder::readsEachTier_data()
     QTest::newRow("clean, 8 kHz, 20 wpm") << style(8000, 600, 20) << 1.0;
     QTest::newRow("clean, 48 kHz, 45 wpm") << style(48000, 1000, 45) << 1.0;
     QTest::newRow("clean, 22 kHz, 6 wpm") << style(22050, 350, 6) << 1.0;
+    QTest::newRow("clean, 44 kHz, 60 wpm") << style(44100, 800, 60) << 1.0;
+    QTest::newRow("clean, 8 kHz, 5 wpm") << style(8000, 500, 5) << 1.0;
     SignalStyle hand = style(16000, 750, 18);
     hand.hand.jitter = 0.15;
     hand.hand.drift = 0.10;
@@ -87,9 +89,15 @@ void TestAudioDecoder::readsEachTier_data()
     SignalStyle noisy = style(8000, 650, 15);
     noisy.snrDb = 0;
     QTest::newRow("noise, SNR 0 dB") << noisy << 0.97;
+    noisy.snrDb = -3;
+    noisy.wpm = 35;
+    QTest::newRow("noise, SNR -3 dB, 35 wpm") << noisy << 0.9;
     noisy.snrDb = -6;
     noisy.wpm = 12;
     QTest::newRow("noise, SNR -6 dB") << noisy << 0.85;
+    noisy.snrDb = -9;
+    noisy.wpm = 20;
+    QTest::newRow("noise, SNR -9 dB") << noisy << 0.7;
 }
 
 // Each tier fails when its stage breaks: the rate reduction and the
