@@ -454,8 +454,9 @@ struct AudioDecoder::Detector {
         std::vector<Trial> trials;
         for (double trialMs : kTrialWindowsMs) {
             Detector probe = *this;
-            probe.windowLength = std::clamp(
-                int(std::lround(std::min(kWindowPerDot * trialMs, kLongestWindowMs) / bucketMs)), 1, kWindowBuckets);
+            probe.windowLength =
+                std::clamp(int(std::lround(std::min(kWindowPerDot * trialMs, kLongestWindowMs) / bucketMs)),
+                           1, kWindowBuckets);
             std::vector<double> levels;
             Complex bucket;
             for (float sample : samples) {
@@ -533,7 +534,8 @@ struct AudioDecoder::Detector {
             }
         }
         if (chosen) {
-            startDotMs = std::clamp(chosen->dotMs, kTrialWindowsMs[0], kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
+            startDotMs = std::clamp(chosen->dotMs, kTrialWindowsMs[0],
+                                    kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
             noiseLevel = chosen->noise;
             toneLevel = toneMemory = chosen->tone;
         }
@@ -545,8 +547,7 @@ struct AudioDecoder::Detector {
 AudioDecoder::AudioDecoder(double sampleRate, double pitchHz)
     : m_sampleRate(sampleRate > 0 ? sampleRate : 8000), m_givenPitch(std::max(pitchHz, 0.0)),
       m_front(std::make_unique<Front>(m_sampleRate))
-{
-}
+{}
 
 AudioDecoder::~AudioDecoder() = default;
 
@@ -695,7 +696,8 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.sinceChange = 0;
         // The gain follows the tone mark by mark: a dot's peak through the
         // filter is nearly the tone's full level.
-        const double markLevel = std::min(d.markPeak, kMarkMeanToTone * d.markLevelSum / std::max(1, d.markBuckets + 1));
+        const double markLevel =
+            std::min(d.markPeak, kMarkMeanToTone * d.markLevelSum / std::max(1, d.markBuckets + 1));
         d.toneLevel += kTonePerMark * (markLevel - d.toneLevel);
         d.toneMemory += kMemoryPerMark * (markLevel - d.toneMemory);
         closeMark(d.downAtMs, nowMs, d.markContrastSum / std::max(1, d.markBuckets));
@@ -797,7 +799,8 @@ void AudioDecoder::collectCharacters()
     const double middle = std::log(m_timing.dotMs() * m_timing.dashMs()) / 2;
     const double halfWay = std::log(m_timing.dashMs() / m_timing.dotMs()) / 2;
     for (; m_charactersTaken < m_timing.characterCount(); ++m_charactersTaken) {
-        const sending::ReadCharacter &c = characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
+        const sending::ReadCharacter &c =
+            characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
         HeardCharacter heard;
         heard.text = c.text;
         heard.wordBefore = c.wordBefore && m_anyCharacter;
@@ -807,12 +810,14 @@ void AudioDecoder::collectCharacters()
             const sending::ReadMark &m = marks[std::size_t(i - m_timing.markOffset())];
             const double margin = std::abs(std::log(std::max(m.mark.length(), 1e-3)) - middle) / halfWay;
             const double contrast = std::clamp(
-                (20 * std::log10(std::max(m_markContrast[std::size_t(i - m_timing.markOffset())], 1e-6)) - 6) / 12,
+                (20 * std::log10(std::max(m_markContrast[std::size_t(i - m_timing.markOffset())], 1e-6)) - 6)
+                    / 12,
                 0.0, 1.0);
             confidence = std::min({confidence, std::min(margin, 1.0), contrast});
         }
         heard.confidence = confidence;
-        heard.startMs = c.markCount > 0 ? marks[std::size_t(c.firstMark - m_timing.markOffset())].mark.downMs : 0;
+        heard.startMs =
+            c.markCount > 0 ? marks[std::size_t(c.firstMark - m_timing.markOffset())].mark.downMs : 0;
         if (m_keepsText) {
             if (heard.wordBefore)
                 m_text += u' ';
@@ -863,8 +868,8 @@ double AudioDecoder::snrDb() const
     // The noise power left in the triangle of two means over w buckets:
     // (2 w^2 + 1) / (3 w^3) of a bucket's.
     const double w = std::max(1, d.windowLength);
-    const double tone =
-        std::max(d.markPowerSum / double(d.markPowerCount) - noise * (2 * w * w + 1) / (3 * w * w * w), 1e-30);
+    const double tone = std::max(
+        d.markPowerSum / double(d.markPowerCount) - noise * (2 * w * w + 1) / (3 * w * w * w), 1e-30);
     const double bucketRate = 1000.0 / d.bucketMs;
     return 10 * std::log10(tone / std::max(noise, 1e-30) * bucketRate / 2500);
 }

@@ -332,7 +332,8 @@ Space Decoder::classify(double space) const
 {
     const double l = logLength(space);
     if (space <= 0
-        || l < std::max((m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2, m_est[DotKind] + kLeastCharacterSplit))
+        || l < std::max((m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2,
+                        m_est[DotKind] + kLeastCharacterSplit))
         return Space::Element;
     if (l < std::max((m_est[CharacterGapKind] + m_est[WordGapKind]) / 2, m_est[DotKind] + kLeastWordSplit))
         return Space::Character;
@@ -363,7 +364,8 @@ void Decoder::closeCharacter()
 
 void Decoder::forgetBefore(qsizetype characters)
 {
-    const qsizetype drop = std::clamp<qsizetype>(characters - m_characterOffset, 0, qsizetype(m_characters.size()));
+    const qsizetype drop =
+        std::clamp<qsizetype>(characters - m_characterOffset, 0, qsizetype(m_characters.size()));
     if (drop == 0)
         return;
     // The marks go up to the first kept character's, or all that are
@@ -372,8 +374,8 @@ void Decoder::forgetBefore(qsizetype characters)
         ? m_characters[std::size_t(drop)].firstMark
         : (m_code.isEmpty() ? markCount() : m_codeFirstMark);
     // The last mark stays: the next space is measured from it.
-    const qsizetype marks =
-        std::clamp<qsizetype>(keepFromMark - m_markOffset, 0, std::max<qsizetype>(0, qsizetype(m_read.size()) - 1));
+    const qsizetype marks = std::clamp<qsizetype>(keepFromMark - m_markOffset, 0,
+                                                  std::max<qsizetype>(0, qsizetype(m_read.size()) - 1));
     m_characters.erase(m_characters.begin(), m_characters.begin() + drop);
     m_read.erase(m_read.begin(), m_read.begin() + marks);
     m_characterOffset += drop;

@@ -45,6 +45,7 @@ private slots:
     void reportsPitchSpeedAndNoise_data();
     void reportsPitchSpeedAndNoise();
     void givenPitchReadsOnlyThatSignal();
+    void deepNoiseAcrossSpeeds();
     void blockSizeDoesNotMatter();
     void nothingFromSilenceOrNoise();
     void confidenceFollowsTheNoise();
@@ -171,6 +172,29 @@ void TestAudioDecoder::givenPitchReadsOnlyThatSignal()
         sound[i] += other[i] * float(std::pow(10.0, -8.0 / 20));
     QCOMPARE(decode(sound, strong.sampleRate), strongText);
     QCOMPARE(decode(sound, strong.sampleRate, 800), weakText);
+}
+
+void TestAudioDecoder::deepNoiseAcrossSpeeds()
+{
+    // One message read right says little at -6 dB, where a stray mark or a
+    // split dash here and there is the rule: the mean over a spread of
+    // speeds and pitches does, and it falls when marks and spaces far
+    // shorter than a dot are let through.
+    const double speeds[] = {10, 16, 22, 28, 34, 40, 46};
+    double sum = 0;
+    for (int i = 0; i < int(std::size(speeds)); ++i) {
+        SignalStyle style;
+        style.sampleRate = 11025;
+        style.pitchHz = 400 + 100 * i;
+        style.wpm = speeds[i];
+        style.snrDb = -6;
+        QRandomGenerator random(quint32(100 + i));
+        const std::vector<float> sound = renderMorse(kMessage, style, random);
+        sum += readingAccuracy(withoutSpaces(readBack(kMessage)),
+                               withoutSpaces(decode(sound, style.sampleRate)));
+    }
+    const double mean = sum / double(std::size(speeds));
+    QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
 }
 
 void TestAudioDecoder::blockSizeDoesNotMatter()

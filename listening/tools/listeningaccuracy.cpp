@@ -186,7 +186,8 @@ int main(int argc, char **argv)
             seconds += decoder.durationSeconds();
             QString peerText;
             if (peerRan) {
-                peerText = readByMorse2ascii(sound, style.sampleRate, scratch.filePath(QStringLiteral("case.wav")));
+                peerText =
+                    readByMorse2ascii(sound, style.sampleRate, scratch.filePath(QStringLiteral("case.wav")));
                 if (peerText.isNull()) {
                     std::fprintf(stderr, "morse2ascii could not be run\n");
                     peerRan = false;
