@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <numeric>
 
 namespace vantrel::listening {
 
@@ -30,26 +32,46 @@ constexpr double kSpectrumAverageSeconds = 1.0;
 constexpr double kLeastSearchSeconds = 0.5;
 constexpr double kLockMargin = 2.8;
 // The stream is held back this long while the tone is searched for.
-constexpr double kHoldBackSeconds = 2.0;
+// (long enough for some marks at 5 WPM, where a dash is 0.7 s).
+constexpr double kHoldBackSeconds = 4.0;
 
 // The mixed-down signal is summed over buckets of about a millisecond.
 constexpr double kBucketSeconds = 0.001;
-// The window of the filter matched to the keying, as a share of a dot, and
-// its limits (the shortest suits 60 WPM; the longest keeps a slow signal
-// from falling out of so narrow a filter when its pitch wanders).
+// The filter matched to the keying is two running sums in a row, each over
+// a window of this share of a dot: a triangle 1.2 dots wide. Against one
+// sum over a dot it lets through a third less noise for the same dot and
+// its side lobes are twice as low in decibels, which is what keeps a
+// station 40 Hz away out; a dot still reaches 97 % of its level, and a
+// threshold half way up keeps the lengths of marks and spaces. The limits:
+// the shortest suits 60 WPM; the longest keeps a slow signal from falling
+// out of so narrow a filter when its pitch wanders.
 constexpr double kWindowPerDot = 0.6;
 constexpr double kShortestWindowMs = 6;
 constexpr double kLongestWindowMs = 80;
 constexpr double kFirstWindowMs = 30;
-constexpr int kWindowBuckets = 128; // the most ever summed
+constexpr int kWindowBuckets = 160; // the most ever summed
+constexpr int kRecentBuckets = 512; // two windows and the noise's look-back
 // The windows tried on the stream held back, to guess the dot before the
 // timing decoder has found it; the shortest scoring within this share of
 // the best wins.
-constexpr double kTrialWindowsMs[] = {8, 12, 18, 27, 40, 60, 90, 130};
+constexpr double kTrialWindowsMs[] = {8, 12, 18, 27, 40, 60, 90, 135, 200, 300};
 constexpr double kTrialTolerance = 0.97;
+// A trial is judged by how its marks fit a dot when it gives at least this
+// many; marks and spaces shorter than this share of its dot are noise; and
+// a dot away from the one tried by a factor f costs this much times log(f)
+// squared (neighbouring trials are 1.5 times apart).
+constexpr std::size_t kLeastTrialMarks = 5;
+constexpr double kShortestTrialShare = 0.45;
+constexpr double kTrialDotWeight = 0.5;
+// Text has a mark for about every four dots of its length (a dot or dash
+// and the space after it).
+constexpr double kDotsPerMark = 4;
+constexpr double kMarkCountWeight = 0.5;
+constexpr int kLevelRounds = 4;
 // Once the timing decoder has settled, the window follows its dot, by no
 // more than this factor a mark.
 constexpr double kLargestWindowStep = 1.2;
+constexpr double kDotStray = 1.6;
 
 // Key down above the noise level plus kDownShare of the way to the tone's
 // level, key up below kUpShare of it: the gap between them keeps noise
@@ -58,29 +80,36 @@ constexpr double kLargestWindowStep = 1.2;
 constexpr double kDownShare = 0.6;
 constexpr double kUpShare = 0.4;
 constexpr double kLeastContrast = 2.0;
-// How fast the levels follow: the tone's level up at once and down within
-// a tenth of a second while the key is down (fading of 10 dB at 0.3 Hz
-// moves it less than 1 dB in that time), and slowly back towards the noise
-// through a long silence; the noise level while the key is up.
+// How the levels follow (the gain control): each mark moves the tone's
+// level kTonePerMark of the way to the mark's peak, fast enough for fading
+// of 10 dB at 0.3 Hz at any speed but the slowest; a sum kToneJump times
+// that level is a stronger signal than believed (the start, the end of a
+// deep fade) and is followed at once. While the key is up the tone may be
+// fading unheard: its level sinks as fast as such fading does, but not
+// below kDeepestFade of its level over the last marks (kMemoryPerMark a
+// mark). The noise's level is the mean of the sum while the key is up.
+constexpr double kTonePerMark = 0.4;
+constexpr double kMarkMeanToTone = 1.2;
+constexpr double kMemoryPerMark = 0.05;
+constexpr double kToneJump = 2.0;
 constexpr double kToneRiseMs = 5;
-constexpr double kToneFallMs = 100;
-constexpr double kToneMemoryMs = 3000;
 constexpr double kDeepestFade = 0.25;
-constexpr double kToneForgetMs = 500;
+constexpr double kFadeDbPerSecond = 10;
 constexpr double kNoiseFollowMs = 200;
 
 // The pitch follows the phase turn of the matched sum while the key is
-// down, at this share per bucket, never further than this from where the
-// signal was found.
-constexpr double kPitchFollowShare = 0.02;
+// down, at this share per bucket (slow: in noise the turn wanders, and a
+// drift of 50 Hz over a message is a fraction of a hertz a second), never
+// further than this from where the signal was found.
+constexpr double kPitchFollowShare = 0.005;
 constexpr double kLargestPitchMove = 60;
 
 // Marks shorter and spaces shorter than these shares of a dot, or than
 // this share of the window (noise in the window makes them), are noise:
 // the mark is dropped, the space closed.
 constexpr double kShortestInWindows = 0.5;
-constexpr double kShortestMarkDots = 0.3;
-constexpr double kShortestSpaceDots = 0.3;
+constexpr double kShortestMarkDots = 0.5;
+constexpr double kShortestSpaceDots = 0.5;
 
 std::vector<float> lowPass(int taps, double cutoff) // cutoff as a share of the rate
 {
@@ -125,6 +154,75 @@ void fft(std::vector<Complex> &a)
             }
         }
     }
+}
+
+// A window tried before the speed is known: the dot it stands for, the
+// levels it gives, the dot its marks show and how badly they fit it.
+struct Trial {
+    double ms, noise, tone, dotMs, cost;
+    std::size_t marks = 0;
+};
+
+double separation(const Trial &t)
+{
+    return (t.tone - t.noise) / std::max(t.tone + t.noise, 1e-30);
+}
+
+// The marks a plain decision half way between the levels gives, with
+// marks and spaces shorter than kShortestTrialShare of the dot tried left
+// out (spaces first).
+sending::Marks trialMarks(const std::vector<double> &levels, double noise, double tone, double dotMs,
+                          double bucketMs)
+{
+    sending::Marks marks;
+    const double shortest = kShortestTrialShare * dotMs;
+    bool down = false;
+    double downAt = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double share = (levels[i] - noise) / std::max(tone - noise, 1e-30);
+        const double at = double(i) * bucketMs;
+        if (!down && share > kDownShare) {
+            down = true;
+            downAt = at;
+            if (!marks.empty() && downAt - marks.back().upMs < shortest) {
+                downAt = marks.back().downMs;
+                marks.pop_back();
+            }
+        } else if (down && share < kUpShare) {
+            down = false;
+            marks.push_back({downAt, at});
+        }
+    }
+    std::erase_if(marks, [&](const sending::Mark &m) { return m.length() < shortest; });
+    return marks;
+}
+
+// How far, in squared logarithms, the marks lie from one and three dots
+// and the spaces from one, three and seven (longer pauses say nothing),
+// plus how far the dot lies from the one tried.
+double fitCost(const sending::Marks &marks, double dotMs, double triedMs)
+{
+    auto nearest = [&](double length, std::initializer_list<double> dots) {
+        double best = std::numeric_limits<double>::infinity();
+        for (double d : dots)
+            best = std::min(best, std::abs(std::log(std::max(length, 1e-3) / (d * dotMs))));
+        return best * best;
+    };
+    double cost = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        cost += nearest(marks[i].length(), {1, 3});
+        ++count;
+        if (i > 0) {
+            const double space = marks[i].downMs - marks[i - 1].upMs;
+            if (space < 10 * dotMs) {
+                cost += nearest(space, {1, 3, 7});
+                ++count;
+            }
+        }
+    }
+    const double off = std::log(dotMs / triedMs);
+    return cost / count + kTrialDotWeight * off * off;
 }
 
 } // namespace
@@ -262,7 +360,8 @@ struct AudioDecoder::Detector {
     int sinceBucket = 0;
     Complex bucketSum{0, 0};
     qint64 buckets = 0; // since the stream's start
-    std::vector<Complex> recent = std::vector<Complex>(kWindowBuckets);
+    std::vector<Complex> recent = std::vector<Complex>(kRecentBuckets);
+    std::vector<Complex> firstSums = std::vector<Complex>(kRecentBuckets); // the first of the two
     int windowLength;
     Complex previousSum{0, 0};
     Complex phaseTurn{0, 0};
@@ -271,6 +370,7 @@ struct AudioDecoder::Detector {
     bool started = false;
     double toneLevel = 0, noiseLevel = 0;
     double toneMemory = 0; // the tone's level over the last seconds
+    double markPeak = 0, markLevelSum = 0;
     double startDotMs = kFirstWindowMs / kWindowPerDot; // the dot guessed before the timing decoder knows
     double downAtMs = 0;
     double markContrastSum = 0;
@@ -314,34 +414,49 @@ struct AudioDecoder::Detector {
         return true;
     }
 
-    // Takes a bucket; the matched sum of the last window, as a mean.
+    // Takes a bucket; the matched sum of the last two windows, as a mean.
+    // Sums are made afresh each bucket rather than kept running, so that
+    // rounding never builds up over an hour.
     Complex push(Complex value)
     {
-        recent[std::size_t(buckets % kWindowBuckets)] = value;
+        const std::size_t at = std::size_t(buckets % kRecentBuckets);
+        recent[at] = value;
         ++buckets;
         ++sinceChange;
-        Complex sum{0, 0};
         const int length = int(std::min<qint64>(windowLength, buckets));
+        Complex first{0, 0};
         for (int i = 1; i <= length; ++i)
-            sum += recent[std::size_t((buckets - i) % kWindowBuckets)];
-        return sum / float(length);
+            first += recent[std::size_t((buckets - i) % kRecentBuckets)];
+        firstSums[at] = first / float(length);
+        Complex second{0, 0};
+        for (int i = 1; i <= length; ++i)
+            second += firstSums[std::size_t((buckets - i) % kRecentBuckets)];
+        return second / float(length);
     }
 
+    // How many buckets behind the newest the sum's middle lies, and how
+    // long after a change it still holds some of the state before.
+    int delay() const { return windowLength; }
+    int reach() const { return 2 * windowLength; }
+
     // Sets the window and the levels from a stretch of the stream before
-    // any decision. Each trial window gives the level the tone reaches
-    // (the loudest twentieth: the tone sounds at least that share of the
-    // time held back once found) and the noise's (the quieter quarter);
-    // a window longer than a dot lowers the one and raises the other, a
-    // window much shorter lets more noise through.
+    // any decision. Each trial dot filters the stretch with its window and
+    // gives the level the tone reaches (the loudest twentieth: the tone
+    // sounds at least that share of the time held back once found) and the
+    // noise's (the quieter quarter); a plain decision between them gives
+    // marks and spaces, and the dot they show. A window too short lets
+    // noise through as marks of no length in particular; one too long
+    // melts dots and their spaces into marks of any length; so the trial
+    // kept is the one whose marks and spaces best fall on one, three and
+    // seven of their own dot, and whose dot best matches its own.
     void prime(const std::vector<float> &samples)
     {
-        struct Trial {
-            double ms, noise, tone, score;
-        };
         std::vector<Trial> trials;
         for (double trialMs : kTrialWindowsMs) {
             Detector probe = *this;
-            probe.windowLength = std::clamp(int(std::lround(trialMs / bucketMs)), 1, kWindowBuckets);
+            probe.windowLength =
+                std::clamp(int(std::lround(std::min(kWindowPerDot * trialMs, kLongestWindowMs) / bucketMs)),
+                           1, kWindowBuckets);
             std::vector<double> levels;
             Complex bucket;
             for (float sample : samples) {
@@ -350,22 +465,79 @@ struct AudioDecoder::Detector {
             }
             if (levels.size() < 8)
                 return;
-            std::sort(levels.begin(), levels.end());
-            const double noise = levels[levels.size() / 4], tone = levels[levels.size() * 19 / 20];
-            trials.push_back({trialMs, noise, tone, (tone - noise) / std::max(tone + noise, 1e-30)});
-        }
-        double best = 0;
-        for (const Trial &t : trials)
-            best = std::max(best, t.score);
-        // The shortest window that parts them nearly as well as the best:
-        // on a clean signal every window up to a dot does.
-        for (const Trial &t : trials) {
-            if (t.score >= kTrialTolerance * best) {
-                startDotMs = t.ms;
-                noiseLevel = t.noise;
-                toneLevel = toneMemory = t.tone;
-                break;
+            std::vector<double> sorted = levels;
+            std::sort(sorted.begin(), sorted.end());
+            double noise = sorted[sorted.size() / 4], tone = sorted[sorted.size() * 19 / 20];
+            // From there, the means of the levels on either side of the
+            // middle: in noise the loudest twentieth lies well above the
+            // tone's mean, and a threshold set from it cuts marks short.
+            for (int round = 0; round < kLevelRounds; ++round) {
+                const auto middle = std::lower_bound(sorted.begin(), sorted.end(), (noise + tone) / 2);
+                if (middle == sorted.begin() || middle == sorted.end())
+                    break;
+                noise = std::accumulate(sorted.begin(), middle, 0.0) / double(middle - sorted.begin());
+                tone = std::accumulate(middle, sorted.end(), 0.0) / double(sorted.end() - middle);
             }
+            trials.push_back({trialMs, noise, tone, trialMs, std::numeric_limits<double>::infinity()});
+            const sending::Marks marks = trialMarks(levels, noise, tone, trialMs, bucketMs);
+            if (marks.size() >= kLeastTrialMarks) {
+                sending::Decoder reading;
+                for (const sending::Mark &m : marks)
+                    reading.add(m);
+                trials.back().dotMs = reading.dotMs();
+                trials.back().cost = fitCost(marks, reading.dotMs(), trialMs);
+                trials.back().marks = marks.size();
+                // A window so long that it melts whole characters into one
+                // mark can fit them to a long dot as well as the right one
+                // fits the real marks, and noise let through can fit a
+                // short one; both find a number of marks far from what
+                // text keyed at that dot has in the time.
+                const double expected =
+                    (marks.back().upMs - marks.front().downMs) / (kDotsPerMark * reading.dotMs());
+                const double off = std::log(double(marks.size()) / std::max(expected, 1.0));
+                trials.back().cost += kMarkCountWeight * off * off;
+            }
+        }
+        // Melting also shows against the other trials: far fewer marks
+        // than most of them find.
+        std::vector<std::size_t> counts;
+        for (const Trial &t : trials) {
+            if (t.marks > 0)
+                counts.push_back(t.marks);
+        }
+        if (!counts.empty()) {
+            std::nth_element(counts.begin(), counts.begin() + qsizetype(counts.size() / 2), counts.end());
+            const double typical = double(counts[counts.size() / 2]);
+            for (Trial &t : trials) {
+                if (t.marks > 0 && double(t.marks) < typical) {
+                    const double fewer = std::log(typical / double(t.marks));
+                    t.cost += kMarkCountWeight * fewer * fewer;
+                }
+            }
+        }
+        const Trial *chosen = nullptr;
+        for (const Trial &t : trials) {
+            if (std::isfinite(t.cost) && (!chosen || t.cost < chosen->cost))
+                chosen = &t;
+        }
+        if (!chosen) {
+            // Too few marks to judge by: the shortest window that parts
+            // tone and noise nearly as well as the best.
+            double best = 0;
+            for (const Trial &t : trials)
+                best = std::max(best, separation(t));
+            for (const Trial &t : trials) {
+                if (separation(t) >= kTrialTolerance * best) {
+                    chosen = &t;
+                    break;
+                }
+            }
+        }
+        if (chosen) {
+            startDotMs = std::clamp(chosen->dotMs, kTrialWindowsMs[0],
+                                    kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
+            noiseLevel = chosen->noise;
+            toneLevel = toneMemory = chosen->tone;
         }
         windowLength = std::clamp(int(std::lround(kWindowPerDot * startDotMs / bucketMs)), 1, kWindowBuckets);
         started = true;
@@ -373,17 +545,15 @@ struct AudioDecoder::Detector {
 };
 
 AudioDecoder::AudioDecoder(double sampleRate, double pitchHz)
-    : m_sampleRate(sampleRate > 0 ? sampleRate : 8000), m_front(std::make_unique<Front>(m_sampleRate))
-{
-    if (pitchHz > 0)
-        m_detector = std::make_unique<Detector>(m_front->rate, pitchHz, 0);
-}
+    : m_sampleRate(sampleRate > 0 ? sampleRate : 8000), m_givenPitch(std::max(pitchHz, 0.0)),
+      m_front(std::make_unique<Front>(m_sampleRate))
+{}
 
 AudioDecoder::~AudioDecoder() = default;
 
 bool AudioDecoder::locked() const
 {
-    return m_detector != nullptr;
+    return m_detector != nullptr || m_givenPitch > 0;
 }
 
 void AudioDecoder::feed(const float *samples, qsizetype count)
@@ -399,16 +569,30 @@ void AudioDecoder::feed(const float *samples, qsizetype count)
 void AudioDecoder::onReduced(float sample)
 {
     Front &f = *m_front;
+    if (!m_detector && m_givenPitch > 0) {
+        // The level and the speed are still guessed from a stretch held
+        // back, as for a signal found.
+        f.hold(sample);
+        if (f.heldCount == f.held.size())
+            startDetector(m_givenPitch);
+        return;
+    }
     if (!m_detector) {
         f.analyse(sample);
         f.hold(sample);
         if (double(f.spectra * qint64(f.hop)) < kLeastSearchSeconds * f.rate)
             return;
-        const double pitch = f.strongestTone();
-        if (pitch <= 0)
+        // Once a tone is heard the rest of the stretch held back is filled
+        // before reading starts: the speed and levels are guessed from all
+        // of it, and the pitch from a longer spectrum.
+        if (m_heardAt <= 0) {
+            m_heardAt = f.strongestTone();
             return;
-        // Read what was held back, then go on with the stream as it comes.
-        startDetector(pitch);
+        }
+        if (f.heldCount < f.held.size())
+            return;
+        const double pitch = f.strongestTone();
+        startDetector(pitch > 0 ? pitch : m_heardAt);
         return;
     }
     Complex bucket;
@@ -436,16 +620,16 @@ void AudioDecoder::onBucket(std::complex<float> value)
 {
     Detector &d = *m_detector;
 
-    if (speedKnown() && m_timing.marks().size() != m_windowSetAtMark) {
-        m_windowSetAtMark = m_timing.marks().size();
+    if (speedKnown() && m_timing.markCount() != m_windowSetAtMark) {
+        m_windowSetAtMark = m_timing.markCount();
         const double current = d.windowLength * d.bucketMs;
         const double windowMs =
-            std::clamp(std::clamp(kWindowPerDot * m_timing.dotMs(), kShortestWindowMs, kLongestWindowMs),
+            std::clamp(std::clamp(kWindowPerDot * readDotMs(), kShortestWindowMs, kLongestWindowMs),
                        current / kLargestWindowStep, current * kLargestWindowStep);
         d.windowLength = std::clamp(int(std::lround(windowMs / d.bucketMs)), 1, kWindowBuckets);
     }
     const Complex sum = d.push(value);
-    const int length = int(std::min<qint64>(d.windowLength, d.buckets));
+    const qint64 reach = std::min<qint64>(d.reach(), d.buckets);
     const double level = std::abs(sum);
 
     auto follow = [&](double &value, double toward, double ms) {
@@ -455,17 +639,17 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.started = true;
         d.noiseLevel = d.toneLevel = level;
     }
-    // A window's worth after a change the sum still holds some of the other
+    // For two windows after a change the sum still holds some of the other
     // state: it says nothing yet about the levels.
-    const bool settled = d.sinceChange > length;
+    const bool settled = d.sinceChange > reach;
     if (d.down) {
-        if (level > d.toneLevel)
+        if (level > kToneJump * d.toneLevel)
             follow(d.toneLevel, level, kToneRiseMs);
-        else if (settled)
-            follow(d.toneLevel, level, kToneFallMs);
-        if (settled)
-            follow(d.toneMemory, level, kToneMemoryMs);
-        if (settled) {
+        d.markPeak = std::max(d.markPeak, level);
+        d.markLevelSum += level;
+        // Half way into the sum the tone fills most of it: enough to read
+        // its phase and power by.
+        if (d.sinceChange > d.delay()) {
             d.markPowerSum += double(std::norm(sum));
             ++d.markPowerCount;
             // How far the phase turned in one bucket says how far off the
@@ -479,37 +663,43 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.markContrastSum += level / std::max(d.noiseLevel, 1e-12);
         ++d.markBuckets;
     } else {
-        if (level > d.toneLevel)
+        if (level > kToneJump * d.toneLevel)
             follow(d.toneLevel, level, kToneRiseMs);
         else
-            follow(d.toneLevel, d.noiseLevel, kToneForgetMs);
-        // Through a long silence the tone is not forgotten below what a
-        // deep fade leaves of it.
+            d.toneLevel *= std::pow(10.0, -kFadeDbPerSecond / 20 * d.bucketMs / 1000);
         d.toneLevel = std::max(d.toneLevel, kDeepestFade * d.toneMemory);
         if (settled)
             follow(d.noiseLevel, level, kNoiseFollowMs);
         // The newest buckets may already hold a tone the decision has not
-        // yet seen rise: the noise is measured a window back.
-        if (d.sinceChange > 2 * length) {
+        // yet seen rise: the noise is measured two windows back.
+        if (d.sinceChange > 2 * reach) {
             d.noisePowerSum +=
-                double(std::norm(d.recent[std::size_t((d.buckets - 1 - length) % kWindowBuckets)]));
+                double(std::norm(d.recent[std::size_t((d.buckets - 1 - reach) % kRecentBuckets)]));
             ++d.noisePowerCount;
         }
     }
     d.previousSum = sum;
 
     const double span = d.toneLevel - d.noiseLevel;
-    const double nowMs = d.nowMs() - length * d.bucketMs / 2;
+    const double nowMs = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
     if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel && level > d.noiseLevel + kDownShare * span) {
         d.down = true;
         d.sinceChange = 0;
         d.downAtMs = nowMs;
         d.markContrastSum = 0;
         d.markBuckets = 0;
+        d.markPeak = 0;
+        d.markLevelSum = 0;
         d.phaseTurn = 0;
     } else if (d.down && level < d.noiseLevel + kUpShare * span) {
         d.down = false;
         d.sinceChange = 0;
+        // The gain follows the tone mark by mark: a dot's peak through the
+        // filter is nearly the tone's full level.
+        const double markLevel =
+            std::min(d.markPeak, kMarkMeanToTone * d.markLevelSum / std::max(1, d.markBuckets + 1));
+        d.toneLevel += kTonePerMark * (markLevel - d.toneLevel);
+        d.toneMemory += kMemoryPerMark * (markLevel - d.toneMemory);
         closeMark(d.downAtMs, nowMs, d.markContrastSum / std::max(1, d.markBuckets));
     }
     if (m_pending && !d.down) {
@@ -548,39 +738,54 @@ void AudioDecoder::releasePending()
         sendMark(m_pendingDownMs, m_pendingUpMs, m_pendingContrast);
 }
 
+// The sender's unit by the timing decoder, but no further than kDotStray
+// from the dot the stream started with: in deep noise stray marks can pull
+// it down, a shorter window lets more noise through, and the reading would
+// spiral into noise. The unit is the mean of the dot and the space inside
+// a character: a window that lengthens marks shortens spaces as much, so
+// the mean does not grow with the window.
+double AudioDecoder::readDotMs() const
+{
+    if (!m_detector)
+        return kFirstWindowMs / kWindowPerDot;
+    const double start = m_detector->startDotMs;
+    const double unit = (m_timing.dotMs() + m_timing.elementGapMs()) / 2;
+    return speedKnown() ? std::clamp(unit, start / kDotStray, start * kDotStray) : start;
+}
+
 double AudioDecoder::shortestMs(double dotShare) const
 {
-    const double dot = speedKnown() ? m_timing.dotMs()
-        : m_detector                ? m_detector->startDotMs
-                                    : kFirstWindowMs / kWindowPerDot;
+    const double dot = readDotMs();
     const double window = m_detector ? m_detector->windowLength * m_detector->bucketMs : kFirstWindowMs;
     return std::max(dotShare * dot, kShortestInWindows * window);
 }
 
 bool AudioDecoder::speedKnown() const
 {
-    return m_timing.marks().size() > std::size_t(sending::Decoder::kSettleMarks);
+    return m_timing.markCount() > sending::Decoder::kSettleMarks;
 }
 
 void AudioDecoder::sendMark(double downMs, double upMs, double contrast)
 {
     m_timing.add(sending::Mark{downMs, upMs});
     m_markContrast.push_back(contrast);
-    if (m_timing.marks().size() > std::size_t(sending::Decoder::kSettleMarks))
+    if (m_timing.markCount() > sending::Decoder::kSettleMarks)
         collectCharacters();
 }
 
 void AudioDecoder::finish()
 {
-    if (!m_detector && m_front->spectra > 0) {
+    if (!m_detector && m_givenPitch > 0 && m_front->heldCount > 0) {
+        startDetector(m_givenPitch);
+    } else if (!m_detector && m_front->spectra > 0) {
         Front &f = *m_front;
         const double pitch = f.strongestTone();
-        if (pitch > 0)
-            startDetector(pitch);
+        if (pitch > 0 || m_heardAt > 0)
+            startDetector(pitch > 0 ? pitch : m_heardAt);
     }
     if (m_detector) {
         // Let the last window run out in silence.
-        const int flush = (kWindowBuckets + 2) * m_detector->bucketSize;
+        const int flush = (2 * kWindowBuckets + 2) * m_detector->bucketSize;
         for (int i = 0; i < flush; ++i)
             onReduced(0);
     }
@@ -593,30 +798,50 @@ void AudioDecoder::collectCharacters()
 {
     const std::vector<sending::ReadCharacter> &characters = m_timing.characters();
     const std::vector<sending::ReadMark> &marks = m_timing.marks();
-    const double dot = m_timing.dotMs();
-    for (; m_charactersTaken < characters.size(); ++m_charactersTaken) {
-        const sending::ReadCharacter &c = characters[m_charactersTaken];
+    // Marks are told apart half way between the dot and the dash, in
+    // logarithms: a mark that far from that point is clearly one or other.
+    const double middle = std::log(m_timing.dotMs() * m_timing.dashMs()) / 2;
+    const double halfWay = std::log(m_timing.dashMs() / m_timing.dotMs()) / 2;
+    for (; m_charactersTaken < m_timing.characterCount(); ++m_charactersTaken) {
+        const sending::ReadCharacter &c =
+            characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
         HeardCharacter heard;
         heard.text = c.text;
-        heard.wordBefore = c.wordBefore && !m_text.isEmpty();
+        heard.wordBefore = c.wordBefore && m_anyCharacter;
+        m_anyCharacter = true;
         double confidence = c.text == QChar(sending::kUnknownSign) ? 0 : 1;
         for (qsizetype i = c.firstMark; i < c.firstMark + c.markCount; ++i) {
-            const sending::ReadMark &m = marks[std::size_t(i)];
-            // Dots and dashes are three dots apart: half of that in
-            // logarithms is a clear mark.
-            const double dots = std::log(std::max(m.mark.length(), 1e-3) / dot);
-            const double margin = std::abs(dots - std::log(3.0) / 2) / (std::log(3.0) / 2);
+            const sending::ReadMark &m = marks[std::size_t(i - m_timing.markOffset())];
+            const double margin = std::abs(std::log(std::max(m.mark.length(), 1e-3)) - middle) / halfWay;
             const double contrast = std::clamp(
-                (20 * std::log10(std::max(m_markContrast[std::size_t(i)], 1e-6)) - 6) / 12, 0.0, 1.0);
+                (20 * std::log10(std::max(m_markContrast[std::size_t(i - m_timing.markOffset())], 1e-6)) - 6)
+                    / 12,
+                0.0, 1.0);
             confidence = std::min({confidence, std::min(margin, 1.0), contrast});
         }
         heard.confidence = confidence;
-        heard.startMs = c.markCount > 0 ? marks[std::size_t(c.firstMark)].mark.downMs : 0;
-        if (heard.wordBefore)
-            m_text += u' ';
-        m_text += heard.text;
+        heard.startMs =
+            c.markCount > 0 ? marks[std::size_t(c.firstMark - m_timing.markOffset())].mark.downMs : 0;
+        if (m_keepsText) {
+            if (heard.wordBefore)
+                m_text += u' ';
+            m_text += heard.text;
+        }
         m_new.push_back(heard);
     }
+    // What has been handed on is not needed again: memory stays the same
+    // however long the stream.
+    const qsizetype before = m_timing.markOffset();
+    m_timing.forgetBefore(m_charactersTaken);
+    m_markContrast.erase(m_markContrast.begin(),
+                         m_markContrast.begin() + qsizetype(m_timing.markOffset() - before));
+}
+
+void AudioDecoder::setKeepsText(bool keeps)
+{
+    m_keepsText = keeps;
+    if (!keeps)
+        m_text.clear();
 }
 
 std::vector<HeardCharacter> AudioDecoder::takeCharacters()
@@ -628,14 +853,14 @@ std::vector<HeardCharacter> AudioDecoder::takeCharacters()
 
 double AudioDecoder::pitchHz() const
 {
-    return m_detector ? m_detector->pitch : 0;
+    return m_detector ? m_detector->pitch : m_givenPitch;
 }
 
 double AudioDecoder::wpm() const
 {
     // A threshold shortens marks as much as it lengthens spaces: the unit
     // is the mean of the two.
-    return m_timing.marks().empty() ? 0 : 2400.0 / (m_timing.dotMs() + m_timing.elementGapMs());
+    return m_timing.markCount() == 0 ? 0 : 2400.0 / (m_timing.dotMs() + m_timing.elementGapMs());
 }
 
 double AudioDecoder::snrDb() const
@@ -644,8 +869,11 @@ double AudioDecoder::snrDb() const
         return 0;
     const Detector &d = *m_detector;
     const double noise = d.noisePowerSum / double(d.noisePowerCount); // per bucket
-    const double window = std::max(1, d.windowLength);
-    const double tone = std::max(d.markPowerSum / double(d.markPowerCount) - noise / window, 1e-30);
+    // The noise power left in the triangle of two means over w buckets:
+    // (2 w^2 + 1) / (3 w^3) of a bucket's.
+    const double w = std::max(1, d.windowLength);
+    const double tone = std::max(
+        d.markPowerSum / double(d.markPowerCount) - noise * (2 * w * w + 1) / (3 * w * w * w), 1e-30);
     const double bucketRate = 1000.0 / d.bucketMs;
     return 10 * std::log10(tone / std::max(noise, 1e-30) * bucketRate / 2500);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <complex>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // The characters read since the last call; text() has them all.
     std::vector<HeardCharacter> takeCharacters();
     QString text() const { return m_text; }
+    // A reader that takes the characters as they come and reads for hours
+    // need not keep the whole text: without it memory stays constant.
+    void setKeepsText(bool keeps);
 
     bool locked() const;
     double pitchHz() const;
@@ -78,20 +82,25 @@ private:
     void collectCharacters();
     bool speedKnown() const;
     double shortestMs(double dotShare) const;
+    double readDotMs() const;
 
     double m_sampleRate;
+    double m_givenPitch;
+    double m_heardAt = 0; // the pitch of the tone first heard, before reading starts
     qint64 m_samplesIn = 0;
     std::unique_ptr<Front> m_front;
     std::unique_ptr<Detector> m_detector;
     sending::Decoder m_timing;
-    std::vector<double> m_markContrast; // per mark the timing decoder holds
-    std::size_t m_windowSetAtMark = 0;
+    std::deque<double> m_markContrast; // per mark the timing decoder holds
+    qsizetype m_windowSetAtMark = 0;
     bool m_pending = false;
     bool m_prompt = false;
     double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
-    std::size_t m_charactersTaken = 0;
+    qsizetype m_charactersTaken = 0;
+    bool m_anyCharacter = false;
     std::vector<HeardCharacter> m_new;
     QString m_text;
+    bool m_keepsText = true;
 };
 
 } // namespace vantrel::listening

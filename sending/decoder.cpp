@@ -46,6 +46,13 @@ constexpr double kUndecidedToSpaces = 0.55;
 // A pause this many times the word space says nothing about the sender's
 // word spacing: it is not learnt from.
 const double kLongestLearntWordGap = std::log(2.0);
+// However the space estimates stray, a space no longer than this many dots
+// is inside a character: in noise a run of element spaces misread as
+// character spaces can otherwise teach the decoder that element spaces are
+// character spaces, and from then on every mark reads as a character.
+const double kLeastCharacterSplit = std::log(1.4);
+// The same between characters and words.
+const double kLeastWordSplit = std::log(3.4);
 
 double logLength(double ms)
 {
@@ -174,6 +181,7 @@ void Decoder::clear()
     m_marks.clear();
     m_read.clear();
     m_characters.clear();
+    m_markOffset = m_characterOffset = 0;
     m_code.clear();
     m_wordPending = false;
     m_est = firstEstimates({}, m_hint);
@@ -182,6 +190,11 @@ void Decoder::clear()
 double Decoder::dotMs() const
 {
     return std::exp(m_est[DotKind]);
+}
+
+double Decoder::dashMs() const
+{
+    return std::exp(m_est[DashKind]);
 }
 
 double Decoder::elementGapMs() const
@@ -261,7 +274,7 @@ void Decoder::add(Mark mark)
     if (!m_read.empty())
         mark.downMs = std::max(mark.downMs, m_read.back().mark.upMs);
     mark.upMs = std::max(mark.upMs, mark.downMs);
-    if (m_marks.size() < std::size_t(kSettleMarks)) {
+    if (m_marks.size() < std::size_t(kSettleMarks) && m_markOffset == 0) {
         m_marks.push_back(mark);
         restart();
     } else {
@@ -304,23 +317,25 @@ void Decoder::take(const Mark &mark)
         }
     }
     if (m_code.isEmpty()) {
-        m_codeFirstMark = qsizetype(m_read.size());
+        m_codeFirstMark = markCount();
         m_codeAfterWord = space == Space::Word;
     }
     m_wordPending = false;
     const double length = logLength(mark.length());
     const Element element = length < (m_est[DotKind] + m_est[DashKind]) / 2 ? Element::Dot : Element::Dash;
     learn(element == Element::Dot ? DotKind : DashKind, mark.length());
-    m_read.push_back(ReadMark{mark, element, space, qsizetype(m_characters.size())});
+    m_read.push_back(ReadMark{mark, element, space, characterCount()});
     m_code += element == Element::Dot ? u'.' : u'-';
 }
 
 Space Decoder::classify(double space) const
 {
     const double l = logLength(space);
-    if (space <= 0 || l < (m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2)
+    if (space <= 0
+        || l < std::max((m_est[ElementGapKind] + m_est[CharacterGapKind]) / 2,
+                        m_est[DotKind] + kLeastCharacterSplit))
         return Space::Element;
-    if (l < (m_est[CharacterGapKind] + m_est[WordGapKind]) / 2)
+    if (l < std::max((m_est[CharacterGapKind] + m_est[WordGapKind]) / 2, m_est[DotKind] + kLeastWordSplit))
         return Space::Character;
     return Space::Word;
 }
@@ -342,9 +357,29 @@ void Decoder::closeCharacter()
     QString sign = vantrel::morse::signOf(m_code);
     if (sign.isEmpty())
         sign = QString(QChar(kUnknownSign));
-    m_characters.push_back(ReadCharacter{m_code, sign, m_codeFirstMark,
-                                         qsizetype(m_read.size()) - m_codeFirstMark, m_codeAfterWord});
+    m_characters.push_back(
+        ReadCharacter{m_code, sign, m_codeFirstMark, markCount() - m_codeFirstMark, m_codeAfterWord});
     m_code.clear();
+}
+
+void Decoder::forgetBefore(qsizetype characters)
+{
+    const qsizetype drop =
+        std::clamp<qsizetype>(characters - m_characterOffset, 0, qsizetype(m_characters.size()));
+    if (drop == 0)
+        return;
+    // The marks go up to the first kept character's, or all that are
+    // closed when none is kept (a code being keyed holds its marks).
+    const qsizetype keepFromMark = drop < qsizetype(m_characters.size())
+        ? m_characters[std::size_t(drop)].firstMark
+        : (m_code.isEmpty() ? markCount() : m_codeFirstMark);
+    // The last mark stays: the next space is measured from it.
+    const qsizetype marks = std::clamp<qsizetype>(keepFromMark - m_markOffset, 0,
+                                                  std::max<qsizetype>(0, qsizetype(m_read.size()) - 1));
+    m_characters.erase(m_characters.begin(), m_characters.begin() + drop);
+    m_read.erase(m_read.begin(), m_read.begin() + marks);
+    m_characterOffset += drop;
+    m_markOffset += marks;
 }
 
 void Decoder::idleUntil(double nowMs)

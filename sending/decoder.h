@@ -19,13 +19,13 @@ struct ReadMark {
     Mark mark;
     Element element = Element::Dot;
     Space spaceBefore = Space::None;
-    qsizetype character = 0; // index into Decoder::characters()
+    qsizetype character = 0; // counted from the first character read, as Decoder::characterCount()
 };
 
 struct ReadCharacter {
     QString code; // '.' and '-'
     QString text; // the sign, or kUnknownSign when no sign has this code
-    qsizetype firstMark = 0;
+    qsizetype firstMark = 0; // counted from the first mark read, as Decoder::markCount()
     qsizetype markCount = 0;
     bool wordBefore = false;
 };
@@ -63,13 +63,26 @@ public:
     void finish();
     void clear();
 
-    QString text() const; // closed characters, words split by one space
+    // A stream read for hours need not keep what has been read: forgets the
+    // closed characters before the `characters`th (counted from the first)
+    // and their marks. Until this is called everything is kept, as the
+    // diagnostics of an exercise need it.
+    void forgetBefore(qsizetype characters);
+
+    QString text() const; // closed characters kept, words split by one space
     const QString &pendingCode() const { return m_code; }
     bool wordSpacePending() const { return m_wordPending; }
+    // What is kept: marks() starts at mark number markOffset(), characters()
+    // at characterOffset(); both 0 until forgetBefore().
     const std::vector<ReadMark> &marks() const { return m_read; }
     const std::vector<ReadCharacter> &characters() const { return m_characters; }
+    qsizetype markOffset() const { return m_markOffset; }
+    qsizetype characterOffset() const { return m_characterOffset; }
+    qsizetype markCount() const { return m_markOffset + qsizetype(m_read.size()); }
+    qsizetype characterCount() const { return m_characterOffset + qsizetype(m_characters.size()); }
     // The current estimate of a dot's length.
     double dotMs() const;
+    double dashMs() const;
     // ...and of a space inside a character's. Where marks are measured
     // through a filter that shortens them (sound), the mean of the two is
     // the sender's unit.
@@ -94,6 +107,7 @@ private:
     Estimates m_est;
     std::vector<ReadMark> m_read;
     std::vector<ReadCharacter> m_characters;
+    qsizetype m_markOffset = 0, m_characterOffset = 0;
     QString m_code;
     qsizetype m_codeFirstMark = 0;
     bool m_codeAfterWord = false;

@@ -7,6 +7,7 @@
 #include "wavreader.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -71,30 +72,62 @@ int runDecodeAudioCommand(const QStringList &args, std::FILE *in, std::FILE *out
     listening::WavReader reader(&file);
     if (!reader.open())
         return failed(err, name, reader.error());
+    const bool report = options.has("report");
     listening::AudioDecoder decoder(reader.sampleRate(), pitch);
+    // The text alone is written as it is read, so an hour of sound needs no
+    // more memory than a minute; the report needs all of it at the end.
+    decoder.setKeepsText(report);
+    std::vector<listening::HeardCharacter> heard;
+    bool written = true, wroteAny = false;
+    auto writeHeard = [&] {
+        QString part;
+        for (const listening::HeardCharacter &c : decoder.takeCharacters()) {
+            if (report) {
+                heard.push_back(c);
+                continue;
+            }
+            if (c.wordBefore)
+                part += u' ';
+            part += c.text;
+        }
+        if (!part.isEmpty()) {
+            written = written && writeText(out, part);
+            wroteAny = true;
+        }
+    };
     for (;;) {
         const std::vector<float> block = reader.read(kBlockFrames);
-        if (!reader.error().isEmpty())
+        if (!reader.error().isEmpty()) {
+            // What was read before the fault stays on its own line.
+            if (wroteAny)
+                writeText(out, QStringLiteral("\n"));
             return failed(err, name, reader.error());
+        }
         if (block.empty())
             break;
         decoder.feed(block.data(), qsizetype(block.size()));
+        writeHeard();
     }
     decoder.finish();
+    writeHeard();
 
     QString output;
-    if (options.has("report")) {
+    if (report) {
         QJsonObject o;
         o.insert(QStringLiteral("text"), decoder.text());
+        QJsonArray confidence;
+        for (const listening::HeardCharacter &c : heard)
+            confidence.append(rounded(c.confidence, 2));
+        o.insert(QStringLiteral("confidence"), confidence);
         o.insert(QStringLiteral("pitch_hz"), rounded(decoder.pitchHz(), 1));
         o.insert(QStringLiteral("wpm"), rounded(decoder.wpm(), 1));
         o.insert(QStringLiteral("snr_db"), rounded(decoder.snrDb(), 1));
         o.insert(QStringLiteral("duration_s"), rounded(decoder.durationSeconds(), 3));
         output = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + u'\n';
     } else {
-        output = decoder.text() + u'\n';
+        output = QStringLiteral("\n");
     }
-    if (!writeText(out, output))
+    if (!written || !writeText(out, output))
         return outputFailed(err);
     return kExitOk;
 }
@@ -114,8 +147,9 @@ QString decodeAudioCommandUsage()
                           "  samples or no signal: an empty line.\n"
                           "  --pitch=HZ   read only the signal at this pitch (200 to 1200 Hz)\n"
                           "  --report     print one JSON object instead: text, pitch_hz, wpm, snr_db\n"
-                          "               (the tone's power over the noise's in 2500 Hz) and\n"
-                          "               duration_s\n"
+                          "               (the tone's power over the noise's in 2500 Hz), duration_s\n"
+                          "               and confidence (from 0 to 1 for each sign of the text, in\n"
+                          "               order; a prosign such as <SK> is one sign)\n"
                           "  Exit status: 0 done; 1 the input is not a WAV, is truncated, uses an\n"
                           "  encoding or rate not read, or could not be read (the message names it\n"
                           "  and why), or standard output could not be written; 2 usage error.\n");

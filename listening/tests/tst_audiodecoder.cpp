@@ -45,6 +45,7 @@ private slots:
     void reportsPitchSpeedAndNoise_data();
     void reportsPitchSpeedAndNoise();
     void givenPitchReadsOnlyThatSignal();
+    void deepNoiseAcrossSpeeds();
     void blockSizeDoesNotMatter();
     void nothingFromSilenceOrNoise();
     void confidenceFollowsTheNoise();
@@ -69,6 +70,8 @@ void TestAudioDecoder::readsEachTier_data()
     QTest::newRow("clean, 8 kHz, 20 wpm") << style(8000, 600, 20) << 1.0;
     QTest::newRow("clean, 48 kHz, 45 wpm") << style(48000, 1000, 45) << 1.0;
     QTest::newRow("clean, 22 kHz, 6 wpm") << style(22050, 350, 6) << 1.0;
+    QTest::newRow("clean, 44 kHz, 60 wpm") << style(44100, 800, 60) << 1.0;
+    QTest::newRow("clean, 8 kHz, 5 wpm") << style(8000, 500, 5) << 1.0;
     SignalStyle hand = style(16000, 750, 18);
     hand.hand.jitter = 0.15;
     hand.hand.drift = 0.10;
@@ -87,9 +90,15 @@ void TestAudioDecoder::readsEachTier_data()
     SignalStyle noisy = style(8000, 650, 15);
     noisy.snrDb = 0;
     QTest::newRow("noise, SNR 0 dB") << noisy << 0.97;
+    noisy.snrDb = -3;
+    noisy.wpm = 35;
+    QTest::newRow("noise, SNR -3 dB, 35 wpm") << noisy << 0.9;
     noisy.snrDb = -6;
     noisy.wpm = 12;
     QTest::newRow("noise, SNR -6 dB") << noisy << 0.85;
+    noisy.snrDb = -9;
+    noisy.wpm = 20;
+    QTest::newRow("noise, SNR -9 dB") << noisy << 0.7;
 }
 
 // Each tier fails when its stage breaks: the rate reduction and the
@@ -163,6 +172,29 @@ void TestAudioDecoder::givenPitchReadsOnlyThatSignal()
         sound[i] += other[i] * float(std::pow(10.0, -8.0 / 20));
     QCOMPARE(decode(sound, strong.sampleRate), strongText);
     QCOMPARE(decode(sound, strong.sampleRate, 800), weakText);
+}
+
+void TestAudioDecoder::deepNoiseAcrossSpeeds()
+{
+    // One message read right says little at -6 dB, where a stray mark or a
+    // split dash here and there is the rule: the mean over a spread of
+    // speeds and pitches does, and it falls when marks and spaces far
+    // shorter than a dot are let through.
+    const double speeds[] = {10, 16, 22, 28, 34, 40, 46};
+    double sum = 0;
+    for (int i = 0; i < int(std::size(speeds)); ++i) {
+        SignalStyle style;
+        style.sampleRate = 11025;
+        style.pitchHz = 400 + 100 * i;
+        style.wpm = speeds[i];
+        style.snrDb = -6;
+        QRandomGenerator random(quint32(100 + i));
+        const std::vector<float> sound = renderMorse(kMessage, style, random);
+        sum += readingAccuracy(withoutSpaces(readBack(kMessage)),
+                               withoutSpaces(decode(sound, style.sampleRate)));
+    }
+    const double mean = sum / double(std::size(speeds));
+    QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
 }
 
 void TestAudioDecoder::blockSizeDoesNotMatter()

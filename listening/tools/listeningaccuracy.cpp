@@ -6,11 +6,13 @@
 // power over the noise's in 2500 Hz. Accuracy is 1 - edit distance /
 // length with spaces left out.
 //
-//   vantrel-listening-accuracy [CASES_PER_TIER] [SEED] [WAV_FOLDER]
+//   vantrel-listening-accuracy [--morse2ascii] [--tier=N] [CASES_PER_TIER] [SEED] [WAV_FOLDER]
 //
 // With a folder, every case is also written there as a 16-bit WAV, and
 // cases.tsv lists tier, file and the text sent, for trying other decoders
-// on the same sound.
+// on the same sound. --morse2ascii reads every case also with Debian's
+// morse2ascii (from a 16-bit WAV, as it takes) and prints its accuracy in a
+// column beside ours; --tier=N runs only the Nth tier (from 0).
 
 #include "audiodecoder.h"
 #include "morsesignal.h"
@@ -18,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -79,6 +83,21 @@ QString withoutSpaces(QString s)
     return s;
 }
 
+// What morse2ascii reads from the sound, in lower case; a null string when
+// it could not be run.
+QString readByMorse2ascii(const std::vector<float> &sound, double rate, const QString &path)
+{
+    QFile wav(path);
+    if (!wav.open(QIODevice::WriteOnly) || wav.write(wavFile(sound, rate, WavEncoding::Pcm16)) < 0)
+        return {};
+    wav.close();
+    QProcess process;
+    process.start(QStringLiteral("morse2ascii"), {path});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromLatin1(process.readAllStandardOutput()).simplified().toLower();
+}
+
 const Tier kTiers[] = {
     {"clean", 0.99, [](SignalStyle &, QRandomGenerator &) {}},
     {"hand-keyed (jitter 5-15 %, drift +-10 %)", 0.98,
@@ -108,7 +127,16 @@ const Tier kTiers[] = {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool withPeer = args.removeAll(QStringLiteral("--morse2ascii")) > 0;
+    int onlyTier = -1;
+    for (qsizetype i = args.size() - 1; i > 0; --i) {
+        if (args.at(i).startsWith(QLatin1String("--tier="))) {
+            onlyTier = args.at(i).mid(7).toInt();
+            args.removeAt(i);
+        }
+    }
+    QTemporaryDir scratch;
     const int perTier = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 30;
     const quint32 seed = args.size() > 2 ? args.at(2).toUInt() : 20261214;
     const QString folder = args.size() > 3 ? args.at(3) : QString();
@@ -125,11 +153,16 @@ int main(int argc, char **argv)
     }
     const double rates[] = {8000, 11025, 16000, 22050, 44100, 48000};
     QRandomGenerator random(seed);
-    std::printf("%-48s %8s %6s %7s  %s\n", "tier", "accuracy", "goal", "worst", "seconds of sound");
+    if (withPeer)
+        std::printf("%-48s %8s %6s %7s %11s %7s  %s\n", "tier", "accuracy", "goal", "worst", "morse2ascii",
+                    "worst", "seconds of sound");
+    else
+        std::printf("%-48s %8s %6s %7s  %s\n", "tier", "accuracy", "goal", "worst", "seconds of sound");
     int tierIndex = 0;
     bool allMet = true;
     for (const Tier &tier : kTiers) {
-        double sent = 0, wrong = 0, worst = 1, seconds = 0;
+        double sent = 0, wrong = 0, worst = 1, seconds = 0, peerWrong = 0, peerWorst = 1;
+        bool peerRan = withPeer;
         for (int i = 0; i < perTier; ++i) {
             SignalStyle style;
             style.sampleRate = rates[random.bounded(int(std::size(rates)))];
@@ -138,6 +171,10 @@ int main(int argc, char **argv)
             tier.shape(style, random);
             const QString text = randomMessage(random);
             const std::vector<float> sound = renderMorse(text, style, random);
+            // Every tier draws its cases from the same stream, so one tier
+            // alone reads the same sound as in a full run.
+            if (onlyTier >= 0 && onlyTier != tierIndex)
+                continue;
             AudioDecoder decoder(style.sampleRate);
             decoder.feed(sound.data(), qsizetype(sound.size()));
             decoder.finish();
@@ -147,9 +184,23 @@ int main(int argc, char **argv)
             wrong += (1 - accuracy) * double(expected.size());
             worst = std::min(worst, accuracy);
             seconds += decoder.durationSeconds();
+            QString peerText;
+            if (peerRan) {
+                peerText =
+                    readByMorse2ascii(sound, style.sampleRate, scratch.filePath(QStringLiteral("case.wav")));
+                if (peerText.isNull()) {
+                    std::fprintf(stderr, "morse2ascii could not be run\n");
+                    peerRan = false;
+                } else {
+                    const double peer = readingAccuracy(expected, withoutSpaces(peerText));
+                    peerWrong += (1 - peer) * double(expected.size());
+                    peerWorst = std::min(peerWorst, peer);
+                }
+            }
             if (qEnvironmentVariableIsSet("VANTREL_ACCURACY_VERBOSE"))
-                std::printf("  %5.0f Hz %4.1f wpm %6.0f Hz/s %5.2f | %s | %s\n", style.pitchHz, style.wpm,
-                            style.sampleRate, accuracy, qPrintable(text), qPrintable(decoder.text()));
+                std::printf("  %5.0f Hz %4.1f wpm %6.0f Hz/s %5.2f | %s | %s%s\n", style.pitchHz, style.wpm,
+                            style.sampleRate, accuracy, qPrintable(text), qPrintable(decoder.text()),
+                            qPrintable(peerRan ? QStringLiteral(" | ") + peerText : QString()));
             if (!folder.isEmpty()) {
                 const QString name =
                     QStringLiteral("t%1-%2.wav").arg(tierIndex).arg(i, 3, 10, QLatin1Char('0'));
@@ -159,10 +210,18 @@ int main(int argc, char **argv)
                 listOut << tierIndex << '\t' << name << '\t' << vantrel::sending::readBack(text) << '\n';
             }
         }
+        if (sent == 0) {
+            ++tierIndex;
+            continue;
+        }
         const double accuracy = 1 - wrong / sent;
         allMet = allMet && accuracy >= tier.goal;
-        std::printf("%-48s %7.2f%% %5.0f%% %6.1f%%  %.0f\n", tier.name, 100 * accuracy, 100 * tier.goal,
-                    100 * worst, seconds);
+        if (peerRan)
+            std::printf("%-48s %7.2f%% %5.0f%% %6.1f%% %10.2f%% %6.1f%%  %.0f\n", tier.name, 100 * accuracy,
+                        100 * tier.goal, 100 * worst, 100 * (1 - peerWrong / sent), 100 * peerWorst, seconds);
+        else
+            std::printf("%-48s %7.2f%% %5.0f%% %6.1f%%  %.0f\n", tier.name, 100 * accuracy, 100 * tier.goal,
+                        100 * worst, seconds);
         std::fflush(stdout);
         ++tierIndex;
     }

@@ -67,6 +67,7 @@ private slots:
     void spacesHoldAtHighJitter();
     void followsASpeedChange();
     void readsLiveAsTheKeyRests();
+    void aStreamKeepsOnlyWhatIsUnread();
     void badMarksGiveADefinedReading();
     void cleanKeyingHasNoFaults();
     void plantedFaults_data();
@@ -232,6 +233,45 @@ void TestDecoder::readsLiveAsTheKeyRests()
     QCOMPARE(decoder.text(), QStringLiteral("c q"));
     QCOMPARE(decoder.characters().back().firstMark, qsizetype(4));
     QCOMPARE(decoder.characters().back().markCount, qsizetype(4));
+}
+
+void TestDecoder::aStreamKeepsOnlyWhatIsUnread()
+{
+    // A long run read as a stream, forgetting each character once taken,
+    // reads the same as one kept whole, holds a few marks at any time, and
+    // its characters still point at their own marks.
+    QRandomGenerator random(11);
+    HandStyle hand;
+    hand.jitter = 0.1;
+    const QString text = randomMorseText(150, random);
+    const Marks marks = keyByHand(text, 25, hand, random);
+    const QString whole = readAll(marks).text;
+
+    Decoder stream;
+    QString read;
+    qsizetype taken = 0;
+    std::size_t mostKept = 0;
+    auto take = [&] {
+        for (; taken < stream.characterCount(); ++taken) {
+            const ReadCharacter &c = stream.characters()[std::size_t(taken - stream.characterOffset())];
+            QCOMPARE(stream.marks()[std::size_t(c.firstMark - stream.markOffset())].character, taken);
+            if (c.wordBefore && !read.isEmpty())
+                read += u' ';
+            read += c.text;
+        }
+        stream.forgetBefore(taken);
+    };
+    for (const Mark &m : marks) {
+        stream.add(m);
+        if (stream.markCount() > Decoder::kSettleMarks)
+            take();
+        mostKept = std::max(mostKept, stream.marks().size());
+    }
+    stream.finish();
+    take();
+    QCOMPARE(read, whole);
+    QCOMPARE(stream.markCount(), qsizetype(marks.size()));
+    QVERIFY2(mostKept <= 2 * std::size_t(Decoder::kSettleMarks), qPrintable(QString::number(mostKept)));
 }
 
 void TestDecoder::badMarksGiveADefinedReading()

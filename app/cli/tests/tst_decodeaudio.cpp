@@ -2,6 +2,7 @@
 #include "clitestsupport.h"
 #include "morsesignal.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -57,7 +58,12 @@ void TestDecodeAudio::readsAFileAndReports()
     QVERIFY(qAbs(o.value(QStringLiteral("wpm")).toDouble() - 25) < 2.5);
     QVERIFY(o.value(QStringLiteral("snr_db")).toDouble() > 30); // no noise at all
     QVERIFY(o.value(QStringLiteral("duration_s")).toDouble() > 3);
-    QCOMPARE(o.size(), 5);
+    // One confidence a sign (<SK> is one), each clear on so clean a sound.
+    const QJsonArray confidence = o.value(QStringLiteral("confidence")).toArray();
+    QCOMPARE(confidence.size(), 11);
+    for (const QJsonValue &c : confidence)
+        QVERIFY2(c.toDouble() > 0.8 && c.toDouble() <= 1, qPrintable(QString::number(c.toDouble())));
+    QCOMPARE(o.size(), 6);
 }
 
 void TestDecodeAudio::streamsStandardInput()

@@ -175,13 +175,12 @@ void TestPileupCli::eachStationReadsAsItsCall()
         QVERIFY(judged > 20);
         QVERIFY2(wrong <= judged / 20,
                  qPrintable(QStringLiteral("%1: %2 of %3").arg(call).arg(wrong).arg(judged)));
-        // The program's own decoder, told the pitch, does not read every
-        // call of a pileup right yet: what it reads is shown, not judged.
+        // And the program's own decoder, told the pitch, reads the call
+        // from that filtered sound, the neighbours ringing through it.
         AudioDecoder decoder(48000, pitch);
         decoder.feed(alone.data(), qsizetype(alone.size()));
         decoder.finish();
-        qInfo("%s at %.0f Hz read as \"%s\"", qPrintable(call), pitch,
-              qPrintable(decoder.text().trimmed().toUpper()));
+        QCOMPARE(decoder.text().toUpper(), call);
     }
 }
 
