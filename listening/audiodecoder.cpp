@@ -31,9 +31,6 @@ constexpr double kSpectrumAverageSeconds = 1.0;
 // than the strongest of some sixty bins of noise reaches on its own).
 constexpr double kLeastSearchSeconds = 0.5;
 constexpr double kLockMargin = 2.8;
-// The stream is held back this long while the tone is searched for.
-// (long enough for some marks at 5 WPM, where a dash is 0.7 s).
-constexpr double kHoldBackSeconds = 4.0;
 
 // The mixed-down signal is summed over buckets of about a millisecond.
 constexpr double kBucketSeconds = 0.001;

@@ -26,10 +26,11 @@ struct HeardCharacter {
 //
 // The stream is first brought down to a rate of 4 to 8 kHz. A spectrum of
 // that finds the strongest tone between 200 and 1200 Hz that stands out of
-// the noise (unless a pitch is given); the stream, held back two seconds so
-// that nothing before the tone was found is lost, is then mixed down at that
-// pitch and summed over a window as long as most of a dot (the filter
-// matched to the keying: the slower the keying, the narrower it is). The
+// the noise (unless a pitch is given); the stream, held back four seconds so
+// that nothing before the tone was found is lost and the first dot can be
+// guessed from several marks, is then mixed down at that pitch and passed
+// through a triangle 1.2 dots wide (the filter matched to the keying: the
+// slower the keying, the narrower it is). The
 // level of that sum decides key down and key up with two thresholds between
 // the tone's level and the noise's, both followed as the signal fades; the
 // pitch is followed by the phase turn of the sum while the tone sounds. The
@@ -39,6 +40,10 @@ class AudioDecoder {
 public:
     static constexpr double kLowestPitchHz = 200;
     static constexpr double kHighestPitchHz = 1200;
+    // The stream is held back this long while the tone is searched for
+    // (long enough for some marks at 5 WPM, where a dash is 0.7 s): what
+    // ends in it is read only when it has passed.
+    static constexpr double kHoldBackSeconds = 4.0;
 
     // A pitch of 0 finds the signal by itself; any other is the signal read.
     explicit AudioDecoder(double sampleRate, double pitchHz = 0);

@@ -68,7 +68,9 @@ private slots:
 
     // Counted in stream time, from the end of each character's last tone to
     // the moment the session gives it out. The characters of the first
-    // marks wait while the timing decoder finds the speed; after them, no
+    // marks wait while the timing decoder finds the speed, and those in the
+    // stretch held back while the tone is searched for wait for its end;
+    // after them, no
     // character waits for the next one, and the last of a word not for the
     // word's space.
     void liveCharactersComeWithinADotAndALittle()
@@ -99,7 +101,8 @@ private slots:
         QCOMPARE(textOf(heard), QString(text).remove(u' '));
         QCOMPARE(heard.size(), characterEnds.size());
         for (std::size_t i = 0; i < heard.size(); ++i) {
-            if (marksSoFar[i] <= std::size_t(vantrel::sending::Decoder::kSettleMarks))
+            if (marksSoFar[i] <= std::size_t(vantrel::sending::Decoder::kSettleMarks)
+                || characterEnds[i] <= AudioDecoder::kHoldBackSeconds * 1000)
                 continue;
             const double waited = heard[i].atMs - characterEnds[i];
             QVERIFY2(
