@@ -53,6 +53,7 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     m_gap->setSingleShot(true);
     m_gap->setInterval(kGapMs);
+    m_wait->setObjectName(QStringLiteral("answerWait"));
     m_wait->setSingleShot(true);
     m_wait->setInterval(kAnswerWaitMs);
 

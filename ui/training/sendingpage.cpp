@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/sendingpage.h"
 
+#include "dailyplan.h"
+#include "dailystore.h"
 #include "drill.h"
 #include "handkeying.h"
 #include "koch.h"
@@ -96,6 +98,22 @@ QString comparison(const QString &expected, const QString &read)
     return html;
 }
 
+// A fault's short name, for the verdict of a lesson.
+QString faultLabel(Fault fault)
+{
+    switch (fault) {
+    case Fault::DotLong: return SendingPage::tr("点太长");
+    case Fault::DotShort: return SendingPage::tr("点太短");
+    case Fault::DashShort: return SendingPage::tr("划太短");
+    case Fault::DashLong: return SendingPage::tr("划太长");
+    case Fault::ElementGapLong: return SendingPage::tr("字符内间隔太长");
+    case Fault::CharacterGapShort: return SendingPage::tr("字符间隔太短");
+    case Fault::WordGapShort: return SendingPage::tr("字组间隔太短");
+    case Fault::SpeedUnsteady: return SendingPage::tr("速度不稳");
+    }
+    return {};
+}
+
 } // namespace
 
 EventClock::EventClock()
@@ -156,7 +174,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
     m_drillBox->addItems(
-        {QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
+        {QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习"), tr("Koch 课程")});
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("keyerMode"));
     m_modeBox->addItems(
@@ -246,6 +264,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_accuracyLabel = new QLabel(this);
     m_accuracyLabel->setObjectName(QStringLiteral("sendingAccuracy"));
     m_accuracyLabel->setFont(chineseFont(14, true));
+    // A Koch lesson's verdict says why it was not passed.
+    m_accuracyLabel->setWordWrap(true);
     scores->addWidget(m_scoreLabel);
     scores->addWidget(m_accuracyLabel);
     scores->addStretch();
@@ -284,7 +304,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     QSettings stored;
     m_speedBox->setValue(stored.value(QStringLiteral("sending/wpm"), 15).toInt());
     m_modeBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/mode"), 0).toInt(), 0, 2));
-    m_drillBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, 2));
+    m_drillBox->setCurrentIndex(
+        std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, m_drillBox->count() - 1));
     m_reverseBox->setChecked(stored.value(QStringLiteral("sending/reverse"), false).toBool());
     m_keyer.setWpm(m_speedBox->value());
     m_keyer.setMode(keyerMode());
@@ -301,6 +322,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         saveSettings();
     });
     connect(m_drillBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_chosenLesson = 0;
         clearMessage();
         updateSummary();
         saveSettings();
@@ -377,6 +399,8 @@ void SendingPage::setTextSource(std::function<QString(Drill)> source)
 // sending record.
 QString SendingPage::drillMaterial(Drill drill) const
 {
+    if (drill == Drill::Koch)
+        return kochSendingText(kochLesson(), QRandomGenerator::global()->generate64());
     const training::TrainingSettings &s = m_context.settings();
     training::DrillRequest r;
     r.material = training::materialFromName(s.material);
@@ -400,6 +424,25 @@ QString SendingPage::drillMaterial(Drill drill) const
         text = training::drillText(r);
     }
     return text;
+}
+
+int SendingPage::kochLesson() const
+{
+    if (m_chosenLesson > 0)
+        return m_chosenLesson;
+    training::ProgressDatabase &db = m_context.database();
+    const int learnedByEar =
+        daily::highestPassedLesson(daily::loadHistory(db, QDateTime::currentDateTime()));
+    return nextSendingLesson(highestPassedSendingLesson(sendingHistory(db)), learnedByEar);
+}
+
+void SendingPage::startKochLesson(int lesson)
+{
+    setDrill(Drill::Koch);
+    if (m_running)
+        clearMessage();
+    m_chosenLesson = std::clamp(lesson, 1, training::lastKochLesson());
+    startOrFinish();
 }
 
 SendingPage::Drill SendingPage::drill() const
@@ -474,6 +517,14 @@ void SendingPage::updateSummary()
         case Drill::Echo:
             m_targetLabel->setText(QStringLiteral("回声练习：按 Enter 听一个词，再把它发回来。"));
             break;
+        case Drill::Koch: {
+            const int lesson = kochLesson();
+            m_targetLabel->setText(tr("Koch 发报第 %1 课（新字符 %2）：按 Enter 出字组，照着发。"
+                                      "准确率达到 90%、节奏没有反复出现的毛病即通过。")
+                                       .arg(lesson)
+                                       .arg(training::displaySign(training::kochNewest(lesson))));
+            break;
+        }
         }
     }
 }
@@ -703,6 +754,13 @@ void SendingPage::startOrFinish()
         m_target = m_textSource ? m_textSource(Drill::Echo) : QString();
         playWord(m_target);
         break;
+    case Drill::Koch:
+        m_sentLesson = kochLesson();
+        m_target = m_textSource ? m_textSource(Drill::Koch) : QString();
+        m_targetLabel->setText(tr("第 %1 课 · 新字符在前 · 请照发：<b>%2</b>")
+                                   .arg(m_sentLesson)
+                                   .arg(m_target.toHtmlEscaped()));
+        break;
     }
 }
 
@@ -726,6 +784,9 @@ sending::SendingExercise SendingPage::currentExercise() const
     exercise.keyerWpm = keyerWpm();
     exercise.target = m_target;
     exercise.decoded = m_decoder.text();
+    exercise.decodedCharacters = int(m_decoder.characters().size());
+    if (drill() == Drill::Koch)
+        exercise.kochLesson = m_sentLesson;
     exercise.diagnostics = m_diagnostics;
     for (int f = 0; f < kFaultCount; ++f) {
         for (qsizetype c : m_diagnostics.faults[std::size_t(f)].characters)
@@ -778,10 +839,34 @@ void SendingPage::finish()
             m_targetLabel->setText(comparison(expected, exercise.decoded));
         }
     }
+    if (drill() == Drill::Koch && !m_target.isEmpty())
+        showKochVerdict(exercise);
     refresh();
     m_finished = true;
     if (hadKeying)
         emit exerciseFinished(exercise);
+}
+
+// A lesson's verdict under its accuracy: passed, or what kept it from it.
+void SendingPage::showKochVerdict(const sending::SendingExercise &exercise)
+{
+    const KochVerdict v = judgeKochSending(exercise.accuracy, exercise.diagnostics, exercise.decodedCharacters);
+    m_kochVerdict = v;
+    QStringList why;
+    if (!v.accurate)
+        why << tr("准确率 %1，需要 90%").arg(percentText(v.accuracy));
+    for (Fault f : v.habits)
+        why << tr("“%1”出现在超过一成的字符里").arg(faultLabel(f));
+    const QString verdict = v.passed()
+        ? tr("通过第 %1 课！").arg(exercise.kochLesson)
+        : tr("第 %1 课未通过：%2").arg(exercise.kochLesson).arg(why.join(tr("；")));
+    m_accuracyLabel->setText(
+        QStringLiteral("%1<br><span style='color:%2'>%3</span>")
+            .arg(tr("准确率 %1").arg(percentText(v.accuracy)),
+                 trainingColor(v.passed() ? TrainingColor::MeadowDark : TrainingColor::Wrong).name(),
+                 verdict.toHtmlEscaped()));
+    // The next drill goes on with the course.
+    m_chosenLesson = 0;
 }
 
 void SendingPage::clearMessage()
