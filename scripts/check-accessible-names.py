@@ -131,6 +131,12 @@ def unnamed_controls(app):
             return
         if role in PART_ROLES:
             return
+        # A combo box's drop-down list is part of the box and read with it.
+        try:
+            if node.parent is not None and node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+                return
+        except Exception:
+            pass
         is_control = role in CONTROL_ROLES or (
             state.contains(pyatspi.STATE_FOCUSABLE)
             and role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG,

@@ -97,7 +97,9 @@ std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const
             q.addBindValue(faultName(Fault(f)));
             q.addBindValue(r.count);
             q.addBindValue(r.mean);
-            q.addBindValue(e.faultSigns[std::size_t(f)].join(u' '));
+            // An empty list joins to a null text, which the column refuses.
+            const QString where = e.faultSigns[std::size_t(f)].join(u' ');
+            q.addBindValue(where.isNull() ? QStringLiteral("") : where);
             if (!q.exec())
                 return false;
         }

@@ -38,6 +38,9 @@ SendingExercise sent(int lesson, const QString &target, const QString &keyedText
     e.decoded = decoder.text();
     e.decodedCharacters = int(decoder.characters().size());
     e.diagnostics = diagnose(decoder.marks(), decoder.characters());
+    for (int f = 0; f < kFaultCount; ++f)
+        for (qsizetype c : e.diagnostics.faults[std::size_t(f)].characters)
+            e.faultSigns[std::size_t(f)] << decoder.characters()[std::size_t(c)].text;
     e.accuracy = training::scoreCopy(readBack(target), e.decoded).accuracy;
     e.startedAt = QDateTime::currentDateTimeUtc();
     e.durationMs = 30000;
@@ -116,9 +119,6 @@ void TestKochSending::keyedLessonsAreJudged_data()
     steady.jitter = 0.05;
     HandStyle shortDashes = steady;
     shortDashes.dash = 2.2;
-    HandStyle crowded = steady;
-    crowded.characterGap = 2.0;
-    crowded.wordGap = 7;
     QTest::newRow("as shown") << kLesson3 << steady << true << QString();
     QTest::newRow("one wrong sign") << QStringLiteral("uuuuu kmurm rukmu mkuur umkrk") << steady << true
                                     << QString();
@@ -211,7 +211,8 @@ void TestKochSending::verdictIsStoredAndReadBack()
     SendingExercise copy = sent(3, kLesson3, kLesson3, HandStyle());
     copy.drill = Drill::Copy;
     QVERIFY(storeSendingExercise(db, copy, 600));
-    QVERIFY(storeSendingExercise(db, sent(3, kLesson3, kLesson3, shortDashes), 600));
+    QVERIFY2(storeSendingExercise(db, sent(3, kLesson3, kLesson3, shortDashes), 600),
+             qPrintable(m_notifier.messages.value(m_notifier.messages.size() - 1).text));
     QVERIFY(storeSendingExercise(db, sent(3, kLesson3, kLesson3, HandStyle()), 600));
     QVERIFY(storeSendingExercise(db, sent(4, QStringLiteral("rrrrr"), QStringLiteral("kkkkk"), HandStyle()), 600));
 

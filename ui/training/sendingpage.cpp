@@ -12,6 +12,7 @@
 #include "soundengine.h"
 #include "timing.h"
 #include "training/keyingtimeline.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"
@@ -30,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -193,9 +195,17 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
                                                        m_startButton, m_clearButton}) {
         w->setFont(chineseFont(10.5));
-        // Space is the key on this page: no control may take it as a click.
-        w->setFocusPolicy(Qt::ClickFocus);
+        // Reachable with Tab for a learner without a mouse: the page's
+        // filter takes Space, Enter and Esc before any control sees them,
+        // so a control with the focus never turns the key into a click.
+        w->setFocusPolicy(Qt::StrongFocus);
     }
+    nameControl(m_drillBox, tr("练习方式"), tr("自由发报、照文发报、回声练习或 Koch 课程"));
+    nameControl(m_modeBox, tr("键法"), tr("手键用空格键；自动键用左右 Ctrl 键或 [ 和 ] 键"));
+    nameControl(m_speedBox, tr("自动键速度"), tr("自动键发出点划的速度，单位 WPM"));
+    nameControl(m_reverseBox, tr("左右键互换"), tr("交换点键和划键"));
+    nameControl(m_startButton, tr("开始或完成"), tr("快捷键 Enter"));
+    nameControl(m_clearButton, tr("清除"), tr("快捷键 Esc，已评分的练习会保留"));
     settings->addWidget(caption(QStringLiteral("练习"), this));
     settings->addWidget(m_drillBox);
     settings->addSpacing(8);
@@ -230,6 +240,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_decodedLabel->setWordWrap(true);
     m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_decodedLabel->setMinimumHeight(110);
+    nameControl(m_decodedLabel, tr("解码结果"), tr("你发出的内容，每读出一个字符就会朗读"));
     m_decodedLabel->setMaximumHeight(150);
     m_decodedLabel->setStyleSheet(QStringLiteral(
         "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
@@ -239,6 +250,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     keyColumn->setSpacing(8);
     m_keyPicture = new StraightKeyPicture(this);
     m_keyPicture->setFixedSize(170, 96);
+    nameControl(m_keyPicture, tr("手键"), tr("按住鼠标左键发报，与空格键相同"));
     keyColumn->addWidget(m_keyPicture);
     auto *keyHelp =
         new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
@@ -291,6 +303,12 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_tickTimer->setInterval(40);
     connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
     connect(m_sound, &TrainingSound::finished, this, [this] {
+        if (m_cueing) {
+            m_cueing = false;
+            if (m_engineSidetone && isVisible())
+                openSidetoneRun(m_context.settings());
+            return;
+        }
         if (!m_playing)
             return;
         m_playing = false;
@@ -686,6 +704,13 @@ void SendingPage::tick()
         if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
             m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
             refresh();
+            // Each character as it is read, so a learner who cannot see the
+            // page hears what the decoder made of the keying.
+            QString read;
+            for (std::size_t c = before; c < m_decoder.characters().size(); ++c)
+                read += m_decoder.characters()[c].text;
+            if (!read.isEmpty())
+                announce(m_decodedLabel, read);
             // A pause: the score on the screen is kept from now on.
             if (!wordBefore && m_decoder.wordSpacePending() && !m_finished)
                 storeAttempt();
@@ -842,6 +867,15 @@ void SendingPage::finish()
     if (drill() == Drill::Koch && !m_target.isEmpty())
         showKochVerdict(exercise);
     refresh();
+    QString news = tr("你发的是：%1。节奏 %2 分。").arg(exercise.decoded).arg(m_diagnostics.score());
+    if (!m_accuracyLabel->text().isEmpty())
+        news += QTextDocumentFragment::fromHtml(m_accuracyLabel->text()).toPlainText();
+    announce(m_scoreLabel, news);
+    if (drill() != Drill::Free && !m_target.isEmpty() && !m_playing) {
+        const bool right = drill() == Drill::Koch ? m_kochVerdict && m_kochVerdict->passed()
+                                                  : exercise.accuracy >= training::kPassingAccuracy;
+        m_cueing = playCue(*m_sound, m_context.store(), m_context.settings(), right);
+    }
     m_finished = true;
     if (hadKeying)
         emit exerciseFinished(exercise);

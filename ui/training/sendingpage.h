@@ -147,6 +147,7 @@ private:
 
     bool m_running = false;
     bool m_playing = false; // an echo word is being played
+    bool m_cueing = false; // a right/wrong cue is sounding
     bool m_listening = false; // the page's filter is installed
     bool m_reverse = false;
     bool m_engineSidetone = false; // the sidetone is the sound engine's own

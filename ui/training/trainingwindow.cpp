@@ -9,6 +9,7 @@
 #include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
+#include "training/accessiblenames.h"
 #include "training/copypage.h"
 #include "training/progresspage.h"
 #include "training/recognitionpage.h"
@@ -210,6 +211,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
+    nameTrainingControls(this);
     // Larger text is for the pages, where the learner reads and types; the
     // navigation column keeps its size so all of its entries stay in view.
     m_textScale = textScalePercent(m_context->store());

@@ -4,6 +4,7 @@
 #include "trainingcommon/trainingsound.h"
 
 #include <QAccessible>
+#include <QGridLayout>
 #include <QSettings>
 #include <QWidget>
 
@@ -16,6 +17,30 @@ namespace vantrel::ui {
 namespace {
 
 constexpr std::array<int, 4> kTextScales{100, 125, 150, 200};
+
+void collectInReadingOrder(QLayout *layout, QList<QWidget *> &out)
+{
+    QList<QLayoutItem *> items;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QLayoutItem *item = grid->itemAtPosition(r, c);
+                // An item spanning cells is met again in each of them.
+                if (item && !items.contains(item))
+                    items << item;
+            }
+        }
+    } else {
+        for (int i = 0; i < layout->count(); ++i)
+            items << layout->itemAt(i);
+    }
+    for (QLayoutItem *item : items) {
+        if (QWidget *w = item->widget())
+            out << w;
+        else if (QLayout *inner = item->layout())
+            collectInReadingOrder(inner, out);
+    }
+}
 
 } // namespace
 
@@ -76,6 +101,20 @@ void scaleFonts(QWidget *root, double factor)
         else if (f.pixelSize() > 0)
             f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
         w->setFont(f);
+    }
+}
+
+void tabInLayoutOrder(QLayout *layout)
+{
+    QList<QWidget *> widgets;
+    collectInReadingOrder(layout, widgets);
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QLayout;
 class QSettings;
 class QWidget;
 
@@ -25,6 +26,11 @@ void nameControl(QWidget *control, const QString &name, const QString &descripti
 // description and the change is sent as an alert, which readers speak
 // whatever has the focus.
 void announce(QWidget *where, const QString &text);
+
+// Tab through the controls of `layout` as it is read: a grid row by row,
+// left to right, a box in its order, nested layouts where they sit. For a
+// layout filled in another order than it is shown.
+void tabInLayoutOrder(QLayout *layout);
 
 // Settings of the window (in the context's store).
 QString cueSoundsKey(); // bool, off by default

@@ -177,7 +177,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!toneEnded.isEmpty(), 20000);
         QVERIFY(m_page->isAwaitingAnswer());
         QVERIFY(wait->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isAwaitingAnswer(), 20000);
+        // The next character follows at once; the miss is seen in the counts.
+        const auto asked = [this] {
+            int n = 0;
+            for (const recognition::CharacterStats &s : m_page->scheduler()->stats())
+                n += s.asked;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), 1, 20000);
         QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))
                     ->text()
                     .contains(QStringLiteral("没有按键")));

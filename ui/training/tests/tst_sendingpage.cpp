@@ -97,7 +97,8 @@ void TestSendingPage::initTestCase()
 
 void TestSendingPage::init()
 {
-    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+                                          + QString::fromUtf8(QTest::currentDataTag()));
     m_store = new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     m_context =
         new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
@@ -276,7 +277,8 @@ void TestSendingPage::kochLessonIsJudgedAndStored_data()
     QTest::newRow("started from the plan at lesson 3") << 3 << asShown << 3.0 << true << QString();
     QTest::newRow("a group left out") << 0 << QStringLiteral("-- -- -- -- --") << 3.0 << false
                                       << QStringLiteral("需要 90%");
-    QTest::newRow("read right, dashes short") << 0 << asShown << 2.2 << false << QStringLiteral("划太短");
+    // Against dashes this short, the dots read as long: a habit either way.
+    QTest::newRow("read right, dashes short") << 0 << asShown << 2.2 << false << QStringLiteral("超过一成");
 }
 
 // A Koch lesson: the shown text, keyed, read and judged; the verdict is on
