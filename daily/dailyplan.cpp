@@ -113,9 +113,10 @@ const QList<StepKind> &stepKinds()
              s.material = QStringLiteral("koch");
              s.lesson = lesson;
              s.characters = training::kochLesson(lesson);
-             s.detail = QCoreApplication::translate("vantrel::daily::Plan", "发报第 %1 课：%2，新字符 %3 在前")
-                            .arg(lesson)
-                            .arg(s.characters.join(u' ').toUpper(), training::kochNewest(lesson).toUpper());
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::Plan", "发报第 %1 课：%2，新字符 %3 在前")
+                     .arg(lesson)
+                     .arg(s.characters.join(u' ').toUpper(), training::kochNewest(lesson).toUpper());
          }},
         {"ladder", "呼号练习：呼号阶梯", "callsign-ladder", 4,
          [](const StepContext &c) { return c.coursePassed; },

@@ -57,7 +57,8 @@ int highestPassedSendingLesson(const QList<SendingHistoryEntry> &history)
 
 int nextSendingLesson(int passedInSending, int learnedByEar)
 {
-    return std::clamp(std::min(passedInSending + 1, std::max(1, learnedByEar)), 1, training::lastKochLesson());
+    return std::clamp(std::min(passedInSending + 1, std::max(1, learnedByEar)), 1,
+                      training::lastKochLesson());
 }
 
 } // namespace vantrel::sending

@@ -160,8 +160,7 @@ void TestDailyPlan::planFromHistory()
         }
         if (s.key == QLatin1String("review") && !s.done)
             QVERIFY(s.characters.contains(QStringLiteral("u")));
-        if (s.key == QLatin1String("sending") && !s.done)
-        {
+        if (s.key == QLatin1String("sending") && !s.done) {
             QCOMPARE(s.lesson, sendingLesson);
             QCOMPARE(s.characters, training::kochLesson(sendingLesson));
         }

@@ -122,10 +122,12 @@ void TestKochSending::keyedLessonsAreJudged_data()
     QTest::newRow("as shown") << kLesson3 << steady << true << QString();
     QTest::newRow("one wrong sign") << QStringLiteral("uuuuu kmurm rukmu mkuur umkrk") << steady << true
                                     << QString();
-    QTest::newRow("three wrong signs") << QStringLiteral("uuuuu kmkrm rukmk mkuur umkrk") << steady << false
-                                       << QString();
-    QTest::newRow("read right, every dash short") << kLesson3 << shortDashes << false << QStringLiteral("dash_short");
-    QTest::newRow("a group left out") << QStringLiteral("uuuuu kmurm rukmu mkuur") << steady << false << QString();
+    QTest::newRow("three wrong signs")
+        << QStringLiteral("uuuuu kmkrm rukmk mkuur umkrk") << steady << false << QString();
+    QTest::newRow("read right, every dash short")
+        << kLesson3 << shortDashes << false << QStringLiteral("dash_short");
+    QTest::newRow("a group left out")
+        << QStringLiteral("uuuuu kmurm rukmu mkuur") << steady << false << QString();
 }
 
 void TestKochSending::keyedLessonsAreJudged()
@@ -179,8 +181,8 @@ void TestKochSending::nextLessonFollowsEarAndPasses_data()
     QTest::newRow("ear ahead") << 2 << 6 << 3;
     QTest::newRow("hand caught up with the ear") << 4 << 4 << 4;
     QTest::newRow("hand ahead of the ear") << 6 << 3 << 3;
-    QTest::newRow("course sent through") << training::lastKochLesson() << training::lastKochLesson()
-                                         << training::lastKochLesson();
+    QTest::newRow("course sent through")
+        << training::lastKochLesson() << training::lastKochLesson() << training::lastKochLesson();
 }
 
 void TestKochSending::nextLessonFollowsEarAndPasses()
@@ -214,7 +216,8 @@ void TestKochSending::verdictIsStoredAndReadBack()
     QVERIFY2(storeSendingExercise(db, sent(3, kLesson3, kLesson3, shortDashes), 600),
              qPrintable(m_notifier.messages.value(m_notifier.messages.size() - 1).text));
     QVERIFY(storeSendingExercise(db, sent(3, kLesson3, kLesson3, HandStyle()), 600));
-    QVERIFY(storeSendingExercise(db, sent(4, QStringLiteral("rrrrr"), QStringLiteral("kkkkk"), HandStyle()), 600));
+    QVERIFY(storeSendingExercise(db, sent(4, QStringLiteral("rrrrr"), QStringLiteral("kkkkk"), HandStyle()),
+                                 600));
 
     const QList<SendingHistoryEntry> history = sendingHistory(db);
     QCOMPARE(history.size(), 4);

@@ -16,7 +16,11 @@ struct ControlName {
     const char *description;
 };
 
-#define VANTREL_NAME(object, name, description) {object, QT_TRANSLATE_NOOP("AccessibleNames", name), QT_TRANSLATE_NOOP("AccessibleNames", description)}
+#define VANTREL_NAME(object, name, description)                                                              \
+    {                                                                                                        \
+        object, QT_TRANSLATE_NOOP("AccessibleNames", name),                                                  \
+            QT_TRANSLATE_NOOP("AccessibleNames", description)                                                \
+    }
 
 const ControlName kNames[] = {
     // 抄收训练

@@ -613,7 +613,8 @@ void CopyPage::showResult(bool passed)
     }
     m_details->setText(details);
     announce(m_accuracy, tr("准确率 %1。").arg(percentText(m_score.accuracy)) + details);
-    playCue(*m_sound, m_context.store(), m_context.settings(), m_score.accuracy >= training::kPassingAccuracy);
+    playCue(*m_sound, m_context.store(), m_context.settings(),
+            m_score.accuracy >= training::kPassingAccuracy);
 }
 
 QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPerLine)

@@ -136,7 +136,8 @@ QChart *kochSendingChart(training::ProgressDatabase &db)
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addAxis(lessonAxis, Qt::AlignRight);
-    for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(accuracy), static_cast<QAbstractSeries *>(mark)}) {
+    for (QAbstractSeries *s :
+         {static_cast<QAbstractSeries *>(accuracy), static_cast<QAbstractSeries *>(mark)}) {
         s->attachAxis(x);
         s->attachAxis(y);
     }

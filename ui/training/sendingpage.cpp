@@ -175,8 +175,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->setSpacing(6);
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
-    m_drillBox->addItems(
-        {QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习"), tr("Koch 课程")});
+    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习"),
+                          tr("Koch 课程")});
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("keyerMode"));
     m_modeBox->addItems(
@@ -449,8 +449,7 @@ int SendingPage::kochLesson() const
     if (m_chosenLesson > 0)
         return m_chosenLesson;
     training::ProgressDatabase &db = m_context.database();
-    const int learnedByEar =
-        daily::highestPassedLesson(daily::loadHistory(db, QDateTime::currentDateTime()));
+    const int learnedByEar = daily::highestPassedLesson(daily::loadHistory(db, QDateTime::currentDateTime()));
     return nextSendingLesson(highestPassedSendingLesson(sendingHistory(db)), learnedByEar);
 }
 
@@ -782,9 +781,8 @@ void SendingPage::startOrFinish()
     case Drill::Koch:
         m_sentLesson = kochLesson();
         m_target = m_textSource ? m_textSource(Drill::Koch) : QString();
-        m_targetLabel->setText(tr("第 %1 课 · 新字符在前 · 请照发：<b>%2</b>")
-                                   .arg(m_sentLesson)
-                                   .arg(m_target.toHtmlEscaped()));
+        m_targetLabel->setText(
+            tr("第 %1 课 · 新字符在前 · 请照发：<b>%2</b>").arg(m_sentLesson).arg(m_target.toHtmlEscaped()));
         break;
     }
 }
@@ -884,7 +882,8 @@ void SendingPage::finish()
 // A lesson's verdict under its accuracy: passed, or what kept it from it.
 void SendingPage::showKochVerdict(const sending::SendingExercise &exercise)
 {
-    const KochVerdict v = judgeKochSending(exercise.accuracy, exercise.diagnostics, exercise.decodedCharacters);
+    const KochVerdict v =
+        judgeKochSending(exercise.accuracy, exercise.diagnostics, exercise.decodedCharacters);
     m_kochVerdict = v;
     QStringList why;
     if (!v.accurate)

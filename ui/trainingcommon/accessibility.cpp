@@ -126,7 +126,8 @@ bool playCue(TrainingSound &sound, QSettings &store, const training::TrainingSet
     // No band noise on a cue: it is the program speaking, not the band.
     tone.noiseSnrDb.reset();
     tone.fading = false;
-    tone.frequencyHz = right ? std::min(1500, tone.frequencyHz * 3 / 2) : std::max(300, tone.frequencyHz * 2 / 3);
+    tone.frequencyHz =
+        right ? std::min(1500, tone.frequencyHz * 3 / 2) : std::max(300, tone.frequencyHz * 2 / 3);
     morse::KeyingPlan plan;
     plan.sampleRate = sound.sampleRate();
     plan.length = qint64(plan.sampleRate) * (right ? 70 : 260) / 1000;

@@ -51,9 +51,10 @@ bool isControl(QWidget *w)
             || qobject_cast<QAbstractItemView *>(p))
             return false;
     }
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
-        || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w)
-        || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
+    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w)
+        || qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+        || qobject_cast<QAbstractItemView *>(w))
         return true;
     return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(w);
 }
@@ -133,13 +134,14 @@ private slots:
             const QRect now(stops[i]->mapTo(page, QPoint(0, 0)), stops[i]->size());
             const bool sameRow = now.top() < before.bottom() && before.top() < now.bottom();
             const bool inOrder = sameRow ? now.left() >= before.left() : now.top() >= before.top();
-            QVERIFY2(inOrder, qPrintable(QStringLiteral("%1 at %2,%3 comes after %4 at %5,%6")
-                                             .arg(describe(stops[i]))
-                                             .arg(now.left())
-                                             .arg(now.top())
-                                             .arg(describe(stops[i - 1]))
-                                             .arg(before.left())
-                                             .arg(before.top())));
+            QVERIFY2(inOrder,
+                     qPrintable(QStringLiteral("%1 at %2,%3 comes after %4 at %5,%6")
+                                    .arg(describe(stops[i]))
+                                    .arg(now.left())
+                                    .arg(now.top())
+                                    .arg(describe(stops[i - 1]))
+                                    .arg(before.left())
+                                    .arg(before.top())));
         }
     }
 
@@ -150,12 +152,14 @@ private slots:
     {
         auto window = newWindow(QStringLiteral("larger"));
         window->show();
-        auto *summary = window->page(TrainingPage::Sending)->findChild<QLabel *>(QStringLiteral("sendingSummary"));
+        auto *summary =
+            window->page(TrainingPage::Sending)->findChild<QLabel *>(QStringLiteral("sendingSummary"));
         auto *navigation = window->findChild<QWidget *>(QStringLiteral("navigation0"));
         QVERIFY(summary && navigation);
         const qreal summaryPt = summary->font().pointSizeF();
         const qreal navigationPt = navigation->font().pointSizeF();
-        auto *box = window->page(TrainingPage::Settings)->findChild<QComboBox *>(QStringLiteral("textScaleBox"));
+        auto *box =
+            window->page(TrainingPage::Settings)->findChild<QComboBox *>(QStringLiteral("textScaleBox"));
         QVERIFY(box);
         box->setCurrentIndex(box->findData(150));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 1.5);
@@ -196,8 +200,8 @@ private slots:
         page->start();
         const QString c = page->current();
         page->answer(right ? c : QStringLiteral("?"), 0);
-        const QString said = page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))
-                                 ->accessibleDescription();
+        const QString said =
+            page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))->accessibleDescription();
         QVERIFY2(said.contains(right ? QStringLiteral("✓") : QStringLiteral("✗")), qPrintable(said));
         QCOMPARE(page->sound().isPlaying(), cues);
         page->stop();

@@ -16,10 +16,10 @@
 
 #include <QApplication>
 #include <QBarSeries>
-#include <QKeyEvent>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>

@@ -275,8 +275,8 @@ void TestSendingPage::kochLessonIsJudgedAndStored_data()
     const QString asShown = QStringLiteral("-- -- -- -- --/-.- -- -.- -- --");
     QTest::newRow("sent as shown") << 0 << asShown << 3.0 << true << QString();
     QTest::newRow("started from the plan at lesson 3") << 3 << asShown << 3.0 << true << QString();
-    QTest::newRow("a group left out") << 0 << QStringLiteral("-- -- -- -- --") << 3.0 << false
-                                      << QStringLiteral("需要 90%");
+    QTest::newRow("a group left out")
+        << 0 << QStringLiteral("-- -- -- -- --") << 3.0 << false << QStringLiteral("需要 90%");
     // Against dashes this short, the dots read as long: a habit either way.
     QTest::newRow("read right, dashes short") << 0 << asShown << 2.2 << false << QStringLiteral("超过一成");
 }
@@ -305,7 +305,8 @@ void TestSendingPage::kochLessonIsJudgedAndStored()
     QVERIFY(m_page->kochVerdict());
     QCOMPARE(m_page->kochVerdict()->passed(), passed);
     const QString shown = m_page->findChild<QLabel *>(QStringLiteral("sendingAccuracy"))->text();
-    QVERIFY2(shown.contains(passed ? QStringLiteral("通过第 %1 课").arg(sentLesson) : because), qPrintable(shown));
+    QVERIFY2(shown.contains(passed ? QStringLiteral("通过第 %1 课").arg(sentLesson) : because),
+             qPrintable(shown));
     const auto history = vantrel::sending::sendingHistory(m_context->database());
     QCOMPARE(history.size(), 1);
     QCOMPARE(history.first().drill, SendingPage::Drill::Koch);
