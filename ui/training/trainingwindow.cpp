@@ -5,6 +5,7 @@
 #include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "listen/listenpage.h"
 #include "pileup/pileuppage.h"
 #include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
@@ -70,8 +71,9 @@ constexpr Entry kEntries[kTrainingPageCount] = {
     {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
     {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
     {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"模拟通联", ":/pictures/training/pileup.svg"},      {"随身听", ":/pictures/training/takealong.svg"},
-    {"我的进度", ":/pictures/training/progress.svg"},    {"设置", ":/pictures/training/settings.svg"},
+    {"模拟通联", ":/pictures/training/pileup.svg"},      {"听码", ":/pictures/training/listen.svg"},
+    {"随身听", ":/pictures/training/takealong.svg"},     {"我的进度", ":/pictures/training/progress.svg"},
+    {"设置", ":/pictures/training/settings.svg"},
 };
 
 } // namespace
@@ -208,6 +210,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
     setPage(TrainingPage::Pileup, new PileupPage(*m_context));
     progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
+    setPage(TrainingPage::Listen, new ListenPage(*m_context));
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
