@@ -61,6 +61,11 @@ const ControlName kNames[] = {
     VANTREL_NAME("takeAlongExtraGap", "条间停顿", "每条之间额外的停顿，单位毫秒"),
     VANTREL_NAME("takeAlongAnswerPause", "朗读前停顿", "电码之后、朗读答案之前的停顿，单位毫秒"),
     VANTREL_NAME("takeAlongOutput", "保存位置", "导出的声音文件的位置"),
+    // 听码
+    VANTREL_NAME("listenText", "读出的文字", "从声音中读出的电码文字"),
+    VANTREL_NAME("listenTyped", "听写框", "输入你听到的内容，与读出的文字对照"),
+    VANTREL_NAME("listenDictationView", "听写对照", "你的听写与读出文字的逐字对照"),
+    VANTREL_NAME("listenWaterfall", "瀑布图", "声音的频谱；点击选择要读的信号"),
     // 我的进度
     VANTREL_NAME("progressCharts", "进度图表", "用方向键或滚动查看所有图表"),
 };
