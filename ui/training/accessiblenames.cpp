@@ -62,6 +62,7 @@ const ControlName kNames[] = {
     VANTREL_NAME("takeAlongAnswerPause", "朗读前停顿", "电码之后、朗读答案之前的停顿，单位毫秒"),
     VANTREL_NAME("takeAlongOutput", "保存位置", "导出的声音文件的位置"),
     // 听码
+    VANTREL_NAME("listenDevice", "输入设备", "读取哪个声音输入"),
     VANTREL_NAME("listenText", "读出的文字", "从声音中读出的电码文字"),
     VANTREL_NAME("listenTyped", "听写框", "输入你听到的内容，与读出的文字对照"),
     VANTREL_NAME("listenDictationView", "听写对照", "你的听写与读出文字的逐字对照"),
