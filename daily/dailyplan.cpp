@@ -2,7 +2,9 @@
 #include "dailyplan.h"
 
 #include "koch.h"
+#include "kochsending.h"
 
+#include <QCoreApplication>
 #include <QtMath>
 
 #include <algorithm>
@@ -104,14 +106,17 @@ const QList<StepKind> &stepKinds()
              s.characters = training::kochLesson(c.lesson);
              s.detail = QStringLiteral("听一个字符就按它的键：%1").arg(s.characters.join(u' ').toUpper());
          }},
-        {"sending", "发报：已学的字符", "sending", 4,
+        {"sending", "发报：Koch 课程", "sending", 4,
          [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
          [](const StepContext &c, PlanStep &s) {
-             const int learned = highestPassedLesson(c.history);
+             const int lesson = currentSendingLesson(c.history);
              s.material = QStringLiteral("koch");
-             s.lesson = learned;
-             s.characters = training::kochLesson(learned);
-             s.detail = QStringLiteral("照着显示的字组发报：%1").arg(s.characters.join(u' ').toUpper());
+             s.lesson = lesson;
+             s.characters = training::kochLesson(lesson);
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::Plan", "发报第 %1 课：%2，新字符 %3 在前")
+                     .arg(lesson)
+                     .arg(s.characters.join(u' ').toUpper(), training::kochNewest(lesson).toUpper());
          }},
         {"ladder", "呼号练习：呼号阶梯", "callsign-ladder", 4,
          [](const StepContext &c) { return c.coursePassed; },
@@ -186,6 +191,16 @@ int currentLesson(const History &history)
 bool kochCoursePassed(const History &history)
 {
     return highestPassedLesson(history) >= training::lastKochLesson();
+}
+
+int currentSendingLesson(const History &history)
+{
+    int sent = 0;
+    for (const SendingResult &s : history.sendings) {
+        if (s.passed)
+            sent = std::max(sent, s.kochLesson);
+    }
+    return sending::nextSendingLesson(sent, highestPassedLesson(history));
 }
 
 std::optional<double> slowerEffectiveWpm(const History &history, int lesson, double settingsEffectiveWpm)

@@ -39,6 +39,8 @@ struct SendingResult {
     double accuracy = -1;
     double wpm = 0;
     int faults = 0;
+    int kochLesson = 0; // a Koch lesson sent, 0 for the other drills
+    bool passed = false; // that lesson passed
 };
 
 struct History {
@@ -98,6 +100,9 @@ int highestPassedLesson(const History &history);
 // The lesson to practise now: the one after the highest passed.
 int currentLesson(const History &history);
 bool kochCoursePassed(const History &history);
+// The Koch lesson to send next: the one after the highest passed in
+// sending, but none not yet learned by ear.
+int currentSendingLesson(const History &history);
 
 // Gentle pacing: when the two latest Koch exercises both failed the
 // lesson being practised, the effective speed to try instead of repeating

@@ -78,7 +78,7 @@ History loadHistory(training::ProgressDatabase &db, const QDateTime &now, const 
         int faults = 0;
         for (int n : s.faults)
             faults += n;
-        h.sendings << SendingResult{s.startedAt, s.accuracy, s.wpm, faults};
+        h.sendings << SendingResult{s.startedAt, s.accuracy, s.wpm, faults, s.kochLesson, s.passed};
     }
     telegram::ProgressCardStore cards(db);
     for (const telegram::Card &card : cards.cards()) {

@@ -2,6 +2,7 @@
 #include "sendingprogress.h"
 
 #include "handkeying.h"
+#include "kochsending.h"
 #include "progressdatabase.h"
 #include "scoring.h"
 
@@ -17,6 +18,7 @@ QString drillName(Drill drill)
     case Drill::Free: return QStringLiteral("free");
     case Drill::Copy: return QStringLiteral("copy");
     case Drill::Echo: return QStringLiteral("echo");
+    case Drill::Koch: return QStringLiteral("koch");
     }
     return {};
 }
@@ -61,18 +63,26 @@ std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const
         record.accuracy = 0;
     }
     const Diagnostics &d = e.diagnostics;
+    // The verdict is kept as it was given: a later change of the pass rule
+    // does not take a lesson back.
+    QVariant kochLesson(QMetaType(QMetaType::Int));
+    QVariant passed(QMetaType(QMetaType::Int));
+    if (e.drill == Drill::Koch) {
+        kochLesson = e.kochLesson;
+        passed = judgeKochSending(record.accuracy, d, qsizetype(e.decodedCharacters)).passed() ? 1 : 0;
+    }
     return db.addExercise(record, [&](QSqlQuery &q, qint64 id) {
         q.prepare(QStringLiteral(
             "INSERT INTO sending_exercise (exercise_id, drill, keyer_mode, keyer_wpm, marks, timing_score,"
             " wpm, dot_ms, dash_ms, dash_dot_ratio, dot_spread, dash_spread, element_gap_dots,"
-            " character_gap_dots, word_gap_dots, unit_variation)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            " character_gap_dots, word_gap_dots, unit_variation, koch_lesson, koch_passed)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const QVariant &v :
              {QVariant(id), QVariant(drillName(e.drill)), QVariant(keyerModeName(e.mode)),
               QVariant(e.keyerWpm), QVariant(d.marks), QVariant(d.score()), QVariant(d.wpm),
               QVariant(d.dotMs), QVariant(d.dashMs), QVariant(d.dashDotRatio), QVariant(d.dotSpread),
               QVariant(d.dashSpread), QVariant(d.elementGapUnits), QVariant(d.characterGapUnits),
-              QVariant(d.wordGapUnits), QVariant(d.unitVariation)})
+              QVariant(d.wordGapUnits), QVariant(d.unitVariation), kochLesson, passed})
             q.addBindValue(v);
         if (!q.exec())
             return false;
@@ -87,7 +97,9 @@ std::optional<qint64> storeSendingExercise(training::ProgressDatabase &db, const
             q.addBindValue(faultName(Fault(f)));
             q.addBindValue(r.count);
             q.addBindValue(r.mean);
-            q.addBindValue(e.faultSigns[std::size_t(f)].join(u' '));
+            // An empty list joins to a null text, which the column refuses.
+            const QString where = e.faultSigns[std::size_t(f)].join(u' ');
+            q.addBindValue(where.isNull() ? QStringLiteral("") : where);
             if (!q.exec())
                 return false;
         }
@@ -100,7 +112,8 @@ QList<SendingHistoryEntry> sendingHistory(const training::ProgressDatabase &db)
     QList<SendingHistoryEntry> out;
     db.read([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
-            "SELECT e.id, e.started_at, s.drill, e.accuracy, s.timing_score, s.wpm, s.dash_dot_ratio"
+            "SELECT e.id, e.started_at, s.drill, e.accuracy, s.timing_score, s.wpm, s.dash_dot_ratio,"
+            " s.koch_lesson, s.koch_passed"
             " FROM exercise e JOIN sending_exercise s ON s.exercise_id = e.id"
             " WHERE e.kind = ? ORDER BY e.started_at, e.id"));
         q.addBindValue(kSendingKind);
@@ -113,11 +126,14 @@ QList<SendingHistoryEntry> sendingHistory(const training::ProgressDatabase &db)
             const QString drill = q.value(2).toString();
             h.drill = drill == QLatin1String("copy") ? Drill::Copy
                 : drill == QLatin1String("echo")     ? Drill::Echo
+                : drill == QLatin1String("koch")     ? Drill::Koch
                                                      : Drill::Free;
             h.accuracy = h.drill == Drill::Free ? -1 : q.value(3).toDouble();
             h.timingScore = q.value(4).toInt();
             h.wpm = q.value(5).toDouble();
             h.dashDotRatio = q.value(6).toDouble();
+            h.kochLesson = q.value(7).toInt();
+            h.passed = q.value(8).toInt() == 1;
             out.append(h);
         }
         if (!q.exec(QStringLiteral("SELECT exercise_id, fault, count FROM sending_fault")))

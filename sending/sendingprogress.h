@@ -38,6 +38,8 @@ struct SendingHistoryEntry {
     double wpm = 0;
     double dashDotRatio = 0;
     QMap<QString, int> faults; // by name, only those that occurred
+    int kochLesson = 0; // Koch drills only
+    bool passed = false; // a Koch lesson passed by this exercise
 };
 
 // Oldest first.

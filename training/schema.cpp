@@ -151,6 +151,10 @@ const std::vector<SchemaStep> &schemaSteps()
                          // logged, the verdict, then what was really sent;
                          // tab-separated.
                          " checked_log TEXT NOT NULL)")}},
+        {QStringLiteral("Koch lessons sent: the lesson and whether it was passed"),
+         // Both stay NULL for the other drills.
+         {QStringLiteral("ALTER TABLE sending_exercise ADD COLUMN koch_lesson INTEGER"),
+          QStringLiteral("ALTER TABLE sending_exercise ADD COLUMN koch_passed INTEGER")}},
     };
     return steps;
 }

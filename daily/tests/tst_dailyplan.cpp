@@ -89,7 +89,7 @@ void TestDailyPlan::planFromHistory_data()
     QTest::addColumn<QStringList>("expectedKeys");
     QTest::addColumn<int>("kochLesson");
     QTest::addColumn<QStringList>("doneKeys");
-    QTest::addColumn<int>("sendingLesson"); // the last lesson passed
+    QTest::addColumn<int>("sendingLesson"); // the Koch lesson to send
 
     QTest::newRow("first day: lesson 1 only")
         << History{} << QStringList{} << QStringList{"koch"} << 1 << QStringList{} << 0;
@@ -98,6 +98,12 @@ void TestDailyPlan::planFromHistory_data()
         // of U, sending of K M U R.
         History h = passedThrough(3);
         h.copies << withErrors(koch(4, 0.6, 1), QStringLiteral("u"), 10, 4);
+        QTest::newRow("hand behind the ear: sending starts at lesson 1")
+            << h << QStringList{} << QStringList{"koch", "review", "recognition", "sending"} << 4
+            << QStringList{} << 1;
+        // Lesson 2 sent and passed, lesson 3 sent and failed.
+        h.sendings << SendingResult{kNow.addDays(-2), 0.95, 15, 0, 2, true}
+                   << SendingResult{kNow.addDays(-1), 0.7, 15, 0, 3, false};
         QTest::newRow("course under way")
             << h << QStringList{} << QStringList{"koch", "review", "recognition", "sending"} << 4
             << QStringList{} << 3;
@@ -115,10 +121,19 @@ void TestDailyPlan::planFromHistory_data()
             << cards << QStringList{"koch", "review", "cards"} << QStringList{"koch", "review", "cards"} << 4
             << QStringList{} << 3;
     }
-    QTest::newRow("course passed: speed and the band instead of lessons")
-        << passedThrough(training::lastKochLesson()) << QStringList{}
-        << QStringList{"speed", "recognition", "sending", "ladder", "pileup"} << 0 << QStringList{}
-        << training::lastKochLesson();
+    {
+        // Sending never runs ahead of what is learned by ear.
+        History h = passedThrough(training::lastKochLesson());
+        h.sendings << SendingResult{kNow.addDays(-1), 1.0, 18, 0, training::lastKochLesson(), true};
+        QTest::newRow("course passed: speed and the band instead of lessons")
+            << h << QStringList{} << QStringList{"speed", "recognition", "sending", "ladder", "pileup"} << 0
+            << QStringList{} << training::lastKochLesson();
+        History ahead = passedThrough(5);
+        ahead.sendings << SendingResult{kNow.addDays(-1), 1.0, 18, 0, 9, true};
+        QTest::newRow("hand ahead of the ear")
+            << ahead << QStringList{} << QStringList{"koch", "recognition", "sending"} << 6 << QStringList{}
+            << 5;
+    }
 }
 
 void TestDailyPlan::planFromHistory()
@@ -145,8 +160,10 @@ void TestDailyPlan::planFromHistory()
         }
         if (s.key == QLatin1String("review") && !s.done)
             QVERIFY(s.characters.contains(QStringLiteral("u")));
-        if (s.key == QLatin1String("sending") && !s.done)
-            QCOMPARE(s.characters, training::kochLesson(sendingLesson)); // learned, not the new lesson
+        if (s.key == QLatin1String("sending") && !s.done) {
+            QCOMPARE(s.lesson, sendingLesson);
+            QCOMPARE(s.characters, training::kochLesson(sendingLesson));
+        }
         if (s.key == QLatin1String("cards") && !s.done) {
             QCOMPARE(s.unit, StepUnit::Reviews);
             QVERIFY(s.target >= 1 && s.target <= history.cardsDue);

@@ -6,6 +6,7 @@
 #include "plantones.h"
 #include "soundengine.h"
 #include "timing.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingchart.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
@@ -220,6 +221,8 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     settings->addWidget(label(QStringLiteral("波段")), 2, 0);
     settings->addLayout(band, 2, 1, 1, 5);
     layout->addLayout(settings);
+    // The call sits at the end of the first row but is made last.
+    tabInLayoutOrder(settings);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("pileupSummary"));
     m_summary->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "koch.h"
 #include "material.h"
 #include "tonegenerator.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"
@@ -274,6 +275,8 @@ void TakeAlongPage::buildSettingsZone(QWidget *zone)
     grid->addLayout(outRow, r++, 1, 1, 4);
     // The boxes keep a size that fits their values; the room is left on the right.
     grid->setColumnStretch(4, 1);
+    // The format is made first but shown below the speeds.
+    tabInLayoutOrder(grid);
 
     for (QDoubleSpinBox *box : {m_characterWpm, m_effectiveWpm})
         connect(box, &QDoubleSpinBox::valueChanged, this, &TakeAlongPage::updateSummary);

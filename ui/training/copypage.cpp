@@ -4,6 +4,7 @@
 #include "kit/jcbutton.h"
 #include "kit/textbox.h"
 #include "koch.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/comparisonhtml.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
@@ -607,6 +608,9 @@ void CopyPage::showResult(bool passed)
         details += QStringLiteral("\n达到 90% 才能进入下一课，再练一次吧。");
     }
     m_details->setText(details);
+    announce(m_accuracy, tr("准确率 %1。").arg(percentText(m_score.accuracy)) + details);
+    playCue(*m_sound, m_context.store(), m_context.settings(),
+            m_score.accuracy >= training::kPassingAccuracy);
 }
 
 QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPerLine)

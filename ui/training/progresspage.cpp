@@ -3,6 +3,7 @@
 
 #include "progressdatabase.h"
 #include "scoring.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
 
@@ -224,6 +225,7 @@ ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent) : QWidget(
     outer->addLayout(header);
 
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("progressCharts"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *inner = new QWidget(scroll);
@@ -321,6 +323,8 @@ void ProgressPage::refresh()
     for (Chart &c : m_charts) {
         QChart *old = c.view->chart();
         c.view->setChart(c.build(db));
+        // A screen reader reads the chart by its question.
+        nameControl(c.view, c.view->chart()->title(), tr("图表"));
         delete old;
     }
 }

@@ -6,6 +6,7 @@
 #include "koch.h"
 #include "recognitionstore.h"
 #include "scoring.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingchart.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
@@ -53,6 +54,7 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     m_gap->setSingleShot(true);
     m_gap->setInterval(kGapMs);
+    m_wait->setObjectName(QStringLiteral("answerWait"));
     m_wait->setSingleShot(true);
     m_wait->setInterval(kAnswerWaitMs);
 
@@ -74,6 +76,8 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     m_count->setRange(5, 500);
     m_count->setSuffix(QStringLiteral(" 个字符"));
     m_count->setValue(m_context.store().value(countKey(), kDefaultCount).toInt());
+    nameControl(m_wpm, tr("字符速度"), tr("每个字符播放的速度，单位 WPM"));
+    nameControl(m_count, tr("长度"), tr("一轮练习的字符个数"));
     row->addWidget(caption(QStringLiteral("字符速度"), setup));
     row->addWidget(m_wpm);
     row->addSpacing(8);
@@ -255,6 +259,8 @@ void RecognitionPage::answer(const QString &key, double atMs)
                 .arg(std::lround(reaction)));
     }
     m_feedback->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    announce(m_feedback, m_feedback->text());
+    playCue(*m_sound, m_context.store(), m_context.settings(), judged != recognition::Answer::Wrong);
     if (m_done >= m_count->value())
         finishRun();
     else
@@ -303,6 +309,7 @@ void RecognitionPage::finishRun()
                           .arg(m_done)
                           .arg(correct)
                           .arg(correct > 0 ? std::lround(sum / correct) : 0));
+    announce(m_status, m_status->text());
     if (recognition::storeRecognition(m_context.database(), run))
         emit m_context.exerciseStored(recognition::kRecognitionKind);
 }

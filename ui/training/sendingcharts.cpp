@@ -107,4 +107,45 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
     return chart;
 }
 
+QChart *kochSendingChart(training::ProgressDatabase &db)
+{
+    QList<sending::SendingHistoryEntry> lessons = sending::sendingHistory(db);
+    lessons.removeIf([](const sending::SendingHistoryEntry &h) { return h.drill != sending::Drill::Koch; });
+    QChart *chart = newTrainingChart(QObject::tr("Koch 发报：每课的准确率"));
+    const bool points = lessons.size() < 60;
+    auto *accuracy = line(QObject::tr("准确率"), trainingColor(TrainingColor::Sky).darker(130), points);
+    auto *lesson = line(QObject::tr("课次"), trainingColor(TrainingColor::Meadow), points);
+    int lastLesson = 1;
+    for (qsizetype i = 0; i < lessons.size(); ++i) {
+        accuracy->append(double(i + 1), 100 * std::max(0.0, lessons.at(i).accuracy));
+        lesson->append(double(i + 1), lessons.at(i).kochLesson);
+        lastLesson = std::max(lastLesson, lessons.at(i).kochLesson);
+    }
+    QLineSeries *mark = level(QObject::tr("及格线 90%"), 90, lessons.size());
+    chart->addSeries(accuracy);
+    chart->addSeries(mark);
+    chart->addSeries(lesson);
+    QValueAxis *x = exerciseAxis(lessons.size());
+    QValueAxis *y = newTrainingValueAxis(QObject::tr("准确率（%）"), 0, 100);
+    // Lessons on a whole-number axis of their own, on the right.
+    const double top = std::max(5.0, std::ceil(lastLesson / 5.0) * 5);
+    QValueAxis *lessonAxis = newTrainingValueAxis(QObject::tr("课"), 0, top, QStringLiteral("%d"));
+    lessonAxis->setTickType(QValueAxis::TicksDynamic);
+    lessonAxis->setTickAnchor(0);
+    lessonAxis->setTickInterval(top <= 10 ? 1 : 5);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    chart->addAxis(lessonAxis, Qt::AlignRight);
+    for (QAbstractSeries *s :
+         {static_cast<QAbstractSeries *>(accuracy), static_cast<QAbstractSeries *>(mark)}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    lesson->attachAxis(x);
+    lesson->attachAxis(lessonAxis);
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
 } // namespace vantrel::ui

@@ -15,5 +15,8 @@ namespace vantrel::ui {
 // dashes long enough?" (the dash/dot ratio against the standard 3).
 QChart *sendingAccuracyChart(training::ProgressDatabase &db);
 QChart *sendingRatioChart(training::ProgressDatabase &db);
+// Koch lessons sent: the accuracy of each with the passing mark, and the
+// lesson it was (rising as lessons are passed).
+QChart *kochSendingChart(training::ProgressDatabase &db);
 
 } // namespace vantrel::ui

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/sendingpage.h"
 
+#include "dailyplan.h"
+#include "dailystore.h"
 #include "drill.h"
 #include "handkeying.h"
 #include "koch.h"
@@ -10,6 +12,7 @@
 #include "soundengine.h"
 #include "timing.h"
 #include "training/keyingtimeline.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"
@@ -28,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,6 +100,22 @@ QString comparison(const QString &expected, const QString &read)
     return html;
 }
 
+// A fault's short name, for the verdict of a lesson.
+QString faultLabel(Fault fault)
+{
+    switch (fault) {
+    case Fault::DotLong: return SendingPage::tr("点太长");
+    case Fault::DotShort: return SendingPage::tr("点太短");
+    case Fault::DashShort: return SendingPage::tr("划太短");
+    case Fault::DashLong: return SendingPage::tr("划太长");
+    case Fault::ElementGapLong: return SendingPage::tr("字符内间隔太长");
+    case Fault::CharacterGapShort: return SendingPage::tr("字符间隔太短");
+    case Fault::WordGapShort: return SendingPage::tr("字组间隔太短");
+    case Fault::SpeedUnsteady: return SendingPage::tr("速度不稳");
+    }
+    return {};
+}
+
 } // namespace
 
 EventClock::EventClock()
@@ -155,8 +175,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->setSpacing(6);
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
-    m_drillBox->addItems(
-        {QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习")});
+    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习"),
+                          tr("Koch 课程")});
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("keyerMode"));
     m_modeBox->addItems(
@@ -175,9 +195,17 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
                                                        m_startButton, m_clearButton}) {
         w->setFont(chineseFont(10.5));
-        // Space is the key on this page: no control may take it as a click.
-        w->setFocusPolicy(Qt::ClickFocus);
+        // Reachable with Tab for a learner without a mouse: the page's
+        // filter takes Space, Enter and Esc before any control sees them,
+        // so a control with the focus never turns the key into a click.
+        w->setFocusPolicy(Qt::StrongFocus);
     }
+    nameControl(m_drillBox, tr("练习方式"), tr("自由发报、照文发报、回声练习或 Koch 课程"));
+    nameControl(m_modeBox, tr("键法"), tr("手键用空格键；自动键用左右 Ctrl 键或 [ 和 ] 键"));
+    nameControl(m_speedBox, tr("自动键速度"), tr("自动键发出点划的速度，单位 WPM"));
+    nameControl(m_reverseBox, tr("左右键互换"), tr("交换点键和划键"));
+    nameControl(m_startButton, tr("开始或完成"), tr("快捷键 Enter"));
+    nameControl(m_clearButton, tr("清除"), tr("快捷键 Esc，已评分的练习会保留"));
     settings->addWidget(caption(QStringLiteral("练习"), this));
     settings->addWidget(m_drillBox);
     settings->addSpacing(8);
@@ -212,6 +240,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_decodedLabel->setWordWrap(true);
     m_decodedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_decodedLabel->setMinimumHeight(110);
+    nameControl(m_decodedLabel, tr("解码结果"), tr("你发出的内容，每读出一个字符就会朗读"));
     m_decodedLabel->setMaximumHeight(150);
     m_decodedLabel->setStyleSheet(QStringLiteral(
         "QLabel { background: white; border: 1px solid #b8c4d0; border-radius: 3px; padding: 8px; }"));
@@ -221,6 +250,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     keyColumn->setSpacing(8);
     m_keyPicture = new StraightKeyPicture(this);
     m_keyPicture->setFixedSize(170, 96);
+    nameControl(m_keyPicture, tr("手键"), tr("按住鼠标左键发报，与空格键相同"));
     keyColumn->addWidget(m_keyPicture);
     auto *keyHelp =
         new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
@@ -246,6 +276,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_accuracyLabel = new QLabel(this);
     m_accuracyLabel->setObjectName(QStringLiteral("sendingAccuracy"));
     m_accuracyLabel->setFont(chineseFont(14, true));
+    // A Koch lesson's verdict says why it was not passed.
+    m_accuracyLabel->setWordWrap(true);
     scores->addWidget(m_scoreLabel);
     scores->addWidget(m_accuracyLabel);
     scores->addStretch();
@@ -271,6 +303,12 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_tickTimer->setInterval(40);
     connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
     connect(m_sound, &TrainingSound::finished, this, [this] {
+        if (m_cueing) {
+            m_cueing = false;
+            if (m_engineSidetone && isVisible())
+                openSidetoneRun(m_context.settings());
+            return;
+        }
         if (!m_playing)
             return;
         m_playing = false;
@@ -284,7 +322,8 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     QSettings stored;
     m_speedBox->setValue(stored.value(QStringLiteral("sending/wpm"), 15).toInt());
     m_modeBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/mode"), 0).toInt(), 0, 2));
-    m_drillBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, 2));
+    m_drillBox->setCurrentIndex(
+        std::clamp(stored.value(QStringLiteral("sending/drill"), 0).toInt(), 0, m_drillBox->count() - 1));
     m_reverseBox->setChecked(stored.value(QStringLiteral("sending/reverse"), false).toBool());
     m_keyer.setWpm(m_speedBox->value());
     m_keyer.setMode(keyerMode());
@@ -301,6 +340,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         saveSettings();
     });
     connect(m_drillBox, &QComboBox::currentIndexChanged, this, [this] {
+        m_chosenLesson = 0;
         clearMessage();
         updateSummary();
         saveSettings();
@@ -377,6 +417,8 @@ void SendingPage::setTextSource(std::function<QString(Drill)> source)
 // sending record.
 QString SendingPage::drillMaterial(Drill drill) const
 {
+    if (drill == Drill::Koch)
+        return kochSendingText(kochLesson(), QRandomGenerator::global()->generate64());
     const training::TrainingSettings &s = m_context.settings();
     training::DrillRequest r;
     r.material = training::materialFromName(s.material);
@@ -400,6 +442,24 @@ QString SendingPage::drillMaterial(Drill drill) const
         text = training::drillText(r);
     }
     return text;
+}
+
+int SendingPage::kochLesson() const
+{
+    if (m_chosenLesson > 0)
+        return m_chosenLesson;
+    training::ProgressDatabase &db = m_context.database();
+    const int learnedByEar = daily::highestPassedLesson(daily::loadHistory(db, QDateTime::currentDateTime()));
+    return nextSendingLesson(highestPassedSendingLesson(sendingHistory(db)), learnedByEar);
+}
+
+void SendingPage::startKochLesson(int lesson)
+{
+    setDrill(Drill::Koch);
+    if (m_running)
+        clearMessage();
+    m_chosenLesson = std::clamp(lesson, 1, training::lastKochLesson());
+    startOrFinish();
 }
 
 SendingPage::Drill SendingPage::drill() const
@@ -474,6 +534,14 @@ void SendingPage::updateSummary()
         case Drill::Echo:
             m_targetLabel->setText(QStringLiteral("回声练习：按 Enter 听一个词，再把它发回来。"));
             break;
+        case Drill::Koch: {
+            const int lesson = kochLesson();
+            m_targetLabel->setText(tr("Koch 发报第 %1 课（新字符 %2）：按 Enter 出字组，照着发。"
+                                      "准确率达到 90%、节奏没有反复出现的毛病即通过。")
+                                       .arg(lesson)
+                                       .arg(training::displaySign(training::kochNewest(lesson))));
+            break;
+        }
         }
     }
 }
@@ -635,6 +703,13 @@ void SendingPage::tick()
         if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
             m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
             refresh();
+            // Each character as it is read, so a learner who cannot see the
+            // page hears what the decoder made of the keying.
+            QString read;
+            for (std::size_t c = before; c < m_decoder.characters().size(); ++c)
+                read += m_decoder.characters()[c].text;
+            if (!read.isEmpty())
+                announce(m_decodedLabel, read);
             // A pause: the score on the screen is kept from now on.
             if (!wordBefore && m_decoder.wordSpacePending() && !m_finished)
                 storeAttempt();
@@ -703,6 +778,12 @@ void SendingPage::startOrFinish()
         m_target = m_textSource ? m_textSource(Drill::Echo) : QString();
         playWord(m_target);
         break;
+    case Drill::Koch:
+        m_sentLesson = kochLesson();
+        m_target = m_textSource ? m_textSource(Drill::Koch) : QString();
+        m_targetLabel->setText(
+            tr("第 %1 课 · 新字符在前 · 请照发：<b>%2</b>").arg(m_sentLesson).arg(m_target.toHtmlEscaped()));
+        break;
     }
 }
 
@@ -726,6 +807,9 @@ sending::SendingExercise SendingPage::currentExercise() const
     exercise.keyerWpm = keyerWpm();
     exercise.target = m_target;
     exercise.decoded = m_decoder.text();
+    exercise.decodedCharacters = int(m_decoder.characters().size());
+    if (drill() == Drill::Koch)
+        exercise.kochLesson = m_sentLesson;
     exercise.diagnostics = m_diagnostics;
     for (int f = 0; f < kFaultCount; ++f) {
         for (qsizetype c : m_diagnostics.faults[std::size_t(f)].characters)
@@ -778,10 +862,44 @@ void SendingPage::finish()
             m_targetLabel->setText(comparison(expected, exercise.decoded));
         }
     }
+    if (drill() == Drill::Koch && !m_target.isEmpty())
+        showKochVerdict(exercise);
     refresh();
+    QString news = tr("你发的是：%1。节奏 %2 分。").arg(exercise.decoded).arg(m_diagnostics.score());
+    if (!m_accuracyLabel->text().isEmpty())
+        news += QTextDocumentFragment::fromHtml(m_accuracyLabel->text()).toPlainText();
+    announce(m_scoreLabel, news);
+    if (drill() != Drill::Free && !m_target.isEmpty() && !m_playing) {
+        const bool right = drill() == Drill::Koch ? m_kochVerdict && m_kochVerdict->passed()
+                                                  : exercise.accuracy >= training::kPassingAccuracy;
+        m_cueing = playCue(*m_sound, m_context.store(), m_context.settings(), right);
+    }
     m_finished = true;
     if (hadKeying)
         emit exerciseFinished(exercise);
+}
+
+// A lesson's verdict under its accuracy: passed, or what kept it from it.
+void SendingPage::showKochVerdict(const sending::SendingExercise &exercise)
+{
+    const KochVerdict v =
+        judgeKochSending(exercise.accuracy, exercise.diagnostics, exercise.decodedCharacters);
+    m_kochVerdict = v;
+    QStringList why;
+    if (!v.accurate)
+        why << tr("准确率 %1，需要 90%").arg(percentText(v.accuracy));
+    for (Fault f : v.habits)
+        why << tr("“%1”出现在超过一成的字符里").arg(faultLabel(f));
+    const QString verdict = v.passed()
+        ? tr("通过第 %1 课！").arg(exercise.kochLesson)
+        : tr("第 %1 课未通过：%2").arg(exercise.kochLesson).arg(why.join(tr("；")));
+    m_accuracyLabel->setText(
+        QStringLiteral("%1<br><span style='color:%2'>%3</span>")
+            .arg(tr("准确率 %1").arg(percentText(v.accuracy)),
+                 trainingColor(v.passed() ? TrainingColor::MeadowDark : TrainingColor::Wrong).name(),
+                 verdict.toHtmlEscaped()));
+    // The next drill goes on with the course.
+    m_chosenLesson = 0;
 }
 
 void SendingPage::clearMessage()

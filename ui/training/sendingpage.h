@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "diagnostics.h"
 #include "exercise.h"
+#include "kochsending.h"
 #include "paddlekeyer.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -70,7 +72,8 @@ public:
 
     // The tone while the key is down.
     void setSidetone(std::function<void(bool down)> sidetone);
-    // Where copy and echo drills take their text from (tests give their own).
+    // Where copy, echo and Koch drills take their text from (tests give
+    // their own).
     void setTextSource(std::function<QString(Drill)> source);
 
     Drill drill() const;
@@ -80,6 +83,14 @@ public:
     int keyerWpm() const;
     void setKeyerWpm(int wpm);
     void setReversePaddles(bool reverse);
+
+    // The Koch lesson the next Koch drill sends: the one given by
+    // startKochLesson(), or else the next of the learner's sending course.
+    int kochLesson() const;
+    // Starts a Koch drill of the lesson at once (the daily plan's step).
+    void startKochLesson(int lesson);
+    // The last finished Koch drill's verdict; nothing before one.
+    std::optional<vantrel::sending::KochVerdict> kochVerdict() const { return m_kochVerdict; }
 
     bool isRunning() const { return m_running; }
     QString target() const { return m_target; }
@@ -120,6 +131,7 @@ private:
     void playWord(const QString &word);
     QString drillMaterial(Drill drill) const;
     void updateSummary();
+    void showKochVerdict(const vantrel::sending::SendingExercise &exercise);
     void saveSettings() const;
     void releaseEverything();
     void resetReading();
@@ -135,6 +147,7 @@ private:
 
     bool m_running = false;
     bool m_playing = false; // an echo word is being played
+    bool m_cueing = false; // a right/wrong cue is sounding
     bool m_listening = false; // the page's filter is installed
     bool m_reverse = false;
     bool m_engineSidetone = false; // the sidetone is the sound engine's own
@@ -144,6 +157,9 @@ private:
     QDateTime m_startedAt;
     bool m_finished = false; // the reading shown is a finished exercise's
     qint64 m_storedId = 0; // the attempt's exercise in the progress file, once stored
+    int m_chosenLesson = 0; // a Koch lesson asked for from outside, 0 for the course's next
+    int m_sentLesson = 0; // the Koch lesson of the running or shown drill
+    std::optional<vantrel::sending::KochVerdict> m_kochVerdict;
 
     QComboBox *m_drillBox = nullptr;
     QComboBox *m_modeBox = nullptr;

@@ -2,16 +2,19 @@
 #include "training/settingspage.h"
 
 #include "kit/jcbutton.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 #include "trainingcommon/trainingstyle.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -99,7 +102,36 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     note->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
     form->addRow(note);
     outer->addWidget(tone);
+
+    // For learners who cannot see the page well, or at all.
+    auto *access = new QGroupBox(tr("辅助功能"), this);
+    access->setFont(chineseFont(10.5));
+    auto *accessForm = new QFormLayout(access);
+    accessForm->setHorizontalSpacing(12);
+    accessForm->setVerticalSpacing(10);
+    accessForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_textScale = new QComboBox(access);
+    m_textScale->setObjectName(QStringLiteral("textScaleBox"));
+    for (int percent : {100, 125, 150, 200})
+        m_textScale->addItem(tr("%1%").arg(percent), percent);
+    nameControl(m_textScale, tr("文字大小"), tr("训练窗口所有文字的大小，立即生效"));
+    accessForm->addRow(tr("文字大小"), m_textScale);
+    m_cueSounds = new QCheckBox(tr("答对、答错时发出提示音"), access);
+    m_cueSounds->setObjectName(QStringLiteral("cueSoundsCheck"));
+    nameControl(m_cueSounds, tr("对错提示音"), tr("答对时一声短而高的音，答错时一声长而低的音"));
+    accessForm->addRow(tr("提示音"), m_cueSounds);
+    outer->addWidget(access);
     outer->addStretch(1);
+
+    m_textScale->setCurrentIndex(std::max(0, m_textScale->findData(textScalePercent(m_context.store()))));
+    m_cueSounds->setChecked(m_context.store().value(cueSoundsKey(), false).toBool());
+    connect(m_textScale, &QComboBox::currentIndexChanged, this, [this] {
+        const int percent = m_textScale->currentData().toInt();
+        m_context.store().setValue(textScaleKey(), percent);
+        emit textScaleChanged(percent);
+    });
+    connect(m_cueSounds, &QCheckBox::toggled, this,
+            [this](bool on) { m_context.store().setValue(cueSoundsKey(), on); });
 
     load();
     connect(&m_context, &TrainingContext::settingsChanged, this, [this] {

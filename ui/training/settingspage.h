@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSlider;
@@ -28,6 +29,10 @@ public:
     void listen();
     void stopListening();
 
+signals:
+    // The learner chose another text size for the window, in percent.
+    void textScaleChanged(int percent);
+
 private:
     void load();
     void store();
@@ -42,6 +47,8 @@ private:
     QCheckBox *m_noise;
     QDoubleSpinBox *m_noiseSnr;
     QCheckBox *m_fading;
+    QComboBox *m_textScale;
+    QCheckBox *m_cueSounds;
     JcButton *m_listen;
     QLabel *m_listenStatus;
 };

@@ -10,12 +10,14 @@
 #include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
 #include "telegram/telegramtrainingpage.h"
+#include "training/accessiblenames.h"
 #include "training/copypage.h"
 #include "training/progresspage.h"
 #include "training/recognitionpage.h"
 #include "training/sendingcharts.h"
 #include "training/sendingpage.h"
 #include "training/settingspage.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
 
@@ -198,6 +200,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::Progress, new ProgressPage(*m_context));
     progressPage()->addChart(QStringLiteral("sendingAccuracy"), sendingAccuracyChart);
     progressPage()->addChart(QStringLiteral("sendingRatio"), sendingRatioChart);
+    progressPage()->addChart(QStringLiteral("kochSending"), kochSendingChart);
     setPage(TrainingPage::Settings, new SettingsPage(*m_context));
     setPage(TrainingPage::Telegram, new TelegramTrainingPage(*m_context));
     progressPage()->addChart(QStringLiteral("telegramDrills"), telegramDrillChart);
@@ -211,6 +214,18 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();
+    nameTrainingControls(this);
+    // Larger text is for the pages, where the learner reads and types; the
+    // navigation column keeps its size so all of its entries stay in view.
+    m_textScale = textScalePercent(m_context->store());
+    scaleFonts(m_stack, m_textScale / 100.0);
+    if (auto *settingsPage = qobject_cast<SettingsPage *>(page(TrainingPage::Settings))) {
+        connect(settingsPage, &SettingsPage::textScaleChanged, this, [this](int percent) {
+            scaleFonts(m_stack, double(percent) / m_textScale);
+            m_textScale = percent;
+            fitStackToCurrentPage();
+        });
+    }
     showPage(TrainingPage::Daily);
 
     const QSize remembered = m_context->store().value(kSizeKey).toSize();
@@ -409,15 +424,12 @@ void TrainingWindow::connectDailyPlan()
     daily->setStepStarter(QStringLiteral("koch"), copyStep);
     daily->setStepStarter(QStringLiteral("review"), copyStep);
     daily->setStepStarter(QStringLiteral("speed"), copyStep);
+    // The sending step is a Koch lesson of its own course: the copy
+    // settings stay as the learner left them.
     daily->setStepStarter(QStringLiteral("sending"), [this](const daily::PlanStep &step) {
-        training::TrainingSettings s = m_context->settings();
-        s.material = step.material;
-        if (step.lesson > 0)
-            s.lesson = step.lesson;
-        m_context->setSettings(s);
         showPage(TrainingPage::Sending);
         if (auto *sending = qobject_cast<SendingPage *>(page(TrainingPage::Sending)))
-            sending->setDrill(sending::Drill::Copy);
+            sending->startKochLesson(step.lesson);
     });
     daily->setStepStarter(QStringLiteral("ladder"), [this](const daily::PlanStep &) {
         showPage(TrainingPage::CallsignLadder);

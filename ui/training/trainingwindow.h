@@ -91,6 +91,7 @@ private:
     void connectDailyPlan();
 
     bool m_placing = false;
+    int m_textScale = 100; // percent, as the page fonts are now
 
     TrainingContext *m_context;
     QStackedWidget *m_stack;

@@ -9,6 +9,7 @@
 #include "daily/dailypage.h"
 #include "dailystore.h"
 #include "kit/jcbutton.h"
+#include "koch.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
 #include "telegram/codecardspage.h"
@@ -214,10 +215,13 @@ void TestDailyPage::homePageRunsTheWholePlan()
         } else if (step.exerciseKind == QLatin1String("sending")) {
             QCOMPARE(window.currentPage(), TrainingPage::Sending);
             auto *sending = qobject_cast<SendingPage *>(window.page(TrainingPage::Sending));
-            QCOMPARE(sending->drill(), sending::Drill::Copy);
-            // Lesson 4 was passed in the first step: it counts as learned now.
-            QCOMPARE(step.lesson, 4);
-            QCOMPARE(s.lesson, 4);
+            // A Koch lesson of the sending course, running: the fixture
+            // has sent none yet, so it starts at the first.
+            QCOMPARE(sending->drill(), sending::Drill::Koch);
+            QVERIFY(sending->isRunning());
+            QCOMPARE(step.lesson, 1);
+            QCOMPARE(sending->kochLesson(), 1);
+            QVERIFY(sending->target().startsWith(training::kochNewest(1).repeated(5)));
         } else {
             QCOMPARE(window.currentPage(), TrainingPage::Telegram);
             auto *telegram = qobject_cast<TelegramTrainingPage *>(window.page(TrainingPage::Telegram));

@@ -14,16 +14,19 @@
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vantrel;
 using namespace vantrel::ui;
@@ -156,6 +159,73 @@ private slots:
         QCOMPARE(totals.value(first).correct, 1);
         QCOMPARE(m_window->context().database().exercises(recognition::kRecognitionKind).first().sentText,
                  first);
+    }
+
+    // No key at all: the wait starts when the tone has ended, not while it
+    // plays, and runs out as a miss, which comes back after one other
+    // character like any wrong answer.
+    void noKeyWithinTheWaitIsAMiss()
+    {
+        auto *wait = m_page->findChild<QTimer *>(QStringLiteral("answerWait"));
+        QVERIFY(wait);
+        m_page->start();
+        QVERIFY(m_page->isAwaitingAnswer());
+        QVERIFY(m_page->sound().isPlaying());
+        QVERIFY(!wait->isActive());
+        const QString missed = m_page->current();
+        QSignalSpy toneEnded(&m_page->sound(), &TrainingSound::finished);
+        QTRY_VERIFY_WITH_TIMEOUT(!toneEnded.isEmpty(), 20000);
+        QVERIFY(m_page->isAwaitingAnswer());
+        QVERIFY(wait->isActive());
+        // The next character follows at once; the miss is seen in the counts.
+        const auto asked = [this] {
+            int n = 0;
+            for (const recognition::CharacterStats &s : m_page->scheduler()->stats())
+                n += s.asked;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), 1, 20000);
+        QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))
+                    ->text()
+                    .contains(QStringLiteral("没有按键")));
+        const recognition::CharacterStats stats = m_page->scheduler()->stats().value(missed);
+        QCOMPARE(stats.asked, 1);
+        QCOMPARE(stats.correct, 0);
+
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        const QString other = m_page->current();
+        QVERIFY(other != missed);
+        QTest::keyClicks(m_page, other);
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        QCOMPARE(m_page->current(), missed);
+        QTest::keyClick(m_page, Qt::Key_Escape);
+        QCOMPARE(m_window->context().database().exercises(recognition::kRecognitionKind).first().copiedText,
+                 QStringLiteral("_") + other);
+    }
+
+    // Any way the keyboard gives the character answers it: Shift and Caps
+    // Lock give capitals, which are the same character.
+    void shiftedKeysAnswer_data()
+    {
+        QTest::addColumn<bool>("capital");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("plain") << false << int(Qt::NoModifier);
+        QTest::newRow("Shift") << true << int(Qt::ShiftModifier);
+        QTest::newRow("Caps Lock") << true << int(Qt::NoModifier);
+    }
+    void shiftedKeysAnswer()
+    {
+        QFETCH(bool, capital);
+        QFETCH(int, modifiers);
+        m_page->start();
+        QVERIFY(m_page->isAwaitingAnswer());
+        const QString c = m_page->current();
+        const QString text = capital ? c.toUpper() : c;
+        const int key = Qt::Key_A + (c.at(0).unicode() - u'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(m_page, &press);
+        QVERIFY(!m_page->isAwaitingAnswer());
+        QCOMPARE(m_page->scheduler()->stats().value(c).correct, 1);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -35,8 +36,9 @@ void key(QWidget *to, QEvent::Type type, int keyCode, quint64 timestamp, quint32
 }
 
 // Keys a code with the space bar: every event is sent at once, but carries
-// the time it stands for, ms from `start` with a dot of `dot` ms.
-quint64 spaceKey(QWidget *to, const QString &code, quint64 start, quint64 dot)
+// the time it stands for, ms from `start` with a dot of `dot` ms and a dash
+// of `dash` dots.
+quint64 spaceKey(QWidget *to, const QString &code, quint64 start, quint64 dot, double dash = 3)
 {
     quint64 t = start;
     for (const QChar c : code) {
@@ -46,7 +48,7 @@ quint64 spaceKey(QWidget *to, const QString &code, quint64 start, quint64 dot)
             t += 6 * dot;
         } else {
             key(to, QEvent::KeyPress, Qt::Key_Space, t);
-            t += c == u'-' ? 3 * dot : dot;
+            t += c == u'-' ? quint64(dash * double(dot)) : dot;
             key(to, QEvent::KeyRelease, Qt::Key_Space, t);
             t += dot;
         }
@@ -73,6 +75,8 @@ private slots:
     void paddlesFromLeftAndRightControl();
     void copyDrillIsScored();
     void everyScoredAttemptIsStoredAtThePause();
+    void kochLessonIsJudgedAndStored_data();
+    void kochLessonIsJudgedAndStored();
 
 private:
     QTemporaryDir m_dir;
@@ -93,7 +97,8 @@ void TestSendingPage::initTestCase()
 
 void TestSendingPage::init()
 {
-    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction())
+                                          + QString::fromUtf8(QTest::currentDataTag()));
     m_store = new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     m_context =
         new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
@@ -257,6 +262,58 @@ void TestSendingPage::everyScoredAttemptIsStoredAtThePause()
     QCOMPARE(texts.at(1).copiedText, QStringLiteral("fb"));
     QCOMPARE(texts.at(2).copiedText, QStringLiteral("t"));
     QVERIFY(m_notifier.messages.isEmpty());
+}
+
+void TestSendingPage::kochLessonIsJudgedAndStored_data()
+{
+    QTest::addColumn<int>("lesson"); // 0: the course's next, as Enter starts it
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("dash");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<QString>("because");
+    // The lesson text is "mmmmm kmkmm": M is lesson 1's new character.
+    const QString asShown = QStringLiteral("-- -- -- -- --/-.- -- -.- -- --");
+    QTest::newRow("sent as shown") << 0 << asShown << 3.0 << true << QString();
+    QTest::newRow("started from the plan at lesson 3") << 3 << asShown << 3.0 << true << QString();
+    QTest::newRow("a group left out")
+        << 0 << QStringLiteral("-- -- -- -- --") << 3.0 << false << QStringLiteral("需要 90%");
+    // Against dashes this short, the dots read as long: a habit either way.
+    QTest::newRow("read right, dashes short") << 0 << asShown << 2.2 << false << QStringLiteral("超过一成");
+}
+
+// A Koch lesson: the shown text, keyed, read and judged; the verdict is on
+// the page and in the progress file with its lesson.
+void TestSendingPage::kochLessonIsJudgedAndStored()
+{
+    QFETCH(int, lesson);
+    QFETCH(QString, code);
+    QFETCH(double, dash);
+    QFETCH(bool, passed);
+    QFETCH(QString, because);
+    m_page->setTextSource([](SendingPage::Drill) { return QStringLiteral("mmmmm kmkmm"); });
+    if (lesson > 0) {
+        m_page->startKochLesson(lesson);
+    } else {
+        m_page->setDrill(SendingPage::Drill::Koch);
+        key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    }
+    QVERIFY(m_page->isRunning());
+    const int sentLesson = lesson > 0 ? lesson : 1;
+    spaceKey(m_page, code, 1000, 80, dash);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QVERIFY(!m_page->isRunning());
+    QVERIFY(m_page->kochVerdict());
+    QCOMPARE(m_page->kochVerdict()->passed(), passed);
+    const QString shown = m_page->findChild<QLabel *>(QStringLiteral("sendingAccuracy"))->text();
+    QVERIFY2(shown.contains(passed ? QStringLiteral("通过第 %1 课").arg(sentLesson) : because),
+             qPrintable(shown));
+    const auto history = vantrel::sending::sendingHistory(m_context->database());
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history.first().drill, SendingPage::Drill::Koch);
+    QCOMPARE(history.first().kochLesson, sentLesson);
+    QCOMPARE(history.first().passed, passed);
+    // The next lesson comes from the course again, not from the plan.
+    QCOMPARE(m_page->kochLesson(), 1);
 }
 
 QTEST_MAIN(TestSendingPage)

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "trainingcommon/accessibility.h"
+
+#include "trainingcommon/trainingsound.h"
+
+#include <QAccessible>
+#include <QGridLayout>
+#include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vantrel::ui {
+
+namespace {
+
+constexpr std::array<int, 4> kTextScales{100, 125, 150, 200};
+
+void collectInReadingOrder(QLayout *layout, QList<QWidget *> &out)
+{
+    QList<QLayoutItem *> items;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QLayoutItem *item = grid->itemAtPosition(r, c);
+                // An item spanning cells is met again in each of them.
+                if (item && !items.contains(item))
+                    items << item;
+            }
+        }
+    } else {
+        for (int i = 0; i < layout->count(); ++i)
+            items << layout->itemAt(i);
+    }
+    for (QLayoutItem *item : items) {
+        if (QWidget *w = item->widget())
+            out << w;
+        else if (QLayout *inner = item->layout())
+            collectInReadingOrder(inner, out);
+    }
+}
+
+} // namespace
+
+void nameControl(QWidget *control, const QString &name, const QString &description)
+{
+    control->setAccessibleName(name);
+    if (!description.isEmpty())
+        control->setAccessibleDescription(description);
+}
+
+void announce(QWidget *where, const QString &text)
+{
+    if (!where || text.isEmpty())
+        return;
+    // setAccessibleDescription sends its own change event only when the
+    // text differs; the same result twice in a row is still news.
+    where->setAccessibleDescription(text);
+    QAccessibleEvent changed(where, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent alert(where, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+QString cueSoundsKey()
+{
+    return QStringLiteral("access/cueSounds");
+}
+
+QString textScaleKey()
+{
+    return QStringLiteral("access/textScale");
+}
+
+int textScalePercent(QSettings &store)
+{
+    const int stored = store.value(textScaleKey(), 100).toInt();
+    // A size from an edited file falls to the nearest one offered.
+    int best = kTextScales.front();
+    for (int s : kTextScales) {
+        if (std::abs(s - stored) < std::abs(best - stored))
+            best = s;
+    }
+    return best;
+}
+
+void scaleFonts(QWidget *root, double factor)
+{
+    if (!root || factor <= 0 || std::abs(factor - 1) < 1e-6)
+        return;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        if (!w->testAttribute(Qt::WA_SetFont))
+            continue;
+        QFont f = w->font();
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * factor);
+        else if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
+        w->setFont(f);
+    }
+}
+
+void tabInLayoutOrder(QLayout *layout)
+{
+    QList<QWidget *> widgets;
+    collectInReadingOrder(layout, widgets);
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+bool playCue(TrainingSound &sound, QSettings &store, const training::TrainingSettings &settings, bool right)
+{
+    if (!store.value(cueSoundsKey(), false).toBool())
+        return false;
+    TrainingTone tone = trainingTone(settings);
+    // No band noise on a cue: it is the program speaking, not the band.
+    tone.noiseSnrDb.reset();
+    tone.fading = false;
+    tone.frequencyHz =
+        right ? std::min(1500, tone.frequencyHz * 3 / 2) : std::max(300, tone.frequencyHz * 2 / 3);
+    morse::KeyingPlan plan;
+    plan.sampleRate = sound.sampleRate();
+    plan.length = qint64(plan.sampleRate) * (right ? 70 : 260) / 1000;
+    plan.tones.push_back(morse::PlannedTone{0, plan.length, 0});
+    plan.itemEnds.push_back(plan.length);
+    sound.play(plan, tone, 0);
+    return true;
+}
+
+} // namespace vantrel::ui
