@@ -304,6 +304,7 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     m_resultLabel->setFont(copyFont(14));
     m_resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *resultScroll = new QScrollArea;
+    resultScroll->setObjectName(QStringLiteral("pileupResultArea"));
     resultScroll->setWidgetResizable(true);
     resultScroll->setFrameShape(QFrame::NoFrame);
     resultScroll->setWidget(m_resultLabel);

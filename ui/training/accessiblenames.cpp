@@ -50,6 +50,7 @@ const ControlName kNames[] = {
     VANTREL_NAME("pileupRst", "信号报告", "对方发来的 RST"),
     VANTREL_NAME("pileupExchange", "交换内容", "对方发来的序号或其他交换内容"),
     VANTREL_NAME("pileupLog", "通联日志", "已记录的通联"),
+    VANTREL_NAME("pileupResultArea", "核对结果", "练习结束后逐条核对的通联日志"),
     // 随身听
     VANTREL_NAME("takeAlongLesson", "Koch 课", "要导出的 Koch 课"),
     VANTREL_NAME("takeAlongCount", "条数", "导出的字组或词的个数"),
