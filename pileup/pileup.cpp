@@ -123,8 +123,8 @@ int callersForLevel(Activity activity, int level)
     level = std::clamp(level, 1, 5);
     if (activity == Activity::RagChew)
         return level <= 2 ? 1 : 2;
-    static constexpr int Sizes[] = {1, 2, 3, 5, 8};
-    return Sizes[level - 1];
+    static constexpr int kSizes[] = {1, 2, 3, 5, 8};
+    return kSizes[level - 1];
 }
 
 CallSource generatedCalls(quint64 seed)

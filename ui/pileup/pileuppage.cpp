@@ -36,11 +36,11 @@ namespace vantrel::ui {
 
 namespace {
 
-constexpr int LearnerPitchHz = 600;
+constexpr int kLearnerPitchHz = 600;
 // The learner's own signal is the strongest on the band.
-constexpr double LearnerLevel = 1.0;
+constexpr double kLearnerLevel = 1.0;
 // Between two of the learner's messages sent one after the other.
-constexpr qint64 MessageGapSamples = sound::msToSamples(150);
+constexpr qint64 kMessageGapSamples = sound::msToSamples(150);
 
 const char *const FunctionLabels[8] = {"F1 CQ",       "F2 交换", "F3 TU", "F4 我的呼号",
                                        "F5 对方呼号", "F6 重发", "F7 ?",  "F8 AGN"};
@@ -82,16 +82,17 @@ struct PileupPage::Sound {
 
     void begin(const sound::BandSettings &band, bool qrm, const QString &otherCall)
     {
-        engine.beginRun(sound::toneAt(LearnerPitchHz), sound::SoundEngine::RunKind::Keying);
+        engine.beginRun(sound::toneAt(kLearnerPitchHz), sound::SoundEngine::RunKind::Keying);
         engine.setBand(band);
         seed = band.seed;
         voices.clear();
         learnerFree = 0;
-        learnerVoice = engine.addStation(sound::StationSettings{LearnerPitchHz, LearnerLevel, false, seed});
+        learnerVoice = engine.addStation(sound::StationSettings{kLearnerPitchHz, kLearnerLevel, false, seed});
         qrmVoice = -1;
         if (qrm) {
             qrmCall = otherCall;
-            qrmVoice = engine.addStation(sound::StationSettings{LearnerPitchHz + 250, 0.35, true, seed + 77});
+            qrmVoice =
+                engine.addStation(sound::StationSettings{kLearnerPitchHz + 250, 0.35, true, seed + 77});
             qrmTimer.start(9000);
             keyQrm();
         }
@@ -106,20 +107,20 @@ struct PileupPage::Sound {
     {
         const sound::TonePiece piece = keyedText(text, wpm);
         const qint64 start = engine.keyStation(learnerVoice, piece, learnerFree);
-        learnerFree = start + piece.end() + MessageGapSamples;
-        return (start + piece.end()) / sound::SamplesPerMs;
+        learnerFree = start + piece.end() + kMessageGapSamples;
+        return (start + piece.end()) / sound::kSamplesPerMs;
     }
     void silenceLearner()
     {
         engine.removeStation(learnerVoice);
-        learnerVoice = engine.addStation(sound::StationSettings{LearnerPitchHz, LearnerLevel, false, seed});
+        learnerVoice = engine.addStation(sound::StationSettings{kLearnerPitchHz, kLearnerLevel, false, seed});
         learnerFree = 0;
     }
     void keyCaller(const pileup::Caller &c, const pileup::Transmission &t)
     {
         if (!voices.contains(c.id)) {
             const int voice = engine.addStation(sound::StationSettings{
-                LearnerPitchHz + c.pitchOffsetHz, c.strength, c.fading, seed * 1000 + quint64(c.id)});
+                kLearnerPitchHz + c.pitchOffsetHz, c.strength, c.fading, seed * 1000 + quint64(c.id)});
             if (voice < 0)
                 return;
             voices.insert(c.id, voice);
@@ -394,7 +395,7 @@ void PileupPage::updateSummary()
 
 qint64 PileupPage::nowMs() const
 {
-    return m_sound->engine.playedSamples() / sound::SamplesPerMs;
+    return m_sound->engine.playedSamples() / sound::kSamplesPerMs;
 }
 
 void PileupPage::start()
@@ -525,7 +526,7 @@ void PileupPage::finish()
         run.activity = m_pileup->settings().activity;
         run.callers = m_pileup->settings().callers;
         run.wpm = m_pileup->settings().wpm;
-        run.frequencyHz = LearnerPitchHz;
+        run.frequencyHz = kLearnerPitchHz;
         run.startedAt = m_startedAt;
         run.durationMs = durationMs;
         run.onAir = m_pileup->records();

@@ -598,7 +598,7 @@ void TakeAlongPage::finishExport(audioexport::ExportStatus status, qint64 items,
         m_progress->setValue(kProgressSteps);
         m_status->setText(QStringLiteral("已导出 %1 组，时长 %2，保存在 %3。")
                               .arg(items)
-                              .arg(clockText(frames * 1000 / sound::SampleRate))
+                              .arg(clockText(frames * 1000 / kSampleRate))
                               .arg(QDir::toNativeSeparators(m_output->text().trimmed())));
         break;
     case audioexport::ExportStatus::Cancelled:

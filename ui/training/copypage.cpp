@@ -99,14 +99,33 @@ void CopyPage::buildControls()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 8, 14, 10);
     outer->setSpacing(8);
+    outer->addWidget(buildSetup());
+    buildWorkingArea(outer);
+    outer->addWidget(buildResult(), 3);
+    connectControls();
+}
 
-    // What will be practised.
+// What will be practised.
+QGroupBox *CopyPage::buildSetup()
+{
     auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
     setup->setFont(chineseFont(10.5));
     auto *grid = new QGridLayout(setup);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
+    grid->addLayout(buildMaterialRow(setup), 0, 0);
+    grid->addLayout(buildSpeedRow(setup), 1, 0);
+    m_summary = new QLabel(setup);
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
+    m_summary->setFont(chineseFont(12, true));
+    m_summary->setWordWrap(true);
+    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    grid->addWidget(m_summary, 2, 0);
+    return setup;
+}
 
+QHBoxLayout *CopyPage::buildMaterialRow(QWidget *setup)
+{
     m_material = new QComboBox(setup);
     m_material->setObjectName(QStringLiteral("materialBox"));
     for (const MaterialEntry &m : kMaterials)
@@ -142,8 +161,11 @@ void CopyPage::buildControls()
     row1->addWidget(m_groupLengthLabel);
     row1->addWidget(m_groupLength);
     row1->addStretch(0);
-    grid->addLayout(row1, 0, 0);
+    return row1;
+}
 
+QHBoxLayout *CopyPage::buildSpeedRow(QWidget *setup)
+{
     m_characterWpm = new QDoubleSpinBox(setup);
     m_characterWpm->setObjectName(QStringLiteral("characterWpmBox"));
     m_characterWpm->setRange(morse::kMinCharacterWpm, morse::kMaxCharacterWpm);
@@ -188,17 +210,11 @@ void CopyPage::buildControls()
     row2->addSpacing(8);
     row2->addWidget(m_groupPause);
     row2->addStretch(1);
-    grid->addLayout(row2, 1, 0);
+    return row2;
+}
 
-    m_summary = new QLabel(setup);
-    m_summary->setObjectName(QStringLiteral("summaryLabel"));
-    m_summary->setFont(chineseFont(12, true));
-    m_summary->setWordWrap(true);
-    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
-    grid->addWidget(m_summary, 2, 0);
-    outer->addWidget(setup);
-
-    // The working area.
+void CopyPage::buildWorkingArea(QVBoxLayout *outer)
+{
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
     m_status->setFont(chineseFont(11));
@@ -228,8 +244,10 @@ void CopyPage::buildControls()
     }
     buttons->addStretch(1);
     outer->addLayout(buttons);
+}
 
-    // The result.
+QGroupBox *CopyPage::buildResult()
+{
     auto *result = new QGroupBox(QStringLiteral("结果"), this);
     result->setFont(chineseFont(10.5));
     auto *resultLayout = new QHBoxLayout(result);
@@ -262,8 +280,11 @@ void CopyPage::buildControls()
     m_details->setTextFormat(Qt::PlainText);
     right->addWidget(m_details);
     resultLayout->addLayout(right, 1);
-    outer->addWidget(result, 3);
+    return result;
+}
 
+void CopyPage::connectControls()
+{
     connect(m_startButton, &JcButton::clicked, this, &CopyPage::start);
     connect(m_scoreButton, &JcButton::clicked, this, &CopyPage::finish);
     connect(m_stopButton, &JcButton::clicked, this, &CopyPage::stop);
