@@ -20,8 +20,7 @@ struct Failure {
 // whose reason is lost) that let a caller forget the reason. The windows tell
 // the user through the notifier; a Result is turned into a notice at that one
 // edge, where the operation is called.
-template<typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     Result(Failure failure) : m_message(std::move(failure.message))
@@ -58,8 +57,7 @@ private:
 };
 
 // An operation that gives nothing back but may fail.
-template<>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Failure failure) : m_failed(true), m_message(std::move(failure.message))
