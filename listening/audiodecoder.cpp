@@ -516,6 +516,10 @@ void AudioDecoder::onBucket(std::complex<float> value)
         if (nowMs - m_pendingUpMs >= shortestMs(kShortestSpaceDots))
             releasePending();
     }
+    if (m_prompt && !d.down && !m_pending && speedKnown()) {
+        m_timing.idleUntil(nowMs);
+        collectCharacters();
+    }
 }
 
 // A mark is held until the next one starts or the key has been up long

@@ -48,6 +48,10 @@ public:
     void feed(const float *samples, qsizetype count);
     // The stream has ended: everything held back is read out.
     void finish();
+    // Live input: a character is read out as soon as the silence after it
+    // is long enough for a character space, rather than when the next mark
+    // starts, so a listener does not wait a word for the last letter.
+    void setPromptCharacters(bool prompt) { m_prompt = prompt; }
 
     // The characters read since the last call; text() has them all.
     std::vector<HeardCharacter> takeCharacters();
@@ -83,6 +87,7 @@ private:
     std::vector<double> m_markContrast; // per mark the timing decoder holds
     std::size_t m_windowSetAtMark = 0;
     bool m_pending = false;
+    bool m_prompt = false;
     double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
     std::size_t m_charactersTaken = 0;
     std::vector<HeardCharacter> m_new;

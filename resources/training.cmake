@@ -12,5 +12,6 @@ qt_add_resources(vantrel_ui_training "training"
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/callsigns.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/takealong.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/pileup.svg
+    ${PROJECT_SOURCE_DIR}/resources/pictures/training/listen.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/progress.svg
     ${PROJECT_SOURCE_DIR}/resources/pictures/training/settings.svg)

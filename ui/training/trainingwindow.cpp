@@ -5,6 +5,7 @@
 #include "daily/dailypage.h"
 #include "kit/jcbutton.h"
 #include "kit/twips.h"
+#include "listen/listenpage.h"
 #include "pileup/pileuppage.h"
 #include "takealong/takealongpage.h"
 #include "telegram/learnedchart.h"
@@ -72,6 +73,7 @@ constexpr Entry kEntries[kTrainingPageCount] = {
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "电码报"), ":/pictures/training/telegram.svg"},
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "呼号练习"), ":/pictures/training/callsigns.svg"},
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "模拟通联"), ":/pictures/training/pileup.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "听码"), ":/pictures/training/listen.svg"},
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "随身听"), ":/pictures/training/takealong.svg"},
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "我的进度"), ":/pictures/training/progress.svg"},
     {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "设置"), ":/pictures/training/settings.svg"},
@@ -210,6 +212,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     progressPage()->addChart(QStringLiteral("reactionTimes"), reactionTimeChart);
     setPage(TrainingPage::Pileup, new PileupPage(*m_context));
     progressPage()->addChart(QStringLiteral("pileupRate"), pileupRateChart);
+    setPage(TrainingPage::Listen, new ListenPage(*m_context));
     setPage(TrainingPage::TakeAlong, new TakeAlongPage(*m_context));
     setPage(TrainingPage::Daily, new DailyPage(*m_context));
     connectDailyPlan();

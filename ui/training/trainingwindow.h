@@ -28,11 +28,12 @@ enum class TrainingPage {
     Telegram,
     CallsignLadder,
     Pileup,
+    Listen,
     TakeAlong,
     Progress,
     Settings
 };
-inline constexpr int kTrainingPageCount = 10;
+inline constexpr int kTrainingPageCount = 11;
 
 // The training center: a borderless window with a navigation column (an
 // icon over a label for each page) and the current page beside it. Each

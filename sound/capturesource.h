@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace vantrel::sound {
+
+// A place sound can be taken from: a microphone or line input, or the
+// monitor of an output (what another program plays on it).
+struct CaptureDevice {
+    QString id; // what start() takes
+    QString description; // for the user
+    bool monitor = false;
+    friend bool operator==(const CaptureDevice &, const CaptureDevice &) = default;
+};
+
+// Sound coming in, as mono floating-point samples in [-1, 1]. Everything is
+// called from one thread (the one that made it); the samples are gathered
+// in the background and handed over by read(), which never waits.
+class CaptureSource {
+public:
+    virtual ~CaptureSource();
+
+    // The devices there are now; empty, with `why` set, when the sound
+    // system cannot be asked.
+    virtual QList<CaptureDevice> devices(QString *why) = 0;
+    // Starts taking sound from `deviceId` (empty: the system's default
+    // input) at `sampleRate`; on failure says why.
+    virtual bool start(const QString &deviceId, int sampleRate, QString *why) = 0;
+    virtual void stop() = 0;
+    // Moves up to `max` of the samples that have come in since the last
+    // call into `out`; returns how many.
+    virtual qsizetype read(float *out, qsizetype max) = 0;
+    // The stream, or the sound system under it, has gone since start().
+    virtual bool failed() = 0;
+};
+
+// The system's sound input: PulseAudio where the program was built with it;
+// elsewhere a source with no devices that says so. Part of the device
+// library (vantrel_sound_device).
+std::unique_ptr<CaptureSource> systemCaptureSource();
+
+} // namespace vantrel::sound

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "capturesource.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+namespace vantrel::sound {
+
+namespace {
+
+// The server hands over what it has recorded this often: short, because a
+// listener waits for every character.
+constexpr int kFragmentMs = 10;
+// What is kept for a reader that has stopped reading; older sound is
+// dropped, so memory stays bounded whatever the reader does.
+constexpr int kKeptSeconds = 10;
+constexpr int kAnswerTimeoutMs = 2000;
+
+// A recording stream on a connection of its own, for the same reason as the
+// playback port: a server that has restarted is found again by the next
+// start().
+class PulseCapture : public CaptureSource {
+public:
+    ~PulseCapture() override { disconnect(); }
+
+    QList<CaptureDevice> devices(QString *why) override;
+    bool start(const QString &deviceId, int sampleRate, QString *why) override;
+    void stop() override;
+    qsizetype read(float *out, qsizetype max) override;
+    bool failed() override;
+
+private:
+    bool connect(QString *why);
+    void disconnect();
+    bool waitUntil(const std::function<bool()> &ready);
+    QString lastError() const { return QString::fromUtf8(pa_strerror(pa_context_errno(m_context))); }
+    static void onRead(pa_stream *stream, size_t bytes, void *self);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+
+    QMutex m_lock; // the samples, filled on the client loop's thread
+    std::deque<float> m_samples;
+    std::size_t m_keep = 0;
+};
+
+struct Locker {
+    explicit Locker(pa_threaded_mainloop *l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+    ~Locker() { pa_threaded_mainloop_unlock(loop); }
+    pa_threaded_mainloop *loop;
+};
+
+bool PulseCapture::waitUntil(const std::function<bool()> &ready)
+{
+    // Called with the loop locked; polled, so that a server that never
+    // answers is given up on.
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > kAnswerTimeoutMs)
+            return false;
+        pa_threaded_mainloop_unlock(m_loop);
+        QThread::msleep(1);
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    return true;
+}
+
+bool PulseCapture::connect(QString *why)
+{
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        return true;
+    disconnect();
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+        *why = QStringLiteral("cannot start the PulseAudio client loop");
+        disconnect();
+        return false;
+    }
+    Locker lock(m_loop);
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    m_context =
+        pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
+    if (!m_context) {
+        *why = QStringLiteral("cannot create a PulseAudio context");
+        return false;
+    }
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        *why = lastError();
+        return false;
+    }
+    const bool answered = waitUntil([this] {
+        const pa_context_state_t s = pa_context_get_state(m_context);
+        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+    });
+    if (!answered || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+        *why = answered ? lastError() : QStringLiteral("the PulseAudio server does not answer");
+        return false;
+    }
+    return true;
+}
+
+void PulseCapture::disconnect()
+{
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    if (m_stream) {
+        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
+}
+
+QList<CaptureDevice> PulseCapture::devices(QString *why)
+{
+    if (!connect(why)) {
+        disconnect();
+        return {};
+    }
+    struct Listing {
+        QList<CaptureDevice> found;
+        bool done = false;
+    } listing;
+    Locker lock(m_loop);
+    pa_operation *asked = pa_context_get_source_info_list(
+        m_context,
+        [](pa_context *, const pa_source_info *info, int eol, void *data) {
+            auto *l = static_cast<Listing *>(data);
+            if (eol != 0 || !info) {
+                l->done = true;
+                return;
+            }
+            l->found.append(CaptureDevice{QString::fromUtf8(info->name), QString::fromUtf8(info->description),
+                                          info->monitor_of_sink != PA_INVALID_INDEX});
+        },
+        &listing);
+    if (!asked) {
+        *why = lastError();
+        return {};
+    }
+    const bool answered = waitUntil([&listing] { return listing.done; });
+    if (!answered)
+        pa_operation_cancel(asked);
+    pa_operation_unref(asked);
+    if (!answered) {
+        *why = QStringLiteral("the PulseAudio server does not answer");
+        return {};
+    }
+    return listing.found;
+}
+
+void PulseCapture::onRead(pa_stream *stream, size_t, void *self)
+{
+    auto *capture = static_cast<PulseCapture *>(self);
+    const void *data = nullptr;
+    size_t bytes = 0;
+    while (pa_stream_readable_size(stream) > 0) {
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        QMutexLocker locked(&capture->m_lock);
+        const std::size_t count = bytes / sizeof(float);
+        if (data) {
+            const auto *samples = static_cast<const float *>(data);
+            capture->m_samples.insert(capture->m_samples.end(), samples, samples + count);
+        } else {
+            // A hole in the recording: silence of its length.
+            capture->m_samples.insert(capture->m_samples.end(), count, 0.0f);
+        }
+        if (capture->m_samples.size() > capture->m_keep)
+            capture->m_samples.erase(capture->m_samples.begin(),
+                                     capture->m_samples.begin()
+                                         + qsizetype(capture->m_samples.size() - capture->m_keep));
+        pa_stream_drop(stream);
+    }
+}
+
+bool PulseCapture::start(const QString &deviceId, int sampleRate, QString *why)
+{
+    stop();
+    if (!connect(why)) {
+        disconnect();
+        return false;
+    }
+    {
+        QMutexLocker locked(&m_lock);
+        m_samples.clear();
+        m_keep = std::size_t(sampleRate) * kKeptSeconds;
+    }
+    Locker lock(m_loop);
+    pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(sampleRate), 1};
+    m_stream = pa_stream_new(m_context, "Morse input", &format, nullptr);
+    if (!m_stream) {
+        *why = lastError();
+        return false;
+    }
+    pa_stream_set_read_callback(m_stream, &PulseCapture::onRead, this);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(kFragmentMs) * 1000, &format));
+    const QByteArray device = deviceId.toUtf8();
+    if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr,
+                                 PA_STREAM_ADJUST_LATENCY)
+        < 0) {
+        *why = lastError();
+        return false;
+    }
+    const bool answered = waitUntil([this] {
+        const pa_stream_state_t s = pa_stream_get_state(m_stream);
+        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+    });
+    if (!answered || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        *why = answered ? lastError() : QStringLiteral("the PulseAudio server does not answer");
+        return false;
+    }
+    return true;
+}
+
+void PulseCapture::stop()
+{
+    if (!m_loop || !m_stream)
+        return;
+    Locker lock(m_loop);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+qsizetype PulseCapture::read(float *out, qsizetype max)
+{
+    QMutexLocker locked(&m_lock);
+    const qsizetype count = std::min<qsizetype>(max, qsizetype(m_samples.size()));
+    std::copy_n(m_samples.begin(), count, out);
+    m_samples.erase(m_samples.begin(), m_samples.begin() + count);
+    return count;
+}
+
+bool PulseCapture::failed()
+{
+    if (!m_loop || !m_stream)
+        return true;
+    Locker lock(m_loop);
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
+        || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
+}
+
+} // namespace
+
+std::unique_ptr<CaptureSource> systemCaptureSource()
+{
+    return std::make_unique<PulseCapture>();
+}
+
+} // namespace vantrel::sound
