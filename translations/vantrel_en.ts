@@ -329,6 +329,13 @@
     </message>
 </context>
 <context>
+    <name>vantrel::ui::ComparisonHtml</name>
+    <message>
+        <source>&lt;span style=&quot;font-family:sans-serif;font-size:small;&quot;&gt;图例：正确 · &lt;span style=&quot;color:%1;&quot;&gt;抄错&lt;/span&gt; · &lt;span style=&quot;color:%2;&quot;&gt;漏抄 _&lt;/span&gt; · &lt;span style=&quot;color:%3;&quot;&gt;多抄&lt;/span&gt;&lt;/span&gt;&lt;/div&gt;</source>
+        <translation>&lt;span style=&quot;font-family:sans-serif;font-size:small;&quot;&gt;Key: right · &lt;span style=&quot;color:%1;&quot;&gt;copied wrong&lt;/span&gt; · &lt;span style=&quot;color:%2;&quot;&gt;missed _&lt;/span&gt; · &lt;span style=&quot;color:%3;&quot;&gt;extra&lt;/span&gt;&lt;/span&gt;&lt;/div&gt;</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::ui::CopyPage</name>
     <message>
         <source>Koch 课程</source>
@@ -560,7 +567,7 @@
     </message>
     <message>
         <source>已评分并记入“我的进度”。按 Enter 再练一次。</source>
-        <translation>Scored and added to “My progress”. Press Enter to practise again.</translation>
+        <translation>Scored and added to “Progress”. Press Enter to practise again.</translation>
     </message>
     <message>
         <source>已评分（没有记入进度）。按 Enter 再练一次。</source>
@@ -613,12 +620,12 @@ Reach 90% to go on to the next lesson; try again.</translation>
         <translation>Sent </translation>
     </message>
     <message>
-        <source>抄 </source>
-        <translation>Copy </translation>
+        <source>发</source>
+        <translation>Sent</translation>
     </message>
     <message>
-        <source>&lt;span style=&quot;font-family:sans-serif;font-size:small;&quot;&gt;图例：正确 · &lt;span style=&quot;color:%1;&quot;&gt;抄错&lt;/span&gt; · &lt;span style=&quot;color:%2;&quot;&gt;漏抄 _&lt;/span&gt; · &lt;span style=&quot;color:%3;&quot;&gt;多抄&lt;/span&gt;&lt;/span&gt;&lt;/div&gt;</source>
-        <translation>&lt;span style=&quot;font-family:sans-serif;font-size:small;&quot;&gt;Key: right · &lt;span style=&quot;color:%1;&quot;&gt;copied wrong&lt;/span&gt; · &lt;span style=&quot;color:%2;&quot;&gt;missed _&lt;/span&gt; · &lt;span style=&quot;color:%3;&quot;&gt;extra&lt;/span&gt;&lt;/span&gt;&lt;/div&gt;</translation>
+        <source>抄</source>
+        <translation>Copy</translation>
     </message>
 </context>
 <context>
@@ -729,7 +736,7 @@ Reach 90% to go on to the next lesson; try again.</translation>
     </message>
     <message>
         <source>共 %1 步，约 %2 分钟。做完一步会自动回到这里。</source>
-        <translation>%1 steps, about %2 minutes. After each step you come back here.</translation>
+        <translation>Steps: %1, about %2 minutes. After each step you come back here.</translation>
     </message>
     <message>
         <source>M月d日</source>
@@ -908,7 +915,7 @@ Next goal</translation>
     </message>
     <message>
         <source>本轮结束，已记入“我的进度”。按 Enter 再来一轮。</source>
-        <translation>Round over, added to “My progress”. Press Enter for another round.</translation>
+        <translation>Round over, added to “Progress”. Press Enter for another round.</translation>
     </message>
     <message>
         <source>本轮结束（没有记入进度）。按 Enter 再来一轮。</source>
@@ -984,6 +991,213 @@ Next goal</translation>
     <message>
         <source>准确率（%）</source>
         <translation>Accuracy (%)</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::ui::ListenPage</name>
+    <message>
+        <source>听码：从录音或实时声音里抄出电码</source>
+        <translation>Listen: copy Morse from a recording or live sound</translation>
+    </message>
+    <message>
+        <source>音调</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>信噪比</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>WAV 录音文件（比实时快）</source>
+        <translation>WAV recording (faster than real time)</translation>
+    </message>
+    <message>
+        <source>实时声音（话筒，或本机正在播放的声音）</source>
+        <translation>Live sound (microphone, or what this computer is playing)</translation>
+    </message>
+    <message>
+        <source>声音来源</source>
+        <translation>Sound source</translation>
+    </message>
+    <message>
+        <source>还没有选文件，也可以把 WAV 文件拖到这一页上</source>
+        <translation>No file chosen yet; you can also drop a WAV file on this page</translation>
+    </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>Open file…</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>抄出的电码会出现在这里；灰色的字符是没有把握的。</source>
+        <translation>The copied code appears here; grey characters are uncertain.</translation>
+    </message>
+    <message>
+        <source>听写对照：我边听边抄，停止后和解码的结果对照打分</source>
+        <translation>Dictation check: I copy as I listen; after stopping, my copy is scored against the decoded text</translation>
+    </message>
+    <message>
+        <source>在这里抄你听到的</source>
+        <translation>Copy what you hear here</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>%1（本机播放的声音）</source>
+        <translation>%1 (sound played on this computer)</translation>
+    </message>
+    <message>
+        <source>没有找到录音设备。</source>
+        <translation>No recording device found.</translation>
+    </message>
+    <message>
+        <source>没有找到录音设备：%1</source>
+        <translation>No recording device found: %1</translation>
+    </message>
+    <message>
+        <source>选好设备后按“开始”。</source>
+        <translation>Choose a device, then press “Start”.</translation>
+    </message>
+    <message>
+        <source>打开录音</source>
+        <translation>Open recording</translation>
+    </message>
+    <message>
+        <source>WAV 录音 (*.wav *.WAV);;所有文件 (*)</source>
+        <translation>WAV recordings (*.wav *.WAV);;All files (*)</translation>
+    </message>
+    <message>
+        <source>打不开录音</source>
+        <translation>Cannot open the recording</translation>
+    </message>
+    <message>
+        <source>打不开 %1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>读不了这个录音</source>
+        <translation>Cannot read this recording</translation>
+    </message>
+    <message>
+        <source>%1 不是能读的 WAV 录音：%2</source>
+        <translation>%1 is not a readable WAV recording: %2</translation>
+    </message>
+    <message>
+        <source>正在读 %1 …</source>
+        <translation>Reading %1 …</translation>
+    </message>
+    <message>
+        <source>打不开录音设备</source>
+        <translation>Cannot open the recording device</translation>
+    </message>
+    <message>
+        <source>打不开“%1”：%2</source>
+        <translation>Cannot open “%1”: %2</translation>
+    </message>
+    <message>
+        <source>正在听“%1”…</source>
+        <translation>Listening to “%1”…</translation>
+    </message>
+    <message>
+        <source>正在找信号…</source>
+        <translation>Looking for a signal…</translation>
+    </message>
+    <message>
+        <source>录音中断。</source>
+        <translation>Recording interrupted.</translation>
+    </message>
+    <message>
+        <source>录音中断</source>
+        <translation>Recording interrupted</translation>
+    </message>
+    <message>
+        <source>录音设备不再送来声音（设备被拔掉，或者声音服务停了）。</source>
+        <translation>The recording device sends no more sound (it was unplugged, or the sound server stopped).</translation>
+    </message>
+    <message>
+        <source>%1 没能读完。</source>
+        <translation>%1 could not be read to the end.</translation>
+    </message>
+    <message>
+        <source>录音读到一半出错</source>
+        <translation>Error halfway through the recording</translation>
+    </message>
+    <message>
+        <source>%1 读到一半出错：%2</source>
+        <translation>Error halfway through %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 读完了（%2 秒）。</source>
+        <translation>%1 read to the end (%2 s).</translation>
+    </message>
+    <message>
+        <source>%1 里没有找到电码信号。</source>
+        <translation>No Morse signal found in %1.</translation>
+    </message>
+    <message>
+        <source>已停止。</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>抄</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>保存抄收的文字</source>
+        <translation>Save the copied text</translation>
+    </message>
+    <message>
+        <source>听码.txt</source>
+        <translation>listen.txt</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>没能保存</source>
+        <translation>Not saved</translation>
+    </message>
+    <message>
+        <source>没能保存到 %1：%2</source>
+        <translation>Could not save to %1: %2</translation>
+    </message>
+    <message>
+        <source>已保存到 %1。</source>
+        <translation>Saved to %1.</translation>
     </message>
 </context>
 <context>
@@ -2104,7 +2318,7 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>瞬时识别</source>
-        <translation>Instant recognition</translation>
+        <translation>Instant</translation>
     </message>
     <message>
         <source>发报训练</source>
@@ -2128,7 +2342,7 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>我的进度</source>
-        <translation>My progress</translation>
+        <translation>Progress</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2141,6 +2355,17 @@ Left Ctrl dot · Right Ctrl dash
     <message>
         <source>训练中心</source>
         <translation>Training center</translation>
+    </message>
+    <message>
+        <source>听码</source>
+        <translation>Listen</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::ui::WaterfallView</name>
+    <message>
+        <source>点击一条信号，就只抄收这个音调</source>
+        <translation>Click a signal to copy only that pitch</translation>
     </message>
 </context>
 </TS>

@@ -627,7 +627,7 @@ void CopyPage::showResult(bool passed)
 
 QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPerLine)
 {
-    return alignedComparisonHtml(score, columnsPerLine, QStringLiteral("发"), QStringLiteral("抄"));
+    return alignedComparisonHtml(score, columnsPerLine, tr("发"), tr("抄"));
 }
 
 int CopyPage::comparisonColumns() const
