@@ -3,6 +3,8 @@
 
 #include "trainingcommon/trainingstyle.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
