@@ -129,6 +129,13 @@ const QList<StepKind> &stepKinds()
              s.detail =
                  QCoreApplication::translate("vantrel::daily::DailyPlan", "抄收呼号，抄对就加快，抄错就放慢");
          }},
+        {"pileup", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "模拟通联：呼 CQ，逐个通联"), "pileup", 3,
+         [](const StepContext &c) { return c.coursePassed; },
+         [](const StepContext &, PlanStep &s) {
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                             "呼 CQ，从回答的电台里一个一个抄下呼号、完成通联，最后核对日志");
+         }},
         {"cards", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "电码卡片：到期复习"), "telegraph-cards", 3,
          [](const StepContext &c) { return c.history.cardsDue > 0; },
          [](const StepContext &c, PlanStep &s) {

@@ -435,10 +435,11 @@ std::vector<Transmission> Pileup::answerCall(const LearnerMessage &message, qint
     return out;
 }
 
-std::vector<Transmission> Pileup::hear(const LearnerMessage &message, qint64 endMs)
+std::vector<Transmission> Pileup::hear(const LearnerMessage &message, qint64 endMs, qint64 startMs)
 {
     // Callers left waiting too long have gone elsewhere.
-    if (m_lastHeardMs >= 0 && endMs - m_lastHeardMs > m_settings.giveUpMs) {
+    const qint64 began = startMs >= 0 ? std::min(startMs, endMs) : endMs;
+    if (m_lastHeardMs >= 0 && began - m_lastHeardMs > m_settings.giveUpMs) {
         for (const Caller &c : std::vector<Caller>(m_onAir))
             leave(c.id);
     }

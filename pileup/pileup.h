@@ -121,9 +121,11 @@ public:
     // Any caller of this pileup, gone ones too; null for an unknown id.
     const Caller *caller(int id) const;
 
-    // The learner's message ended at `endMs`: returns what the callers
-    // send in answer, each from its own start.
-    std::vector<Transmission> hear(const LearnerMessage &message, qint64 endMs);
+    // The learner's message began at `startMs` (when known) and ended at
+    // `endMs`: returns what the callers send in answer, each from its own
+    // start. Callers wait for the learner to begin, not to finish: a long
+    // exchange at a slow speed does not make them give up half-way.
+    std::vector<Transmission> hear(const LearnerMessage &message, qint64 endMs, qint64 startMs = -1);
 
     // The learner's next serial number (1 + QSOs completed).
     int serial() const { return m_completed + 1; }

@@ -95,6 +95,14 @@
         <source>学会 %1 张电码卡片</source>
         <translation>Learn %1 code cards</translation>
     </message>
+    <message>
+        <source>模拟通联：呼 CQ，逐个通联</source>
+        <translation>Pileup: call CQ, work them one by one</translation>
+    </message>
+    <message>
+        <source>呼 CQ，从回答的电台里一个一个抄下呼号、完成通联，最后核对日志</source>
+        <translation>Call CQ, copy the calls of the stations that answer one at a time, complete each contact, then check the log</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::pileup::LogCheck</name>

@@ -115,9 +115,9 @@ void TestDailyPlan::planFromHistory_data()
             << cards << QStringList{"koch", "review", "cards"} << QStringList{"koch", "review", "cards"} << 4
             << QStringList{} << 3;
     }
-    QTest::newRow("course passed: speed instead of lessons")
+    QTest::newRow("course passed: speed and the band instead of lessons")
         << passedThrough(training::lastKochLesson()) << QStringList{}
-        << QStringList{"speed", "recognition", "sending", "ladder"} << 0 << QStringList{}
+        << QStringList{"speed", "recognition", "sending", "ladder", "pileup"} << 0 << QStringList{}
         << training::lastKochLesson();
 }
 

@@ -59,6 +59,7 @@ private slots:
     void queryRepeatsTheLastMessage();
     void callersGiveUpAndThePileupStaysFull_data();
     void callersGiveUpAndThePileupStaysFull();
+    void callersWaitForTheLearnerToBeginNotToFinish();
     void learnerMessages();
     void logCheck_data();
     void logCheck();
@@ -245,6 +246,27 @@ void TstPileup::callersGiveUpAndThePileupStaysFull()
     // Gone ones never made it into a log.
     for (const CallerRecord &r : p.records())
         QVERIFY(!r.inTheirLog);
+}
+
+void TstPileup::callersWaitForTheLearnerToBeginNotToFinish()
+{
+    // A beginner copies for 8 s, then sends the exchange at 15 WPM, which
+    // takes 14 s: the caller being worked is still there at its end.
+    PileupSettings s = everyoneAnswers(2);
+    Pileup p(s, fixedCalls({QStringLiteral("BG4XYZ"), QStringLiteral("JA1ABC")}));
+    QCOMPARE(int(p.hear({MessageKind::Cq, {}}, 1000).size()), 2);
+    const qint64 startMs = 1000 + 8000;
+    const qint64 endMs = startMs + 14000;
+    QVERIFY(endMs - 1000 > s.giveUpMs);
+    const std::vector<Transmission> got =
+        p.hear({MessageKind::Exchange, QStringLiteral("JA1ABC")}, endMs, startMs);
+    QCOMPARE(callsOf(p, got), QStringList{QStringLiteral("JA1ABC")});
+    // Waiting longer than their patience before beginning still sends them away.
+    Pileup late(s, fixedCalls({QStringLiteral("BG4XYZ"), QStringLiteral("JA1ABC")}));
+    late.hear({MessageKind::Cq, {}}, 1000);
+    const qint64 lateStart = 1000 + s.giveUpMs + 1000;
+    QVERIFY(
+        late.hear({MessageKind::Exchange, QStringLiteral("JA1ABC")}, lateStart + 14000, lateStart).empty());
 }
 
 void TstPileup::learnerMessages()

@@ -8,6 +8,8 @@
 //                                     open, idle keying run each time, and
 //                                     holes inside the 60 ms tones
 //   vantrel-soundprobe first-tone [N] play() on a closed device to first sound
+//   vantrel-soundprobe station [N] [MS] a band station keyed "now" to first
+//                                     sound, every MS (3000) ms, N (10) times
 //   vantrel-soundprobe block [MS]     key a message at speed 60 through the
 //                                     practice sender, the window thread
 //                                     blocked MS (2000) in the middle of it
@@ -54,6 +56,8 @@ const char kUsage[] = "Usage: vantrel-soundprobe MODE [N|TEXT]\n"
                       "  idle [N] [MS]   the same after MS (60000) ms of an open, idle keying run\n"
                       "                  each time, N times (3), and holes inside the 60 ms tones\n"
                       "  first-tone [N]  a tone started on a closed device to first sound, N times (10)\n"
+                      "  station [N] [MS] a band station keyed now to first sound, every MS (3000) ms,\n"
+                      "                  N times (10)\n"
                       "  block [MS]      key a message at speed 60, the window thread blocked MS (2000)\n"
                       "                  in the middle of it\n"
                       "  run [TEXT]      key TEXT (or a 60 s message) at speed 60, 1200 Hz, and print\n"
@@ -272,6 +276,42 @@ int firstTone(int count)
     return 0;
 }
 
+// A station on the band, as the pileup page keys its voices: asked to start
+// as soon as it can, it should sound a fill and a couple of turns later,
+// however long the run has been open.
+int stationDelay(int count, int everyMs)
+{
+    Monitor monitor;
+    if (!monitor.start()) {
+        std::fprintf(stderr, "cannot record the sink's monitor with parec\n");
+        return 1;
+    }
+    SoundEngine engine(SoundEngine::systemOptions());
+    engine.beginRun(toneAt(600), SoundEngine::RunKind::Keying);
+    engine.setBand(BandSettings{});
+    const int voice = engine.addStation(StationSettings{800, 1.0, false, 1});
+    const TonePiece dot{{keyedSpan(0, msToSamples(60))}, msToSamples(60)};
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        monitor.waitForSilence(everyMs);
+        monitor.drain();
+        QElapsedTimer since;
+        since.start();
+        const qint64 start = engine.keyStation(voice, dot, 0);
+        const qint64 at = monitor.waitForSound(since, 0, 30000);
+        std::printf("try %d: keyed at run sample %lld, heard after %.1f ms\n", i + 1,
+                    static_cast<long long>(start), double(at) / 1e6);
+        std::fflush(stdout);
+        if (at >= 0)
+            ms.push_back(double(at) / 1e6);
+    }
+    report("station keyed now to first sound at the sink", ms);
+    std::printf("underruns: %d\n", engine.underruns());
+    engine.stop();
+    monitor.stop();
+    return 0;
+}
+
 // Keys `text` as the practice window does, at speed 60 and 1200 Hz, printing
 // each symbol with the time it was shown. With blockMs > 0 the window thread
 // is held that long before the tenth symbol is queued, while the ninth sounds.
@@ -335,6 +375,10 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("first-tone"))
         return firstTone(n > 0 ? n : 10);
+    if (mode == QLatin1String("station")) {
+        const int everyMs = args.value(2).toInt();
+        return stationDelay(n > 0 ? n : 10, everyMs > 0 ? everyMs : 3000);
+    }
     if (mode == QLatin1String("block"))
         return keyText(QStringLiteral("paris paris paris"), n > 0 ? n : 2000);
     if (mode == QLatin1String("run")) {

@@ -23,15 +23,18 @@
 #include <QLineSeries>
 #include <QPen>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cmath>
+#include <utility>
 
 namespace vantrel::ui {
 
@@ -109,13 +112,13 @@ struct PileupPage::Sound {
         if (qrmVoice >= 0)
             engine.keyStation(qrmVoice, keyedText(QStringLiteral("CQ CQ DE %1 %1 K").arg(qrmCall), 22), 0);
     }
-    // Returns the run position (ms) where the message ends.
-    qint64 sendLearner(const QString &text, double wpm)
+    // Where on the run (ms) the message begins and ends.
+    std::pair<qint64, qint64> sendLearner(const QString &text, double wpm)
     {
         const sound::TonePiece piece = keyedText(text, wpm);
         const qint64 start = engine.keyStation(learnerVoice, piece, learnerFree);
         learnerFree = start + piece.end() + kMessageGapSamples;
-        return (start + piece.end()) / sound::kSamplesPerMs;
+        return {start / sound::kSamplesPerMs, (start + piece.end()) / sound::kSamplesPerMs};
     }
     void silenceLearner()
     {
@@ -293,15 +296,25 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     m_logTable->setFocusPolicy(Qt::NoFocus);
     m_logTable->setFont(copyFont(14));
     m_logTable->setMinimumHeight(130);
-    layout->addWidget(m_logTable, 1);
 
-    // The result.
-    m_resultLabel = new QLabel(this);
+    // The verified log lists every logged QSO again, so after a run it takes
+    // the live log's place instead of sitting below it, where a long run's
+    // result would start below the bottom of the window.
+    m_resultLabel = new QLabel;
     m_resultLabel->setObjectName(QStringLiteral("pileupResult"));
     m_resultLabel->setTextFormat(Qt::RichText);
     m_resultLabel->setWordWrap(true);
+    m_resultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_resultLabel->setFont(copyFont(14));
-    layout->addWidget(m_resultLabel);
+    m_resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *resultScroll = new QScrollArea;
+    resultScroll->setWidgetResizable(true);
+    resultScroll->setFrameShape(QFrame::NoFrame);
+    resultScroll->setWidget(m_resultLabel);
+    m_logStack = new QStackedWidget(this);
+    m_logStack->addWidget(m_logTable);
+    m_logStack->addWidget(resultScroll);
+    layout->addWidget(m_logStack, 1);
 
     loadSettings();
     connect(m_levelBox, &QSpinBox::valueChanged, this, [this](int level) {
@@ -415,6 +428,7 @@ void PileupPage::start()
     m_lastText.clear();
     m_logTable->setRowCount(0);
     m_resultLabel->clear();
+    m_logStack->setCurrentWidget(m_logTable);
     sound::BandSettings band;
     if (m_noiseBox->isChecked())
         band.noiseSnrDb = m_snrBox->value();
@@ -442,11 +456,11 @@ void PileupPage::send(const pileup::LearnerMessage &message)
     const QString text = pileup::messageText(m_pileup->settings(), message, m_pileup->serial());
     if (text.trimmed().isEmpty())
         return;
-    const qint64 endMs = m_sound->sendLearner(text, m_pileup->settings().wpm);
+    const auto [startMs, endMs] = m_sound->sendLearner(text, m_pileup->settings().wpm);
     m_lastMessage = message;
     m_lastText = text;
     m_sentLabel->setText(tr("已发送：%1").arg(text));
-    for (const pileup::Transmission &t : m_pileup->hear(message, endMs))
+    for (const pileup::Transmission &t : m_pileup->hear(message, endMs, startMs))
         if (const pileup::Caller *c = m_pileup->caller(t.callerId))
             m_sound->keyCaller(*c, t);
     m_sound->release(*m_pileup);
@@ -576,6 +590,7 @@ void PileupPage::showReport()
     }
     html += tr("</table><p style=\"color:#777;\">红色：与对方实际发送不同的字符。</p>");
     m_resultLabel->setText(html);
+    m_logStack->setCurrentIndex(1);
 }
 
 QChart *pileupRateChart(training::ProgressDatabase &db)

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QTableWidget;
 class QTimer;
 
@@ -102,6 +103,7 @@ private:
     QLabel *m_sentLabel;
     QTableWidget *m_logTable;
     QLabel *m_resultLabel;
+    QStackedWidget *m_logStack;
 };
 
 // "Do I work the pileup better?": good QSOs per hour of each run.

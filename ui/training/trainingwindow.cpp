@@ -429,6 +429,11 @@ void TrainingWindow::connectDailyPlan()
         if (auto *ladder = qobject_cast<LadderPage *>(page(TrainingPage::CallsignLadder)))
             ladder->start();
     });
+    daily->setStepStarter(QStringLiteral("pileup"), [this](const daily::PlanStep &) {
+        showPage(TrainingPage::Pileup);
+        if (auto *pileup = qobject_cast<PileupPage *>(page(TrainingPage::Pileup)))
+            pileup->start();
+    });
     daily->setStepStarter(QStringLiteral("recognition"), [this](const daily::PlanStep &) {
         showPage(TrainingPage::Recognition);
         if (auto *recognition = qobject_cast<RecognitionPage *>(page(TrainingPage::Recognition)))
