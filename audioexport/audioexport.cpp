@@ -26,7 +26,7 @@ namespace vantrel::audioexport {
 namespace {
 
 constexpr qint64 kReadBytes = 64 * 1024;
-constexpr qint64 kBlockSamples = sound::SampleRate / 10;
+constexpr qint64 kBlockSamples = kSampleRate / 10;
 // A "word" longer than this (a file without spaces) is keyed in pieces of
 // this many signs, so that one item never holds the whole text.
 constexpr qsizetype kMaxItemSigns = 256;
@@ -34,7 +34,7 @@ constexpr int kMaxNamedSkipped = 20;
 
 double samplesPerMs()
 {
-    return sound::SampleRate / 1000.0;
+    return kSampleRate / 1000.0;
 }
 
 qint64 sampleAt(double ms)
@@ -206,8 +206,7 @@ public:
         placed.reserve(item.signs.size() + 1);
         placed.append(morse::PlanItem{QString(), startMs});
         placed.append(item.signs);
-        return morse::planItems(placed, m_times.dotMs, m_times.dashMs, m_times.elementGapMs,
-                                sound::SampleRate);
+        return morse::planItems(placed, m_times.dotMs, m_times.dashMs, m_times.elementGapMs, kSampleRate);
     }
 
     const QStringList &skipped() const { return m_skipped; }
@@ -244,7 +243,7 @@ public:
             return false;
         }
         SF_INFO info{};
-        info.samplerate = sound::SampleRate;
+        info.samplerate = kSampleRate;
         info.channels = 1;
         switch (format) {
         case AudioFormat::Wav:
@@ -489,7 +488,7 @@ ExportResult exportAudio(const QString &text, const QString &path, const ExportS
 morse::KeyingPlan previewPlan(const QString &text, const ExportSettings &settings, int maxItems)
 {
     morse::KeyingPlan preview;
-    preview.sampleRate = sound::SampleRate;
+    preview.sampleRate = kSampleRate;
     ItemMaker maker(settings);
     if (!maker.load().isEmpty())
         return preview;

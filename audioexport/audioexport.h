@@ -57,7 +57,7 @@ enum class ExportStatus { Done, Cancelled, Failed };
 struct ExportResult {
     ExportStatus status = ExportStatus::Failed;
     qint64 items = 0; // items keyed
-    qint64 frames = 0; // samples written, at sound::SampleRate
+    qint64 frames = 0; // samples written, at kSampleRate
 };
 
 // Reads UTF-8 text from `input` and writes it as sound to `path`, block by

@@ -109,7 +109,7 @@ std::vector<qint16> Speech::say(const QList<SpeechPiece> &pieces)
         espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                      nullptr, &raw);
         espeak_Synchronize();
-        const std::vector<qint16> resampled = resample(raw, rate, sound::SampleRate);
+        const std::vector<qint16> resampled = resample(raw, rate, kSampleRate);
         all.insert(all.end(), resampled.begin(), resampled.end());
     }
     // As loud as the tones: eSpeak NG speaks well below full scale, and an
@@ -118,7 +118,7 @@ std::vector<qint16> Speech::say(const QList<SpeechPiece> &pieces)
     for (qint16 v : all)
         peak = std::max(peak, std::abs(int(v)));
     if (peak > 0) {
-        const double gain = std::min(4.0, sound::ToneGenerator::CleanAmplitude / peak);
+        const double gain = std::min(4.0, sound::ToneGenerator::kCleanAmplitude / peak);
         for (qint16 &v : all)
             v = qint16(std::lround(v * gain));
     }

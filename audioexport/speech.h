@@ -24,7 +24,7 @@ public:
     QString problem() const { return m_problem; }
 
     // The pieces spoken one after the other, mono 16-bit at
-    // sound::SampleRate. Empty when there is nothing to say or !ok().
+    // kSampleRate. Empty when there is nothing to say or !ok().
     std::vector<qint16> say(const QList<SpeechPiece> &pieces);
 
 private:

@@ -46,23 +46,20 @@ const PrefixTable &PrefixTable::builtIn()
         QFile file(QStringLiteral(":/callsigns/callsign-prefixes.txt"));
         const bool opened = file.open(QIODevice::ReadOnly);
         Q_ASSERT(opened);
-        QString error;
-        std::optional<PrefixTable> parsed = parse(QString::fromUtf8(file.readAll()), &error);
+        Result<PrefixTable> parsed = parse(QString::fromUtf8(file.readAll()));
         // The file is compiled in and checked by the tests; a fault here is a
         // broken build, not something a user can meet.
-        Q_ASSERT_X(parsed, "PrefixTable::builtIn", qPrintable(error));
-        return parsed.value_or(PrefixTable{});
+        Q_ASSERT_X(parsed.ok(), "PrefixTable::builtIn", qPrintable(parsed.message()));
+        return parsed.ok() ? std::move(parsed).value() : PrefixTable{};
     }();
     return table;
 }
 
-std::optional<PrefixTable> PrefixTable::parse(const QString &text, QString *error)
+Result<PrefixTable> PrefixTable::parse(const QString &text)
 {
     PrefixTable table;
-    const auto fail = [error](int number, const QString &what) -> std::optional<PrefixTable> {
-        if (error)
-            *error = lineError(number, what);
-        return std::nullopt;
+    const auto fail = [](int number, const QString &what) -> Result<PrefixTable> {
+        return Failure{lineError(number, what)};
     };
     const QStringList lines = text.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {

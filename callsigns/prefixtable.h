@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <optional>
 
 // Which country a call sign belongs to, and how the amateur stations of the
 // busier countries build their calls, read from the table that
@@ -46,9 +46,9 @@ class PrefixTable {
 public:
     // The table shipped with the program.
     static const PrefixTable &builtIn();
-    // Reads a table in the generator tool's format; nothing, with the line
-    // number and the fault in `error`, when a line does not fit it.
-    static std::optional<PrefixTable> parse(const QString &text, QString *error = nullptr);
+    // Reads a table in the generator tool's format; a failure names the line
+    // and its fault when a line does not fit it.
+    static Result<PrefixTable> parse(const QString &text);
 
     // The country whose series holds `call` ("JA1ABC" → JP, "K1ABC" → US,
     // "F/DL1ABC" → FR, where the station is), or an empty string.

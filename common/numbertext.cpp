@@ -73,12 +73,12 @@ std::optional<double> parseDecimal(const QString &text)
 qint64 roundHalfAwayFromZero(double value)
 {
     // 2^63 is exact as a double; every double below it, rounded, fits.
-    constexpr double twoTo63 = 9223372036854775808.0;
+    constexpr double kTwoTo63 = 9223372036854775808.0;
     if (std::isnan(value))
         return 0;
-    if (value >= twoTo63)
+    if (value >= kTwoTo63)
         return std::numeric_limits<qint64>::max();
-    if (value <= -twoTo63)
+    if (value <= -kTwoTo63)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::round(value));
 }

@@ -26,7 +26,8 @@ bool passed(const CopyResult &c)
 
 QString lessonSentence(int lesson, double characterWpm, double effectiveWpm)
 {
-    return QStringLiteral("第 %1 课：%2 · 字符速度 %3 WPM · 有效速度 %4 WPM")
+    return QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                       "第 %1 课：%2 · 字符速度 %3 WPM · 有效速度 %4 WPM")
         .arg(lesson)
         .arg(training::kochLesson(lesson).join(u' ').toUpper())
         .arg(characterWpm)
@@ -62,27 +63,32 @@ constexpr double kMinutesDoneShare = 0.8;
 const QList<StepKind> &stepKinds()
 {
     static const QList<StepKind> kinds{
-        {"koch", "抄收：Koch 课程", "copy", 6, [](const StepContext &c) { return !c.coursePassed; },
+        {"koch", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "抄收：Koch 课程"), "copy", 6,
+         [](const StepContext &c) { return !c.coursePassed; },
          [](const StepContext &c, PlanStep &s) {
              s.material = QStringLiteral("koch");
              s.lesson = c.lesson;
              s.characters = training::kochLesson(c.lesson);
              if (const auto slower = slowerEffectiveWpm(c.history, c.lesson, c.options.effectiveWpm)) {
                  s.effectiveWpm = *slower;
-                 s.pacingNote = QStringLiteral("这一课连续两次没有通过：这次把有效速度放慢到 %1 WPM，"
-                                               "字符速度不变。")
-                                    .arg(*slower);
+                 s.pacingNote =
+                     QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                                 "这一课连续两次没有通过：这次把有效速度放慢到 %1 WPM，"
+                                                 "字符速度不变。")
+                         .arg(*slower);
              }
              s.detail = lessonSentence(c.lesson, s.characterWpm, s.effectiveWpm);
          }},
-        {"speed", "抄收：常用词提速", "copy", 6, [](const StepContext &c) { return c.coursePassed; },
+        {"speed", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "抄收：常用词提速"), "copy", 6,
+         [](const StepContext &c) { return c.coursePassed; },
          [](const StepContext &, PlanStep &s) {
              s.material = QStringLiteral("words");
-             s.detail = QStringLiteral("常用词 · 字符速度 %1 WPM · 有效速度 %2 WPM")
+             s.detail = QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                                    "常用词 · 字符速度 %1 WPM · 有效速度 %2 WPM")
                             .arg(s.characterWpm)
                             .arg(s.effectiveWpm);
          }},
-        {"review", "复习最弱的字符", "copy", 3,
+        {"review", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "复习最弱的字符"), "copy", 3,
          [](const StepContext &c) {
              return !weakestCharacters(c.history, training::kochLesson(c.lesson), c.now).isEmpty();
          },
@@ -94,19 +100,21 @@ const QList<StepKind> &stepKinds()
                  weak << newest;
              s.material = QStringLiteral("chars");
              s.characters = weak;
-             s.detail = QStringLiteral("最近常错的字符：%1 · 字符速度 %2 WPM · 有效速度 %3 WPM")
+             s.detail = QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                                    "最近常错的字符：%1 · 字符速度 %2 WPM · 有效速度 %3 WPM")
                             .arg(weak.join(u' ').toUpper())
                             .arg(s.characterWpm)
                             .arg(s.effectiveWpm);
          }},
-        {"recognition", "瞬时识别：已学的字符", "recognition", 2,
-         [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
+        {"recognition", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "瞬时识别：已学的字符"), "recognition",
+         2, [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
          [](const StepContext &c, PlanStep &s) {
              s.lesson = c.lesson;
              s.characters = training::kochLesson(c.lesson);
-             s.detail = QStringLiteral("听一个字符就按它的键：%1").arg(s.characters.join(u' ').toUpper());
+             s.detail = QCoreApplication::translate("vantrel::daily::DailyPlan", "听一个字符就按它的键：%1")
+                            .arg(s.characters.join(u' ').toUpper());
          }},
-        {"sending", "发报：Koch 课程", "sending", 4,
+        {"sending", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "发报：Koch 课程"), "sending", 4,
          [](const StepContext &c) { return highestPassedLesson(c.history) > 0; },
          [](const StepContext &c, PlanStep &s) {
              const int lesson = currentSendingLesson(c.history);
@@ -114,27 +122,33 @@ const QList<StepKind> &stepKinds()
              s.lesson = lesson;
              s.characters = training::kochLesson(lesson);
              s.detail =
-                 QCoreApplication::translate("vantrel::daily::Plan", "发报第 %1 课：%2，新字符 %3 在前")
+                 QCoreApplication::translate("vantrel::daily::DailyPlan", "发报第 %1 课：%2，新字符 %3 在前")
                      .arg(lesson)
                      .arg(s.characters.join(u' ').toUpper(), training::kochNewest(lesson).toUpper());
          }},
-        {"ladder", "呼号练习：呼号阶梯", "callsign-ladder", 4,
+        {"ladder", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "呼号练习：呼号阶梯"), "callsign-ladder", 4,
          [](const StepContext &c) { return c.coursePassed; },
          [](const StepContext &, PlanStep &s) {
-             s.detail = QStringLiteral("抄收呼号，抄对就加快，抄错就放慢");
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::DailyPlan", "抄收呼号，抄对就加快，抄错就放慢");
          }},
-        {"pileup", "模拟通联：呼 CQ，逐个通联", "pileup", 3,
+        {"pileup", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "模拟通联：呼 CQ，逐个通联"), "pileup", 3,
          [](const StepContext &c) { return c.coursePassed; },
          [](const StepContext &, PlanStep &s) {
-             s.detail = QStringLiteral("呼 CQ，从回答的电台里一个一个抄下呼号、完成通联，最后核对日志");
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::DailyPlan",
+                                             "呼 CQ，从回答的电台里一个一个抄下呼号、完成通联，最后核对日志");
          }},
-        {"cards", "电码卡片：到期复习", "telegraph-cards", 3,
+        {"cards", QT_TRANSLATE_NOOP("vantrel::daily::DailyPlan", "电码卡片：到期复习"), "telegraph-cards", 3,
          [](const StepContext &c) { return c.history.cardsDue > 0; },
          [](const StepContext &c, PlanStep &s) {
              s.unit = StepUnit::Reviews;
              const int due = std::max(1, c.history.cardsDue);
              s.target = std::min(due, std::max(1, s.minutes * kCardReviewsPerMinute));
-             s.detail = QStringLiteral("到期的卡片 %1 张，今天复习 %2 张").arg(due).arg(int(s.target));
+             s.detail =
+                 QCoreApplication::translate("vantrel::daily::DailyPlan", "到期的卡片 %1 张，今天复习 %2 张")
+                     .arg(due)
+                     .arg(int(s.target));
          }},
     };
     return kinds;
@@ -287,7 +301,7 @@ QList<PlanStep> buildPlan(const History &history, const QDateTime &now, const Pl
         const StepKind &kind = *chosen.at(i);
         PlanStep step;
         step.key = QLatin1String(kind.key);
-        step.title = QString::fromUtf8(kind.title);
+        step.title = QCoreApplication::translate("vantrel::daily::DailyPlan", kind.title);
         step.exerciseKind = QLatin1String(kind.exerciseKind);
         step.minutes = minutes.at(i);
         step.target = step.minutes * kMinutesDoneShare;
@@ -295,7 +309,7 @@ QList<PlanStep> buildPlan(const History &history, const QDateTime &now, const Pl
         step.effectiveWpm = std::min(options.effectiveWpm, options.characterWpm);
         step.done = history.doneToday.contains(step.key);
         if (step.done)
-            step.detail = QStringLiteral("今天已完成");
+            step.detail = QCoreApplication::translate("vantrel::daily::DailyPlan", "今天已完成");
         else
             kind.setUp(context, step);
         plan << step;
@@ -369,24 +383,38 @@ QList<Milestone> milestones(const History &history, const QDate &today)
     }
     const int half = training::lastKochLesson() / 2 - 1;
     const QList<std::pair<Milestone, bool>> path{
-        {{QStringLiteral("first-lesson"), QStringLiteral("通过第 1 课"), false, lessonPassed(1)}, false},
-        {{QStringLiteral("streak"), QStringLiteral("连续 %1 天完成今日练习").arg(kStreakMilestoneDays), false,
-          streakReached},
+        {{QStringLiteral("first-lesson"),
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "通过第 1 课"), false, lessonPassed(1)},
+         false},
+        {{QStringLiteral("streak"),
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "连续 %1 天完成今日练习")
+              .arg(kStreakMilestoneDays),
+          false, streakReached},
          false},
         {{QStringLiteral("koch-half"),
-          QStringLiteral("学会 %1 个字符").arg(training::kochLesson(half).size()), false, lessonPassed(half)},
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "学会 %1 个字符")
+              .arg(training::kochLesson(half).size()),
+          false, lessonPassed(half)},
          false},
         {{QStringLiteral("koch-complete"),
-          QStringLiteral("学完 Koch 课程（%1 个字符）").arg(training::kochOrder().size()), false,
-          lessonPassed(training::lastKochLesson())},
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "学完 Koch 课程（%1 个字符）")
+              .arg(training::kochOrder().size()),
+          false, lessonPassed(training::lastKochLesson())},
          false},
-        {{QStringLiteral("sending-clean"), QStringLiteral("第一次 %1 WPM 无差错发报").arg(kCleanSendingWpm),
+        {{QStringLiteral("sending-clean"),
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "第一次 %1 WPM 无差错发报")
+              .arg(kCleanSendingWpm),
           false, cleanSending},
          false},
-        {{QStringLiteral("copy-fast"), QStringLiteral("%1 WPM 抄收正确率达到 90%").arg(kCopyMilestoneWpm),
+        {{QStringLiteral("copy-fast"),
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "%1 WPM 抄收正确率达到 90%")
+              .arg(kCopyMilestoneWpm),
           false, fastCopy},
          false},
-        {{QStringLiteral("cards"), QStringLiteral("学会 %1 张电码卡片").arg(kCardsMilestone), false, {}},
+        {{QStringLiteral("cards"),
+          QCoreApplication::translate("vantrel::daily::DailyPlan", "学会 %1 张电码卡片").arg(kCardsMilestone),
+          false,
+          {}},
          history.cardsLearned >= kCardsMilestone},
     };
     QList<Milestone> out;

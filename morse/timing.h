@@ -2,6 +2,7 @@
 #pragma once
 
 #include "alphabet.h"
+#include "samplerate.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,6 @@ namespace vantrel::morse {
 inline constexpr double kMinCharacterWpm = 5;
 inline constexpr double kMaxCharacterWpm = 60;
 inline constexpr double kMinEffectiveWpm = 2;
-inline constexpr int kDefaultSampleRate = 48000;
 
 // The character speed sets the elements and the gaps inside a character; the
 // effective speed, at most the character speed, stretches the gaps between
@@ -63,7 +63,7 @@ struct PlannedTone {
 // lengths never drift however long the message: each element and gap is
 // within one sample of its exact length.
 struct KeyingPlan {
-    int sampleRate = kDefaultSampleRate;
+    int sampleRate = kSampleRate;
     std::vector<PlannedTone> tones;
     // For each item, where it has been heard in full: the end of its last
     // tone; for an item without tones, the end of the gap before the next
@@ -84,7 +84,7 @@ struct PlanItem {
 // item is not part of the plan. Any other character in a code counts as a
 // dot. Negative lengths count as zero.
 KeyingPlan planItems(const QList<PlanItem> &items, double dotMs, double dashMs, double elementGapMs,
-                     int sampleRate = kDefaultSampleRate);
+                     int sampleRate = kSampleRate);
 
 // Plans items one at a time, with exactly the sample positions planItems()
 // gives for all of them at once, so that a long message can be keyed a part
@@ -94,7 +94,7 @@ class PlanBuilder {
 public:
     // Without `keepItemEnds` the builder keeps nothing per item, so its
     // memory stays flat however many items pass through it.
-    PlanBuilder(double dotMs, double dashMs, double elementGapMs, int sampleRate = kDefaultSampleRate,
+    PlanBuilder(double dotMs, double dashMs, double elementGapMs, int sampleRate = kSampleRate,
                 bool keepItemEnds = true);
 
     void reserveItems(qsizetype count)
@@ -132,7 +132,7 @@ private:
 // here until the next keyed sign (or the end) settles it.
 class TokenPlanner {
 public:
-    TokenPlanner(const Speed &speed, int sampleRate = kDefaultSampleRate, bool keepItemEnds = true);
+    TokenPlanner(const Speed &speed, int sampleRate = kSampleRate, bool keepItemEnds = true);
 
     void add(const Token &token);
     // No more tokens: the last sign goes to the builder.
@@ -153,6 +153,6 @@ private:
 // The tokens of tokenize() at a speed: the character gap between signs, the
 // word gap at a word break. A token with no code keys nothing and adds no
 // gap. One plan item per token, so plan.itemEnds[i] belongs to tokens[i].
-KeyingPlan planTokens(const QList<Token> &tokens, const Speed &speed, int sampleRate = kDefaultSampleRate);
+KeyingPlan planTokens(const QList<Token> &tokens, const Speed &speed, int sampleRate = kSampleRate);
 
 } // namespace vantrel::morse

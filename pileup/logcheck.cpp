@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logcheck.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,10 +11,11 @@ namespace vantrel::pileup {
 QString verdictText(Verdict verdict)
 {
     switch (verdict) {
-    case Verdict::Good: return QStringLiteral("正确");
-    case Verdict::BustedCall: return QStringLiteral("呼号抄错");
-    case Verdict::WrongExchange: return QStringLiteral("交换信息抄错");
-    case Verdict::NotInLog: return QStringLiteral("对方日志中没有");
+    case Verdict::Good: return QCoreApplication::translate("vantrel::pileup::LogCheck", "正确");
+    case Verdict::BustedCall: return QCoreApplication::translate("vantrel::pileup::LogCheck", "呼号抄错");
+    case Verdict::WrongExchange:
+        return QCoreApplication::translate("vantrel::pileup::LogCheck", "交换信息抄错");
+    case Verdict::NotInLog: return QCoreApplication::translate("vantrel::pileup::LogCheck", "对方日志中没有");
     }
     return {};
 }

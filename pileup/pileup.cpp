@@ -3,6 +3,7 @@
 
 #include "generator.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -100,11 +101,16 @@ std::optional<Activity> activityFromKey(const QString &key)
 QString activityName(Activity activity)
 {
     switch (activity) {
-    case Activity::Contest: return QStringLiteral("竞赛 (RST + 序号)");
-    case Activity::WorldWide: return QStringLiteral("CQ WW (RST + 分区)");
-    case Activity::SingleCalls: return QStringLiteral("单呼 (初学者)");
-    case Activity::RagChew: return QStringLiteral("闲聊通联 (RST、姓名、QTH)");
-    case Activity::Parks: return QStringLiteral("公园通联 (RST + 公园编号)");
+    case Activity::Contest:
+        return QCoreApplication::translate("vantrel::pileup::Pileup", "竞赛 (RST + 序号)");
+    case Activity::WorldWide:
+        return QCoreApplication::translate("vantrel::pileup::Pileup", "CQ WW (RST + 分区)");
+    case Activity::SingleCalls:
+        return QCoreApplication::translate("vantrel::pileup::Pileup", "单呼 (初学者)");
+    case Activity::RagChew:
+        return QCoreApplication::translate("vantrel::pileup::Pileup", "闲聊通联 (RST、姓名、QTH)");
+    case Activity::Parks:
+        return QCoreApplication::translate("vantrel::pileup::Pileup", "公园通联 (RST + 公园编号)");
     }
     return {};
 }
@@ -123,8 +129,8 @@ int callersForLevel(Activity activity, int level)
     level = std::clamp(level, 1, 5);
     if (activity == Activity::RagChew)
         return level <= 2 ? 1 : 2;
-    static constexpr int Sizes[] = {1, 2, 3, 5, 8};
-    return Sizes[level - 1];
+    static constexpr int kSizes[] = {1, 2, 3, 5, 8};
+    return kSizes[level - 1];
 }
 
 CallSource generatedCalls(quint64 seed)

@@ -23,14 +23,14 @@ std::optional<int> readFrequencyHz(const QString &text)
     if (!hz)
         return std::nullopt;
     const qint64 rounded = roundHalfAwayFromZero(*hz);
-    if (rounded < LowestToneHz || rounded > HighestToneHz)
+    if (rounded < kLowestToneHz || rounded > kHighestToneHz)
         return std::nullopt;
     return int(rounded);
 }
 
-bool speedPreset(int name, KeyingTimes &times)
+bool speedPreset(int charactersPerMinute, KeyingTimes &times)
 {
-    switch (name) {
+    switch (charactersPerMinute) {
     case 30:
         times.DotMs = 200;
         times.DashMs = 600;
@@ -62,15 +62,15 @@ QList<KeyStep> keyingSchedule(const QString &code, const KeyingTimes &times)
     for (const QChar unit : code) {
         KeyStep step;
         step.unit = unit;
-        const bool element = unit == Dot || unit == Dash;
+        const bool element = unit == kDot || unit == kDash;
         if (element) {
             step.tone = true;
-            step.soundMs = unit == Dot ? dot : dash;
+            step.soundMs = unit == kDot ? dot : dash;
             if (afterElement)
                 step.gapMs = dot;
         } else if (unit == u' ') {
             step.soundMs = dash;
-        } else if (unit == WordBreak) {
+        } else if (unit == kWordBreak) {
             step.soundMs = wordGap;
         }
         afterElement = element;
@@ -90,7 +90,7 @@ qint64 scheduleMs(const QList<KeyStep> &steps)
 vantrel::morse::KeyingPlan keyingPlan(const QList<KeyStep> &steps)
 {
     vantrel::morse::KeyingPlan plan;
-    plan.sampleRate = sound::SampleRate;
+    plan.sampleRate = kSampleRate;
     plan.itemEnds.reserve(size_t(steps.size()));
     qint64 at = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {

@@ -21,24 +21,24 @@ struct KeyingTimes {
     qint16 WordGapMs = 0; // the pause of a word break
 };
 
-inline constexpr int LowestToneHz = vantrel::kLowestToneHz;
-inline constexpr int HighestToneHz = vantrel::kHighestToneHz;
-
 // A typed frequency in whole hertz: the text read as a decimal number and
 // rounded half away from zero; full-width digits and point count as their
 // ASCII forms. Nothing when it does not read as a number or
 // falls outside the tone's range.
 std::optional<int> readFrequencyHz(const QString &text);
 
-// The three speed presets, named by the WPM figure in their captions (30, 60,
-// 75). The figures are names only: the fast dash is 200 ms, not three dots.
-// Returns false for any other name.
-bool speedPreset(int name, KeyingTimes &times);
+// The three speed presets, named by the figure in their captions: characters
+// per minute. A dot of 200, 100 or 80 ms is 6, 12 or 15 words per minute
+// (1200 / dot), and at five characters a word exactly 30, 60 or 75 characters
+// a minute. Only the dot follows from the figure: the dash and the word gap
+// are each preset's own (the fast dash is 200 ms, two and a half dots).
+// Returns false for any other figure.
+bool speedPreset(int charactersPerMinute, KeyingTimes &times);
 
 // The symbols the sender encodes with.
-inline constexpr QChar Dot = QChar(0x00B7); // "·"
-inline constexpr QChar Dash = QChar(0x2014); // "—"
-inline constexpr QChar WordBreak = QChar(u'/');
+inline constexpr QChar kDot = QChar(0x00B7); // "·"
+inline constexpr QChar kDash = QChar(0x2014); // "—"
+inline constexpr QChar kWordBreak = QChar(u'/');
 
 // How one code unit of a code text sounds. The step plays `gapMs` of silence,
 // then `soundMs` of tone (when `tone`) or of silence, and then `unit` is shown.

@@ -65,10 +65,10 @@ qint64 RenderingOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 l
     const qint64 start = m_track.queuedEnd();
     m_track.add(planPiece(piece, length), start);
     // A block at a time: a long piece never needs its whole sound in memory.
-    constexpr qint64 block = 16384;
-    m_buffer.resize(size_t(block));
+    constexpr qint64 kBlock = 16384;
+    m_buffer.resize(size_t(kBlock));
     for (qint64 left = m_track.queuedEnd() - m_track.cursor(); left > 0;) {
-        const qint64 count = std::min(left, block);
+        const qint64 count = std::min(left, kBlock);
         m_track.render(m_generator, count, m_buffer.data());
         consume(m_buffer.data(), count);
         left -= count;
@@ -78,10 +78,10 @@ qint64 RenderingOutput::append(const vantrel::morse::KeyingPlan &piece, qint64 l
 
 QByteArray wavHeader(qint64 samples)
 {
-    constexpr quint32 maxData = std::numeric_limits<quint32>::max() - 36;
+    constexpr quint32 kMaxData = std::numeric_limits<quint32>::max() - 36;
     // Sizes past what 32 bits can hold are written as the largest that fits;
     // players then read the file as far as it goes.
-    const quint32 dataBytes = quint32(std::min<qint64>(samples * 2, maxData));
+    const quint32 dataBytes = quint32(std::min<qint64>(samples * 2, kMaxData));
     QByteArray h(44, '\0');
     char *p = h.data();
     auto put32 = [](char *at, quint32 v) { qToLittleEndian<quint32>(v, at); };
@@ -92,8 +92,8 @@ QByteArray wavHeader(qint64 samples)
     put32(p + 16, 16); // fmt chunk size
     put16(p + 20, 1); // PCM
     put16(p + 22, 1); // mono
-    put32(p + 24, sound::SampleRate);
-    put32(p + 28, sound::SampleRate * 2); // bytes per second
+    put32(p + 24, kSampleRate);
+    put32(p + 28, kSampleRate * 2); // bytes per second
     put16(p + 32, 2); // bytes per frame
     put16(p + 34, 16); // bits per sample
     memcpy(p + 36, "data", 4);

@@ -32,7 +32,7 @@ public:
     virtual qint64 append(const vantrel::morse::KeyingPlan &piece, qint64 length) = 0;
     // The position the listener has heard up to.
     virtual qint64 played() = 0;
-    // How far ahead of the listener the keyer should keep the queue.
+    // How far ahead of the listener the player should keep the queue.
     virtual qint64 lead() const { return 0; }
     // A device lost during the run: a message for the user, once.
     virtual QString takeProblem() { return {}; }

@@ -2,9 +2,9 @@
 #include "sender.h"
 
 #include "codepieces.h"
+#include "codeplayer.h"
 #include "datafile.h"
 #include "fyq.h"
-#include "keyer.h"
 #include "memoryguard.h"
 #include "messages.h"
 
@@ -16,7 +16,7 @@ namespace vantrel::practice {
 
 namespace {
 
-Keyer::Hooks keyerHooks(const SenderHooks &h)
+CodePlayer::Hooks playerHooks(const SenderHooks &h)
 {
     return {h.showSymbol, h.pumpEvents, h.waitEvents};
 }
@@ -79,7 +79,7 @@ QString practiceFileName()
 QString senderCode(const QString &text, vantrel::Notifier &notifier)
 {
     QString consumed = text;
-    return fyq::TextToMorse(consumed, QString(Dot), QString(Dash), QString(WordBreak), 0, notifier);
+    return fyq::TextToMorse(consumed, QString(kDot), QString(kDash), QString(kWordBreak), 0, notifier);
 }
 
 namespace {
@@ -89,11 +89,11 @@ qint64 keyMessageNow(const QString &message, const KeyingTimes &times, Practice 
     // The code is keyed a piece at a time as it is encoded: a message of
     // megabytes starts sounding at once, and no more than a piece of its code
     // and schedule is held at any moment, however long it plays.
-    Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
+    CodePlayer player(practice.output, practice.notifier, playerHooks(practice.hooks));
     const qint64 keyed = vantrel::morse::encodeInPieces(
-        message, QString(Dot), QString(Dash), QString(WordBreak), 0, practice.notifier,
-        [&](const QString &code) { keyer.keyCode(code, times); });
-    keyer.finish();
+        message, QString(kDot), QString(kDash), QString(kWordBreak), 0, practice.notifier,
+        [&](const QString &code) { player.keyCode(code, times); });
+    player.finish();
     return keyed;
 }
 
@@ -134,7 +134,7 @@ QString sendRandomNow(const KeyingTimes &times, Practice &practice)
     setClock(practice, 1000);
 
     QString drawn;
-    Keyer keyer(practice.output, practice.notifier, keyerHooks(practice.hooks));
+    CodePlayer player(practice.output, practice.notifier, playerHooks(practice.hooks));
     while (!stopRaised(practice)) {
         int v = int(std::floor(38 * practice.random.next())) + k;
         while (v > 38)
@@ -144,13 +144,13 @@ QString sendRandomNow(const KeyingTimes &times, Practice &practice)
         drawn += slot;
         if (slot == QLatin1String(" ")) {
             pump(practice);
-            keyer.pause(times.DashMs, times);
+            player.pause(times.DashMs, times);
             pump(practice);
             continue;
         }
-        keyer.keyCode(senderCode(slot, practice.notifier), times);
+        player.keyCode(senderCode(slot, practice.notifier), times);
     }
-    keyer.finish();
+    player.finish();
     setClock(practice, 0);
     return drawn;
 }

@@ -36,7 +36,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libgl-dev libpulse-dev
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
-  qt6-translations-l10n qt6-qpa-plugins libqt6svg6
+  qt6-translations-l10n qt6-qpa-plugins libqt6svg6 qt6-tools-dev qt6-l10n-tools
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   libsndfile1-dev libespeak-ng-dev espeak-ng-data

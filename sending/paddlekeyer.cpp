@@ -12,44 +12,44 @@ Paddle other(Paddle p)
     return p == Paddle::Dot ? Paddle::Dash : Paddle::Dot;
 }
 
-int at(Paddle p)
+int slotOf(Paddle p)
 {
     return int(p);
 }
 
 } // namespace
 
-Keyer::Keyer(Output output) : m_output(std::move(output)) {}
+PaddleKeyer::PaddleKeyer(Output output) : m_output(std::move(output)) {}
 
-void Keyer::setMode(KeyerMode mode)
+void PaddleKeyer::setMode(KeyerMode mode)
 {
     m_mode = mode;
 }
 
-void Keyer::setWpm(double wpm)
+void PaddleKeyer::setWpm(double wpm)
 {
     m_dotMs = 1200.0 / std::clamp(wpm, kMinKeyerWpm, kMaxKeyerWpm);
 }
 
 // Inputs that arrive late (an event delivered after the timer already ran
 // past it) are taken as happening now: the keyer cannot undo what it sent.
-double Keyer::clamp(double atMs) const
+double PaddleKeyer::notBeforeClock(double atMs) const
 {
     return std::max(atMs, m_clock);
 }
 
-void Keyer::straightKey(bool down, double atMs)
+void PaddleKeyer::straightKey(bool down, double atMs)
 {
     advance(atMs);
     m_straightDown = down;
-    updateOutput(clamp(atMs));
+    updateOutput(notBeforeClock(atMs));
 }
 
-void Keyer::paddle(Paddle which, bool down, double atMs)
+void PaddleKeyer::paddle(Paddle which, bool down, double atMs)
 {
     advance(atMs);
-    const double t = clamp(atMs);
-    m_paddleDown[at(which)] = down;
+    const double t = notBeforeClock(atMs);
+    m_paddleDown[slotOf(which)] = down;
     if (m_mode == KeyerMode::Straight) {
         updateOutput(t);
         return;
@@ -60,22 +60,22 @@ void Keyer::paddle(Paddle which, bool down, double atMs)
         startElement(which, t);
         return;
     }
-    m_memory[at(which)] = true;
+    m_memory[slotOf(which)] = true;
     if (m_paddleDown[0] && m_paddleDown[1])
         m_squeezed = true;
 }
 
-void Keyer::releaseAll(double atMs)
+void PaddleKeyer::releaseAll(double atMs)
 {
     advance(atMs);
-    const double t = clamp(atMs);
+    const double t = notBeforeClock(atMs);
     m_paddleDown[0] = m_paddleDown[1] = false;
     m_memory[0] = m_memory[1] = false;
     m_straightDown = false;
     updateOutput(t);
 }
 
-void Keyer::advance(double nowMs)
+void PaddleKeyer::advance(double nowMs)
 {
     while (m_phase != Phase::Idle && m_phaseEnd <= nowMs) {
         const double t = m_phaseEnd;
@@ -91,28 +91,28 @@ void Keyer::advance(double nowMs)
     m_clock = std::max(m_clock, nowMs);
 }
 
-std::optional<double> Keyer::nextDeadline() const
+std::optional<double> PaddleKeyer::nextDeadline() const
 {
     if (m_phase == Phase::Idle)
         return std::nullopt;
     return m_phaseEnd;
 }
 
-void Keyer::startElement(Paddle which, double atMs)
+void PaddleKeyer::startElement(Paddle which, double atMs)
 {
     m_current = which;
-    m_memory[at(which)] = false;
+    m_memory[slotOf(which)] = false;
     // A paddle already held when the element starts is a squeeze: the other
     // element is owed whatever happens to the paddles from now on.
     m_squeezed = m_paddleDown[0] && m_paddleDown[1];
-    if (m_paddleDown[at(other(which))])
-        m_memory[at(other(which))] = true;
+    if (m_paddleDown[slotOf(other(which))])
+        m_memory[slotOf(other(which))] = true;
     m_phase = Phase::Element;
     m_phaseEnd = atMs + (which == Paddle::Dot ? m_dotMs : 3 * m_dotMs);
     updateOutput(atMs);
 }
 
-void Keyer::afterSpace(double atMs)
+void PaddleKeyer::afterSpace(double atMs)
 {
     m_phase = Phase::Idle;
     if (m_mode == KeyerMode::IambicA && m_squeezed && !m_paddleDown[0] && !m_paddleDown[1])
@@ -121,13 +121,13 @@ void Keyer::afterSpace(double atMs)
     if (m_mode == KeyerMode::Straight)
         return;
     const Paddle next = other(m_current);
-    if (m_memory[at(next)] || m_paddleDown[at(next)])
+    if (m_memory[slotOf(next)] || m_paddleDown[slotOf(next)])
         startElement(next, atMs);
-    else if (m_memory[at(m_current)] || m_paddleDown[at(m_current)])
+    else if (m_memory[slotOf(m_current)] || m_paddleDown[slotOf(m_current)])
         startElement(m_current, atMs);
 }
 
-void Keyer::updateOutput(double atMs)
+void PaddleKeyer::updateOutput(double atMs)
 {
     const bool paddleAsStraight = m_mode == KeyerMode::Straight && (m_paddleDown[0] || m_paddleDown[1]);
     const bool down = m_straightDown || paddleAsStraight || m_phase == Phase::Element;

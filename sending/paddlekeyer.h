@@ -28,11 +28,11 @@ inline constexpr double kMaxKeyerWpm = 50;
 // with the element being sent, iambic B adds one element of the other kind.
 // In straight mode either paddle works as a straight key. The straight key
 // keys directly in every mode.
-class Keyer {
+class PaddleKeyer {
 public:
     using Output = std::function<void(bool down, double atMs)>;
 
-    explicit Keyer(Output output = {});
+    explicit PaddleKeyer(Output output = {});
 
     void setOutput(Output output) { m_output = std::move(output); }
     void setMode(KeyerMode mode);
@@ -55,7 +55,7 @@ public:
 
 private:
     enum class Phase { Idle, Element, Space };
-    double clamp(double atMs) const;
+    double notBeforeClock(double atMs) const;
     void startElement(Paddle which, double atMs);
     void afterSpace(double atMs);
     void updateOutput(double atMs);

@@ -9,27 +9,27 @@ namespace vantrel::sound {
 
 namespace {
 
-constexpr double TwoPi = 2 * std::numbers::pi;
-constexpr double Ceiling = 32000.0;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kCeiling = 32000.0;
 // Room for this many level-1 station peaks at once (several callers, some
 // faded up) before the sum reaches the ceiling; noise peaks taken as four
 // standard deviations, as for the sidetone's own noise.
-constexpr double StationPeaks = 5.0;
-constexpr double NoisePeaks = 4.0;
+constexpr double kStationPeaks = 5.0;
+constexpr double kNoisePeaks = 4.0;
 
 // Flutter is a Rayleigh gain like slow fading, but some 10 Hz wide: worked
 // out at 1 kHz and interpolated, deep enough to make a steady note rough.
-constexpr qint64 FlutterStep = SamplesPerMs;
-constexpr double FlutterCornerHz = 10.0;
-constexpr double FlutterDepth = 0.7;
+constexpr qint64 kFlutterStep = kSamplesPerMs;
+constexpr double kFlutterCornerHz = 10.0;
+constexpr double kFlutterDepth = 0.7;
 
 // Static: crashes about once a second and a half, each a burst of noise
 // that dies away over some tens of milliseconds.
-constexpr double CrashesPerSecond = 0.7;
+constexpr double kCrashesPerSecond = 0.7;
 
 double flutterCoefficient()
 {
-    return std::exp(-TwoPi * FlutterCornerHz * double(FlutterStep) / SampleRate);
+    return std::exp(-kTwoPi * kFlutterCornerHz * double(kFlutterStep) / kSampleRate);
 }
 
 double flutterInputScale()
@@ -63,25 +63,25 @@ void BandMixer::setBand(const BandSettings &band)
     m_bandOn = true;
     double noisePerAmplitude = 0;
     if (band.noiseSnrDb) {
-        // As for the sidetone: white noise over SampleRate / 2 against a
+        // As for the sidetone: white noise over kSampleRate / 2 against a
         // tone's mean power in 500 Hz.
         const double snr = std::pow(10.0, *band.noiseSnrDb / 10.0);
-        noisePerAmplitude = std::sqrt(double(SampleRate) / 2 / 500 / (2 * snr));
+        noisePerAmplitude = std::sqrt(double(kSampleRate) / 2 / 500 / (2 * snr));
     }
-    m_reference = Ceiling / (StationPeaks + NoisePeaks * noisePerAmplitude);
+    m_reference = kCeiling / (kStationPeaks + kNoisePeaks * noisePerAmplitude);
     m_noiseSigma = noisePerAmplitude * m_reference;
     if (reseed) {
         m_random = band.seed + 0x9E3779B97F4A7C15ULL;
         m_hasSpare = false;
-        m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0) * SampleRate
-                             / CrashesPerSecond);
+        m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0) * kSampleRate
+                             / kCrashesPerSecond);
         m_crashLevel = 0;
     }
 }
 
 void BandMixer::openStation(int id, const StationSettings &station)
 {
-    if (id < 0 || id >= MaxStations)
+    if (id < 0 || id >= kMaxStations)
         return;
     Voice &v = m_voices[size_t(id)];
     v.track.fadeOut();
@@ -96,14 +96,14 @@ void BandMixer::openStation(int id, const StationSettings &station)
 
 void BandMixer::addTone(int id, const ToneSpan &span)
 {
-    if (id < 0 || id >= MaxStations || !m_voices[size_t(id)].open)
+    if (id < 0 || id >= kMaxStations || !m_voices[size_t(id)].open)
         return;
     m_voices[size_t(id)].track.add(span);
 }
 
 void BandMixer::closeStation(int id)
 {
-    if (id < 0 || id >= MaxStations)
+    if (id < 0 || id >= kMaxStations)
         return;
     m_voices[size_t(id)].track.fadeOut();
     m_voices[size_t(id)].open = false;
@@ -111,7 +111,7 @@ void BandMixer::closeStation(int id)
 
 void BandMixer::fadeOut()
 {
-    for (int id = 0; id < MaxStations; ++id)
+    for (int id = 0; id < kMaxStations; ++id)
         closeStation(id);
     m_bandOn = false;
 }
@@ -140,9 +140,9 @@ double BandMixer::gaussian()
     const double u1 = (double(nextRandom() >> 11) + 1.0) / 9007199254740993.0;
     const double u2 = double(nextRandom() >> 11) / 9007199254740992.0;
     const double r = std::sqrt(-2.0 * std::log(u1));
-    m_spareGaussian = r * std::sin(TwoPi * u2);
+    m_spareGaussian = r * std::sin(kTwoPi * u2);
     m_hasSpare = true;
-    return r * std::cos(TwoPi * u2);
+    return r * std::cos(kTwoPi * u2);
 }
 
 void BandMixer::stepFlutter(Flutter &f)
@@ -155,7 +155,7 @@ void BandMixer::stepFlutter(Flutter &f)
     f.q[1] = a * f.q[1] + (1 - a) * f.q[0];
     f.from = f.to;
     const double rayleigh = std::min(2.0, std::hypot(f.i[1], f.q[1]) / std::numbers::sqrt2);
-    f.to = 1 - FlutterDepth + FlutterDepth * rayleigh;
+    f.to = 1 - kFlutterDepth + kFlutterDepth * rayleigh;
 }
 
 void BandMixer::mixNoise(qint64 count, float *out)
@@ -163,7 +163,7 @@ void BandMixer::mixNoise(qint64 count, float *out)
     const double target = m_bandOn ? 1.0 : 0.0;
     if (m_bandGain == 0 && target == 0)
         return;
-    const double rampStep = 1.0 / double(RampSamples);
+    const double rampStep = 1.0 / double(kRampSamples);
     for (qint64 i = 0; i < count; ++i) {
         m_bandGain = target > m_bandGain ? std::min(target, m_bandGain + rampStep)
                                          : std::max(target, m_bandGain - rampStep);
@@ -173,9 +173,9 @@ void BandMixer::mixNoise(qint64 count, float *out)
                 const double u = double(nextRandom() >> 11) / 9007199254740992.0;
                 const double tauMs = 5 + 40 * double(nextRandom() >> 11) / 9007199254740992.0;
                 m_crashLevel = m_reference * (1.0 + 3.0 * u);
-                m_crashDecay = std::exp(-1.0 / (tauMs * SamplesPerMs));
+                m_crashDecay = std::exp(-1.0 / (tauMs * kSamplesPerMs));
                 m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0)
-                                     * SampleRate / CrashesPerSecond)
+                                     * kSampleRate / kCrashesPerSecond)
                     + 1;
             }
             if (m_crashLevel > 1) {
@@ -201,11 +201,11 @@ void BandMixer::mix(qint64 count, float *out)
         if (m_band.flutter) {
             m_voiceMix.assign(envelope.begin(), envelope.end());
             for (qint64 i = 0; i < count; ++i) {
-                const qint64 at = (m_position + i) % FlutterStep;
+                const qint64 at = (m_position + i) % kFlutterStep;
                 if (at == 0)
                     stepFlutter(v.flutter);
                 m_voiceMix[size_t(i)] *=
-                    float(v.flutter.from + (v.flutter.to - v.flutter.from) * double(at) / FlutterStep);
+                    float(v.flutter.from + (v.flutter.to - v.flutter.from) * double(at) / kFlutterStep);
             }
             keyed = m_voiceMix.data();
         }
@@ -230,7 +230,7 @@ std::vector<qint16> renderBand(const BandSettings &band, const std::vector<BandS
 {
     BandMixer mixer;
     mixer.setBand(band);
-    for (size_t id = 0; id < stations.size() && id < size_t(BandMixer::MaxStations); ++id) {
+    for (size_t id = 0; id < stations.size() && id < size_t(BandMixer::kMaxStations); ++id) {
         mixer.openStation(int(id), stations[id].settings);
         for (const ToneSpan &s : stations[id].tones)
             mixer.addTone(int(id), s);
@@ -238,9 +238,9 @@ std::vector<qint16> renderBand(const BandSettings &band, const std::vector<BandS
     length = std::max<qint64>(length, 0);
     std::vector<float> mix(static_cast<size_t>(length), 0.0f);
     // In blocks, as the audio thread mixes.
-    constexpr qint64 Block = msToSamples(20);
-    for (qint64 at = 0; at < length; at += Block)
-        mixer.mix(std::min(Block, length - at), mix.data() + at);
+    constexpr qint64 kBlock = msToSamples(20);
+    for (qint64 at = 0; at < length; at += kBlock)
+        mixer.mix(std::min(kBlock, length - at), mix.data() + at);
     std::vector<qint16> out(static_cast<size_t>(length));
     mixToSamples(mix.data(), length, out.data());
     return out;

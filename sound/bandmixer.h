@@ -46,7 +46,7 @@ struct StationSettings {
 // nothing while mixing once its buffers have grown to the block size.
 class BandMixer {
 public:
-    static constexpr int MaxStations = 16;
+    static constexpr int kMaxStations = 16;
 
     BandMixer();
 
@@ -56,7 +56,7 @@ public:
     // that a pileup in noise rarely clips.
     double referenceAmplitude() const { return m_reference; }
 
-    // Opens voice `id` (0 to MaxStations - 1) with new settings; whatever it
+    // Opens voice `id` (0 to kMaxStations - 1) with new settings; whatever it
     // still had queued falls silent within a ramp first.
     void openStation(int id, const StationSettings &station);
     // Queues a tone on an open station, in stream positions.
@@ -99,7 +99,7 @@ private:
     double m_reference = 0;
     double m_noiseSigma = 0;
     double m_bandGain = 0; // ramps the noise and static in and out
-    std::array<Voice, MaxStations> m_voices;
+    std::array<Voice, kMaxStations> m_voices;
     qint64 m_position = 0;
 
     quint64 m_random = 0;

@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "devicefeeder.h"
 
+#include "soundlog.h"
+
 #include <algorithm>
 
 namespace vantrel::sound {
+
+Q_LOGGING_CATEGORY(soundLog, "vantrel.sound", QtWarningMsg)
 
 namespace {
 
 // How long a device may report no progress, with sound queued, before it is
 // taken as waiting for more; and how much more is then kept ahead of its
 // report, each time, up to a limit.
-constexpr qint64 StarvedNs = 20'000'000;
-constexpr qint64 AllowanceStep = msToSamples(5);
-constexpr qint64 MaxReportAllowance = msToSamples(100);
+constexpr qint64 kStarvedNs = 20'000'000;
+constexpr qint64 kAllowanceStep = msToSamples(5);
+constexpr qint64 kMaxReportAllowance = msToSamples(100);
 // An allowance is given back a step at a time, while nothing sounds, once
 // the device has gone this long without needing more; a widening this soon
 // after a step back shows the step was one too many.
-constexpr qint64 NarrowingNs = 2'000'000'000;
-constexpr qint64 NarrowingProvedWrongNs = 1'000'000'000;
+constexpr qint64 kNarrowingNs = 2'000'000'000;
+constexpr qint64 kNarrowingProvedWrongNs = 1'000'000'000;
 
 } // namespace
 
@@ -46,7 +50,7 @@ QString DeviceFeeder::lostDeviceMessage()
 
 qint64 DeviceFeeder::clockPosition() const
 {
-    return m_silentFrom + (m_clock.nanoseconds() - m_silentSince) * SampleRate / 1'000'000'000;
+    return m_silentFrom + (m_clock.nanoseconds() - m_silentSince) * kSampleRate / 1'000'000'000;
 }
 
 qint64 DeviceFeeder::played() const
@@ -57,12 +61,18 @@ qint64 DeviceFeeder::played() const
     }
 }
 
-bool DeviceFeeder::openPort(QString *why)
+bool DeviceFeeder::openPort()
 {
     m_lastTryNs = m_clock.nanoseconds();
     std::unique_ptr<DevicePort> port = m_openPort ? m_openPort() : nullptr;
-    if (!port || !port->open(why))
+    if (!port)
         return false;
+    // The learner is told only that there is no sound (noDeviceMessage());
+    // the device's own words are for the log.
+    if (const Status opened = port->open(); !opened) {
+        qCInfo(soundLog).noquote() << "sound device not opened:" << opened.message();
+        return false;
+    }
     m_port = std::move(port);
     m_pending.clear();
     m_reportAllowance = 0;
@@ -71,8 +81,8 @@ bool DeviceFeeder::openPort(QString *why)
     m_leftAtLastTurn = -1;
     m_mode = Mode::Audible;
     // Heard before the stream's first sample of the source.
-    const std::vector<qint16> preRoll(size_t(PreRollSamples), 0);
-    const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), PreRollSamples));
+    const std::vector<qint16> preRoll(size_t(kPreRollSamples), 0);
+    const qint64 taken = std::max<qint64>(0, m_port->write(preRoll.data(), kPreRollSamples));
     m_openedAt = m_written - taken;
     m_heard = m_openedAt;
     const qint64 now = m_clock.nanoseconds();
@@ -97,8 +107,7 @@ QString DeviceFeeder::start(qint64 position, qint64 fill)
     m_lastServiceNs = now;
     m_lastProgressNs = now;
 
-    QString why;
-    if (openPort(&why))
+    if (openPort())
         return {};
     // The silent clock starts where the sound would have started.
     m_mode = Mode::Stopped;
@@ -112,14 +121,13 @@ void DeviceFeeder::retry(SampleSource &source, qint64 now)
         return;
     // The stream takes over where the silent clock stands, a pre-roll
     // later, so the heard position never goes back.
-    const qint64 from = clockPosition() + PreRollSamples;
+    const qint64 from = clockPosition() + kPreRollSamples;
     if (from > m_written) {
         source.skip(from - m_written);
         m_written = from;
     }
     m_heard = clockPosition();
-    QString why;
-    if (!openPort(&why))
+    if (!openPort())
         m_lastTryNs = now;
 }
 
@@ -162,8 +170,8 @@ void DeviceFeeder::service(SampleSource &source)
                 goSilent(m_heard, lostDeviceMessage());
             } else if (m_written > m_heard
                        && now - m_lastProgressNs
-                           > std::max(StarvedNs, (m_written - m_heard) * 1'000'000'000 / SampleRate)
-                       && now - m_lastWideningNs > StarvedNs && sinceLastTurn < StarvedNs / 2) {
+                           > std::max(kStarvedNs, (m_written - m_heard) * 1'000'000'000 / kSampleRate)
+                       && now - m_lastWideningNs > kStarvedNs && sinceLastTurn < kStarvedNs / 2) {
                 // Nothing heard for longer than all that was queued would
                 // last, and this thread has been turning on time: the device
                 // tells what it has played later than all we keep ahead of
@@ -173,8 +181,8 @@ void DeviceFeeder::service(SampleSource &source)
                 // in steps stops widening once the margin spans a step.
                 // (Turns that come late are this machine being busy, not the
                 // device.)
-                m_reportAllowance = std::min(m_reportAllowance + AllowanceStep, MaxReportAllowance);
-                if (now - m_lastNarrowingNs < NarrowingProvedWrongNs)
+                m_reportAllowance = std::min(m_reportAllowance + kAllowanceStep, kMaxReportAllowance);
+                if (now - m_lastNarrowingNs < kNarrowingProvedWrongNs)
                     m_allowanceFloor = m_reportAllowance;
                 m_lastWideningNs = now;
             }
@@ -185,7 +193,7 @@ void DeviceFeeder::service(SampleSource &source)
     // what it has played is late, if anything): a turn that comes later than
     // that finds it has played everything and waited.
     if (m_mode == Mode::Audible && m_leftAtLastTurn >= 0
-        && sinceLastTurn * SampleRate / 1'000'000'000 > m_leftAtLastTurn)
+        && sinceLastTurn * kSampleRate / 1'000'000'000 > m_leftAtLastTurn)
         ++m_underruns;
 
     if (m_mode == Mode::Silent)
@@ -213,10 +221,10 @@ void DeviceFeeder::service(SampleSource &source)
 // a step at a time, in silence, where a step too far goes unheard.
 void DeviceFeeder::narrowAllowance(const SampleSource &source, qint64 now)
 {
-    if (m_reportAllowance <= m_allowanceFloor || !source.quiet() || now - m_lastWideningNs < NarrowingNs
-        || now - m_lastNarrowingNs < NarrowingNs)
+    if (m_reportAllowance <= m_allowanceFloor || !source.quiet() || now - m_lastWideningNs < kNarrowingNs
+        || now - m_lastNarrowingNs < kNarrowingNs)
         return;
-    m_reportAllowance = std::max(m_reportAllowance - AllowanceStep, m_allowanceFloor);
+    m_reportAllowance = std::max(m_reportAllowance - kAllowanceStep, m_allowanceFloor);
     m_lastNarrowingNs = now;
 }
 

@@ -49,7 +49,7 @@ public:
     // Silence that opens every stream: a stream that has just been connected
     // loses the first few milliseconds it is given (10 ms on PulseAudio
     // here), which must not be the start of the first tone.
-    static constexpr qint64 PreRollSamples = msToSamples(30);
+    static constexpr qint64 kPreRollSamples = msToSamples(30);
 
     using PortFactory = std::function<std::unique_ptr<DevicePort>()>;
 
@@ -87,7 +87,7 @@ public:
 private:
     enum class Mode { Stopped, Audible, Silent };
     void goSilent(qint64 from, const QString &problem);
-    bool openPort(QString *why);
+    bool openPort();
     void topUp(SampleSource &source);
     void retry(SampleSource &source, qint64 now);
     void narrowAllowance(const SampleSource &source, qint64 now);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,9 +17,8 @@ public:
     virtual ~DevicePort();
 
     // Opens a fresh stream, connecting to the sound server anew, so that a
-    // server that has come back since the last stream is found. On failure,
-    // says why in `why`.
-    virtual bool open(QString *why) = 0;
+    // server that has come back since the last stream is found.
+    virtual Status open() = 0;
     virtual void close() = 0;
     // Samples the stream takes now without blocking.
     virtual qint64 samplesFree() = 0;

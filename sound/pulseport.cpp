@@ -17,7 +17,7 @@ namespace {
 
 // How much sound the server may hold queued for the stream, beyond its own
 // short latency.
-constexpr qint64 QueueMs = 500;
+constexpr qint64 kQueueMs = 500;
 
 // A PulseAudio stream of our own, on a connection of our own. Qt Multimedia
 // keeps one connection for the whole process and does not come back when
@@ -28,7 +28,7 @@ public:
     explicit PulsePort(int latencyMs) : m_latencyMs(latencyMs) {}
     ~PulsePort() override { close(); }
 
-    bool open(QString *why) override;
+    Status open() override;
     void close() override;
     qint64 samplesFree() override;
     qint64 write(const qint16 *samples, qint64 count) override;
@@ -68,28 +68,25 @@ bool PulsePort::waitUntil(const std::function<bool()> &ready, int timeoutMs)
     return true;
 }
 
-bool PulsePort::open(QString *why)
+Status PulsePort::open()
 {
     close();
     m_played = 0;
     m_timingAsked = false;
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
-        *why = QStringLiteral("cannot start the PulseAudio client loop");
         close();
-        return false;
+        return Failure{QStringLiteral("cannot start the PulseAudio client loop")};
     }
     Locker lock(m_loop);
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
     m_context =
         pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
     if (!m_context) {
-        *why = QStringLiteral("cannot create a PulseAudio context");
-        return false;
+        return Failure{QStringLiteral("cannot create a PulseAudio context")};
     }
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-        return false;
+        return Failure{QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))};
     }
     const bool connected = waitUntil(
         [this] {
@@ -98,15 +95,13 @@ bool PulsePort::open(QString *why)
         },
         2000);
     if (!connected || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-        return false;
+        return Failure{QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))};
     }
 
-    pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(SampleRate), 1};
+    pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(kSampleRate), 1};
     m_stream = pa_stream_new(m_context, "Morse", &format, nullptr);
     if (!m_stream) {
-        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-        return false;
+        return Failure{QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))};
     }
     // Playback starts as soon as there is anything to play and resumes at
     // once after a gap: the engine keeps the stream fed itself, and a
@@ -121,8 +116,7 @@ bool PulsePort::open(QString *why)
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING
                                          | PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-        return false;
+        return Failure{QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))};
     }
     const bool ready = waitUntil(
         [this] {
@@ -131,10 +125,9 @@ bool PulsePort::open(QString *why)
         },
         2000);
     if (!ready || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-        *why = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
-        return false;
+        return Failure{QString::fromUtf8(pa_strerror(pa_context_errno(m_context)))};
     }
-    return true;
+    return {};
 }
 
 void PulsePort::close()
@@ -178,7 +171,7 @@ qint64 PulsePort::samplesFree()
     const size_t bytes = pa_stream_writable_size(m_stream);
     if (bytes == size_t(-1))
         return 0;
-    return std::max<qint64>(qint64(bytes / 2), msToSamples(QueueMs));
+    return std::max<qint64>(qint64(bytes / 2), msToSamples(kQueueMs));
 }
 
 qint64 PulsePort::write(const qint16 *samples, qint64 count)
@@ -214,7 +207,7 @@ qint64 PulsePort::played()
     pa_usec_t usec = 0;
     // No timing yet (or for a moment): what was last known.
     if (pa_stream_get_time(m_stream, &usec) == 0)
-        m_played = std::max(m_played, qint64(usec) * SampleRate / 1'000'000);
+        m_played = std::max(m_played, qint64(usec) * kSampleRate / 1'000'000);
     return m_played;
 }
 

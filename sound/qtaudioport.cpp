@@ -19,27 +19,25 @@ public:
     explicit QtAudioPort(int latencyMs) : m_latencyMs(latencyMs) {}
     ~QtAudioPort() override { close(); }
 
-    bool open(QString *why) override
+    Status open() override
     {
         close();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
-        format.setSampleRate(SampleRate);
+        format.setSampleRate(kSampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
         if (device.isNull() || !device.isFormatSupported(format)) {
-            *why = QStringLiteral("no output device for 48 kHz 16-bit mono");
-            return false;
+            return Failure{QStringLiteral("no output device for 48 kHz 16-bit mono")};
         }
         m_sink = std::make_unique<QAudioSink>(device, format);
         m_sink->setBufferSize(msToSamples(m_latencyMs) * 2);
         m_io = m_sink->start();
         if (!m_io || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-            *why = QStringLiteral("the output device did not start");
             close();
-            return false;
+            return Failure{QStringLiteral("the output device did not start")};
         }
-        return true;
+        return {};
     }
     void close() override
     {
@@ -55,7 +53,7 @@ public:
             return 0;
         return std::max<qint64>(0, m_io->write(reinterpret_cast<const char *>(samples), count * 2)) / 2;
     }
-    qint64 played() override { return m_sink ? m_sink->processedUSecs() * SampleRate / 1'000'000 : 0; }
+    qint64 played() override { return m_sink ? m_sink->processedUSecs() * kSampleRate / 1'000'000 : 0; }
     bool failed() override { return !m_sink || m_sink->state() == QAudio::StoppedState; }
 
 private:

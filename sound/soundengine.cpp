@@ -15,12 +15,12 @@ namespace {
 
 // Silence heard after the last sound before the device is closed, so that a
 // closing stream never swallows the end of a ramp.
-constexpr qint64 TailSamples = msToSamples(100);
+constexpr qint64 kTailSamples = msToSamples(100);
 // A streaming caller decides the next piece this long before the device
 // would need it: room for the window thread's own event-loop ticks.
-constexpr qint64 LeadMarginSamples = msToSamples(150);
+constexpr qint64 kLeadMarginSamples = msToSamples(150);
 // The longest the program's exit waits for its fade to be heard.
-constexpr int ExitWaitMs = 300;
+constexpr int kExitWaitMs = 300;
 
 } // namespace
 
@@ -67,10 +67,7 @@ private:
         m_track.skip(count);
         m_band.skip(count);
     }
-    bool quiet() const override
-    {
-        return !m_track.busy() && m_generator.noiseSigma() == 0 && !m_band.active();
-    }
+    bool quiet() const override { return !m_track.busy() && !m_generator.addsNoise() && !m_band.active(); }
 
     void takeCommands();
     void apply(const SoundEngine::Command &c);
@@ -281,7 +278,7 @@ void AudioWorker::tick()
             Qt::QueuedConnection);
     }
     const bool idle = !m_runActive && !m_startRequested && !m_track.busy() && !m_band.active()
-        && heard >= m_track.soundEnd() + TailSamples && m_engine.m_commands.empty();
+        && heard >= m_track.soundEnd() + kTailSamples && m_engine.m_commands.empty();
     if (idle)
         close();
 }
@@ -464,7 +461,7 @@ qint64 SoundEngine::append(const TonePiece &piece)
 
 qint64 SoundEngine::lead() const
 {
-    return msToSamples(m_options.playingFillMs) + LeadMarginSamples;
+    return msToSamples(m_options.playingFillMs) + kLeadMarginSamples;
 }
 
 void SoundEngine::endRun()
@@ -505,7 +502,7 @@ int SoundEngine::addStation(const StationSettings &station)
 qint64 SoundEngine::keyStation(int voice, const TonePiece &piece, qint64 at)
 {
     const qint64 start = std::max(at, earliestStart());
-    if (voice < 0 || voice >= BandMixer::MaxStations || !m_voiceTaken[size_t(voice)])
+    if (voice < 0 || voice >= BandMixer::kMaxStations || !m_voiceTaken[size_t(voice)])
         return start;
     Command c;
     c.kind = Command::Kind::StationTone;
@@ -521,7 +518,7 @@ qint64 SoundEngine::keyStation(int voice, const TonePiece &piece, qint64 at)
 
 void SoundEngine::removeStation(int voice)
 {
-    if (voice < 0 || voice >= BandMixer::MaxStations || !m_voiceTaken[size_t(voice)])
+    if (voice < 0 || voice >= BandMixer::kMaxStations || !m_voiceTaken[size_t(voice)])
         return;
     m_voiceTaken[size_t(voice)] = false;
     Command c;
@@ -560,7 +557,7 @@ void SoundEngine::shutdown()
         // closed with a tone in it ends in a click.
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < ExitWaitMs
+        while (waited.elapsed() < kExitWaitMs
                && (m_applied.load(std::memory_order_acquire) < sent
                    || (m_audible.load(std::memory_order_acquire)
                        && m_heard.load(std::memory_order_acquire)

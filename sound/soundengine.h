@@ -25,7 +25,7 @@ class AudioWorker;
 // no lock: what the window thread asks for goes to the audio thread through
 // a lock-free ring, and what the audio thread has done comes back in atomics.
 //
-// Positions are stream samples at SampleRate, counted from the start of the
+// Positions are stream samples at kSampleRate, counted from the start of the
 // current run. A run is a play(), a streamed run (beginRun() to endRun()), or
 // a held session of keyDown()/keyUp(); each looks for a device afresh when
 // there was none before, and tells of a missing or lost device once through
@@ -118,7 +118,7 @@ public:
     // goes with it (a new run starts without a band). Call after
     // beginRun().
     void setBand(const BandSettings &band);
-    // A voice for one station: its id, or -1 when all BandMixer::MaxStations
+    // A voice for one station: its id, or -1 when all BandMixer::kMaxStations
     // are in use.
     int addStation(const StationSettings &station);
     // Keys a piece on a station, from run position `at` or, when the
@@ -202,7 +202,7 @@ private:
     qint64 m_queuedEnd = 0; // run position where the last queued piece ends
     ToneSettings m_tone;
     QString m_problem;
-    std::array<bool, BandMixer::MaxStations> m_voiceTaken{};
+    std::array<bool, BandMixer::kMaxStations> m_voiceTaken{};
 
     // Written by the audio thread only.
     std::atomic<quint64> m_applied{0}; // commands taken from the ring

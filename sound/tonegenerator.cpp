@@ -9,23 +9,23 @@ namespace vantrel::sound {
 
 namespace {
 
-constexpr double TwoPi = 2 * std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Fading is computed at 100 Hz and interpolated: a 0.1 Hz process needs no
 // more, and the interpolation keeps the gain free of steps.
-constexpr qint64 FadeStep = SampleRate / 100;
-constexpr double FadeCornerHz = 0.1;
+constexpr qint64 kFadeStep = kSampleRate / 100;
+constexpr double kFadeCornerHz = 0.1;
 // A Rayleigh gain with unit mean power exceeds 2 about 2 % of the time; it is
 // held there, and the tone leaves room for it.
-constexpr double FadePeak = 2.0;
+constexpr double kFadePeak = 2.0;
 // Noise peaks are taken as four standard deviations when leaving headroom;
 // the rare larger ones are clipped.
-constexpr double NoisePeaks = 4.0;
-constexpr double Ceiling = 32000.0;
+constexpr double kNoisePeaks = 4.0;
+constexpr double kCeiling = 32000.0;
 
 double fadeCoefficient()
 {
-    return std::exp(-TwoPi * FadeCornerHz * double(FadeStep) / SampleRate);
+    return std::exp(-kTwoPi * kFadeCornerHz * double(kFadeStep) / kSampleRate);
 }
 
 // Two cascaded one-pole low-passes fed with unit white noise have this
@@ -51,16 +51,16 @@ void ToneGenerator::setSettings(const ToneSettings &settings)
     m_settings = settings;
 
     // The noise is specified against the tone's mean power in 500 Hz; white
-    // noise spreads over SampleRate / 2, so its variance is that many 500 Hz
-    // bands' worth: sigma / A = sqrt((SampleRate / 2 / 500) / (2 * snr)).
+    // noise spreads over kSampleRate / 2, so its variance is that many 500 Hz
+    // bands' worth: sigma / A = sqrt((kSampleRate / 2 / 500) / (2 * snr)).
     double noisePerAmplitude = 0;
     if (m_settings.noiseSnrDb) {
         const double snr = std::pow(10.0, *m_settings.noiseSnrDb / 10.0);
-        noisePerAmplitude = std::sqrt(double(SampleRate) / 2 / 500 / (2 * snr));
+        noisePerAmplitude = std::sqrt(double(kSampleRate) / 2 / 500 / (2 * snr));
     }
-    const double peak = (m_settings.fading ? FadePeak : 1.0) + NoisePeaks * noisePerAmplitude;
+    const double peak = (m_settings.fading ? kFadePeak : 1.0) + kNoisePeaks * noisePerAmplitude;
     const double volume = std::clamp(m_settings.volume, 0.0, 1.0);
-    m_amplitude = std::min(CleanAmplitude, Ceiling / peak) * volume;
+    m_amplitude = std::min(kCleanAmplitude, kCeiling / peak) * volume;
     m_noiseSigma = noisePerAmplitude * m_amplitude;
 
     if (reseed) {
@@ -102,9 +102,9 @@ double ToneGenerator::gaussian()
     const double u1 = (double(nextRandom() >> 11) + 1.0) / 9007199254740993.0; // (0, 1]
     const double u2 = double(nextRandom() >> 11) / 9007199254740992.0; // [0, 1)
     const double r = std::sqrt(-2.0 * std::log(u1));
-    m_spareGaussian = r * std::sin(TwoPi * u2);
+    m_spareGaussian = r * std::sin(kTwoPi * u2);
     m_hasSpare = true;
-    return r * std::cos(TwoPi * u2);
+    return r * std::cos(kTwoPi * u2);
 }
 
 void ToneGenerator::stepFading()
@@ -118,22 +118,22 @@ void ToneGenerator::stepFading()
     m_fadeFrom = m_fadeTo;
     // In-phase and quadrature parts of unit variance each: the magnitude over
     // sqrt(2) is Rayleigh with unit mean power.
-    m_fadeTo = std::min(FadePeak, std::hypot(m_fadeI[1], m_fadeQ[1]) / std::numbers::sqrt2);
+    m_fadeTo = std::min(kFadePeak, std::hypot(m_fadeI[1], m_fadeQ[1]) / std::numbers::sqrt2);
 }
 
 double ToneGenerator::fadingGain(qint64 sampleInStep) const
 {
-    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * double(sampleInStep) / double(FadeStep);
+    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * double(sampleInStep) / double(kFadeStep);
 }
 
 void ToneGenerator::render(const float *envelope, qint64 count, qint16 *out)
 {
-    const double step = TwoPi * m_settings.frequencyHz / SampleRate;
+    const double step = kTwoPi * m_settings.frequencyHz / kSampleRate;
     for (qint64 i = 0; i < count; ++i) {
         double gain = envelope[i];
         if (m_settings.fading) {
             gain *= fadingGain(m_fadeSample);
-            if (++m_fadeSample == FadeStep) {
+            if (++m_fadeSample == kFadeStep) {
                 m_fadeSample = 0;
                 stepFading();
             }
@@ -144,19 +144,19 @@ void ToneGenerator::render(const float *envelope, qint64 count, qint16 *out)
         out[i] = qint16(std::clamp(std::lround(v), -32767L, 32767L));
         m_phase += step;
         // Kept small so that sin() stays exact over hours of keying.
-        if (m_phase >= TwoPi)
-            m_phase -= TwoPi * std::floor(m_phase / TwoPi);
+        if (m_phase >= kTwoPi)
+            m_phase -= kTwoPi * std::floor(m_phase / kTwoPi);
     }
 }
 
 void ToneGenerator::mix(const float *envelope, qint64 count, double peak, float *out)
 {
-    const double step = TwoPi * m_settings.frequencyHz / SampleRate;
+    const double step = kTwoPi * m_settings.frequencyHz / kSampleRate;
     for (qint64 i = 0; i < count; ++i) {
         double gain = envelope[i];
         if (m_settings.fading) {
             gain *= fadingGain(m_fadeSample);
-            if (++m_fadeSample == FadeStep) {
+            if (++m_fadeSample == kFadeStep) {
                 m_fadeSample = 0;
                 stepFading();
             }
@@ -166,8 +166,8 @@ void ToneGenerator::mix(const float *envelope, qint64 count, double peak, float 
             v += m_noiseSigma * gaussian();
         out[i] += float(v);
         m_phase += step;
-        if (m_phase >= TwoPi)
-            m_phase -= TwoPi * std::floor(m_phase / TwoPi);
+        if (m_phase >= kTwoPi)
+            m_phase -= kTwoPi * std::floor(m_phase / kTwoPi);
     }
 }
 

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "samplerate.h"
+
 #include <QtGlobal>
 
 #include <optional>
 
 namespace vantrel::sound {
 
-// The one stream format of every output: 48 kHz, mono, signed 16-bit.
-inline constexpr int SampleRate = 48000;
-inline constexpr int SamplesPerMs = SampleRate / 1000;
+inline constexpr int kSamplesPerMs = kSampleRate / 1000;
 
 constexpr qint64 msToSamples(qint64 ms)
 {
-    return ms * SamplesPerMs;
+    return ms * kSamplesPerMs;
 }
 
 // How the tone sounds: its pitch and loudness, and the band conditions a
@@ -46,7 +46,7 @@ inline ToneSettings toneAt(int frequencyHz)
 class ToneGenerator {
 public:
     // The loudest clean tone: half scale, loud enough and never clipped.
-    static constexpr double CleanAmplitude = 0.5 * 32767;
+    static constexpr double kCleanAmplitude = 0.5 * 32767;
 
     explicit ToneGenerator(const ToneSettings &settings = {});
 
@@ -55,11 +55,11 @@ public:
     void setSettings(const ToneSettings &settings);
     const ToneSettings &settings() const { return m_settings; }
 
-    // The tone's peak amplitude: lower than CleanAmplitude when noise or
+    // The tone's peak amplitude: lower than kCleanAmplitude when noise or
     // fading need headroom, so that the sum does not clip.
     double amplitude() const { return m_amplitude; }
-    // Standard deviation of the noise, in sample units (0 without noise).
-    double noiseSigma() const { return m_noiseSigma; }
+    // Whether silence still hisses: with noise on, an idle output is not quiet.
+    bool addsNoise() const { return m_noiseSigma > 0; }
 
     void render(const float *envelope, qint64 count, qint16 *out);
     // Adds the tone (and its noise, if any) to a mix instead, `peak` the
@@ -74,7 +74,7 @@ private:
     double fadingGain(qint64 sampleInStep) const;
 
     ToneSettings m_settings;
-    double m_amplitude = CleanAmplitude;
+    double m_amplitude = kCleanAmplitude;
     double m_noiseSigma = 0;
     double m_phase = 0; // radians, kept in [0, 2 pi)
 

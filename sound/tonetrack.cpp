@@ -10,7 +10,7 @@ namespace vantrel::sound {
 ToneSpan keyedSpan(qint64 on, qint64 off)
 {
     off = std::max(on, off);
-    return {on, off, std::max<qint64>(1, std::min(RampSamples, (off - on) / 2))};
+    return {on, off, std::max<qint64>(1, std::min(kRampSamples, (off - on) / 2))};
 }
 
 qint64 TonePiece::end() const
@@ -54,7 +54,7 @@ void ToneTrack::keyDown()
     if (m_liveKey)
         return;
     m_liveKey = true;
-    m_spans.push_back({m_cursor, Open, RampSamples});
+    m_spans.push_back({m_cursor, kOpen, kRampSamples});
 }
 
 void ToneTrack::keyUp()
@@ -63,7 +63,7 @@ void ToneTrack::keyUp()
         return;
     m_liveKey = false;
     for (ToneSpan &s : m_spans) {
-        if (s.off == Open) {
+        if (s.off == kOpen) {
             // Fall from wherever the rise has got to, one ramp step a sample.
             const qint64 level = std::min(m_cursor - s.on, s.ramp);
             s.off = m_cursor + level + 1;
@@ -107,7 +107,7 @@ void ToneTrack::envelope(qint64 count)
             break;
         const qint64 begin = std::max(from, s.on), end = std::min(to, s.off);
         for (qint64 i = begin; i < end; ++i) {
-            const qint64 fromEdge = std::min({i - s.on, s.off == Open ? s.ramp : s.off - 1 - i, s.ramp});
+            const qint64 fromEdge = std::min({i - s.on, s.off == kOpen ? s.ramp : s.off - 1 - i, s.ramp});
             float g = 1.0f;
             if (fromEdge < s.ramp)
                 g = float(0.5 * (1.0 - std::cos(std::numbers::pi * double(fromEdge) / double(s.ramp))));

@@ -23,7 +23,7 @@ struct ToneSpan {
 
 // The ramp of every keyed edge: short enough to keep a dot's shape at any
 // practice speed, long enough that the edge makes no click.
-inline constexpr qint64 RampSamples = msToSamples(5);
+inline constexpr qint64 kRampSamples = msToSamples(5);
 
 // A tone that should sound from `on` to `off`: the ramp shrinks for tones
 // shorter than two ramps, so they still reach full strength in their middle.
@@ -43,7 +43,7 @@ struct TonePiece {
 // samples. Not thread-safe: the sound engine guards it.
 class ToneTrack {
 public:
-    static constexpr qint64 Open = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kOpen = std::numeric_limits<qint64>::max();
 
     // The next sample to be rendered.
     qint64 cursor() const { return m_cursor; }

@@ -62,7 +62,7 @@ QString fitToDuration(const QString &text, const morse::Speed &speed, qint64 dur
 // group", time to write one group down before the next begins. Negative
 // counts as zero.
 morse::KeyingPlan planWithGroupPause(const QList<morse::Token> &tokens, const morse::Speed &speed,
-                                     double pauseMs, int sampleRate = morse::kDefaultSampleRate);
+                                     double pauseMs, int sampleRate = kSampleRate);
 
 // Enough groups (or words) to fill `minutes` at the effective speed, with
 // room to spare for fitToDuration to cut.

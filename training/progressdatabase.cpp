@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,12 @@ namespace vantrel::training {
 
 namespace {
 
-const QString kTitle = QStringLiteral("错误");
+// Asked for at each message, not at start-up, so that it comes in the
+// language chosen for the windows.
+QString errorTitle()
+{
+    return QCoreApplication::translate("vantrel::training::ProgressDatabase", "错误");
+}
 
 QString newConnectionName()
 {
@@ -103,7 +109,7 @@ QString ProgressDatabase::defaultPath()
 
 void ProgressDatabase::report(const QString &text) const
 {
-    m_notifier.notify(vantrel::MessageIcon::Warning, kTitle, text);
+    m_notifier.notify(vantrel::MessageIcon::Warning, errorTitle(), text);
 }
 
 bool ProgressDatabase::isOpen() const
@@ -239,7 +245,8 @@ bool ProgressDatabase::open(const QString &path)
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        report(QStringLiteral("无法建立学习记录文件夹 %1。本次练习的成绩不会保存。")
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "无法建立学习记录文件夹 %1。本次练习的成绩不会保存。")
                    .arg(QDir::toNativeSeparators(info.absolutePath())));
         return false;
     }
@@ -250,16 +257,23 @@ bool ProgressDatabase::open(const QString &path)
     case FileState::Busy:
         dropConnection();
         qCInfo(progressLog).noquote() << path << "stayed busy:" << problem;
-        report(QStringLiteral("学习记录文件 %1 正被另一个程序占用，等了几秒仍然打不开。文件没有改动；"
-                              "本次练习的成绩不会保存。")
+        report(QCoreApplication::translate(
+                   "vantrel::training::ProgressDatabase",
+                   "学习记录文件 %1 正被另一个程序占用，等了几秒仍然打不开。文件没有改动；"
+                   "本次练习的成绩不会保存。")
                    .arg(shown));
         return false;
     case FileState::Unreadable: {
         dropConnection();
         qCInfo(progressLog).noquote() << path << "cannot be opened:" << problem;
         const bool denied = info.exists() && !info.isReadable();
-        report(QStringLiteral("无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
-                   .arg(shown, denied ? QStringLiteral("没有读取它的权限") : problem));
+        report(QCoreApplication::translate(
+                   "vantrel::training::ProgressDatabase",
+                   "无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
+                   .arg(shown,
+                        denied ? QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                             "没有读取它的权限")
+                               : problem));
         return false;
     }
     case FileState::Damaged: {
@@ -267,16 +281,21 @@ bool ProgressDatabase::open(const QString &path)
         qCInfo(progressLog).noquote() << path << "is damaged:" << problem;
         m_setAside = setAside(path);
         if (m_setAside.isEmpty()) {
-            report(QStringLiteral("学习记录文件 %1 已损坏，也无法把它移到一旁。本次练习的成绩不会保存。")
+            report(QCoreApplication::translate(
+                       "vantrel::training::ProgressDatabase",
+                       "学习记录文件 %1 已损坏，也无法把它移到一旁。本次练习的成绩不会保存。")
                        .arg(shown));
             return false;
         }
-        report(QStringLiteral("学习记录文件已损坏。原文件已原样保留为 %1，现已新建一个学习记录文件。")
+        report(QCoreApplication::translate(
+                   "vantrel::training::ProgressDatabase",
+                   "学习记录文件已损坏。原文件已原样保留为 %1，现已新建一个学习记录文件。")
                    .arg(QDir::toNativeSeparators(m_setAside)));
         if (openAndCheck(path, &problem) != FileState::Usable) {
             dropConnection();
-            report(
-                QStringLiteral("无法新建学习记录文件 %1：%2。本次练习的成绩不会保存。").arg(shown, problem));
+            report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                               "无法新建学习记录文件 %1：%2。本次练习的成绩不会保存。")
+                       .arg(shown, problem));
             return false;
         }
         break;
@@ -293,15 +312,19 @@ bool ProgressDatabase::finishOpening(const QString &path)
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         const std::optional<int> version = schemaVersionOf(db);
         if (!version) {
-            refusal =
-                QStringLiteral("无法读取学习记录文件 %1 的版本（%2）。文件没有改动；本次练习的成绩不会保存。")
-                    .arg(shown, db.lastError().text());
+            refusal = QCoreApplication::translate(
+                          "vantrel::training::ProgressDatabase",
+                          "无法读取学习记录文件 %1 的版本（%2）。文件没有改动；本次练习的成绩不会保存。")
+                          .arg(shown, db.lastError().text());
         } else if (*version > latestSchemaVersion()) {
-            refusal = QStringLiteral("学习记录文件 %1 来自更新版本的程序，本程序不能使用它，文件没有改动。"
-                                     "本次练习的成绩不会保存。")
+            refusal = QCoreApplication::translate(
+                          "vantrel::training::ProgressDatabase",
+                          "学习记录文件 %1 来自更新版本的程序，本程序不能使用它，文件没有改动。"
+                          "本次练习的成绩不会保存。")
                           .arg(shown);
         } else if (*version < 0) {
-            refusal = QStringLiteral(
+            refusal = QCoreApplication::translate(
+                          "vantrel::training::ProgressDatabase",
                           "学习记录文件 %1 的版本号 %2 不是本程序写下的，本程序不能使用它，文件没有改动。"
                           "本次练习的成绩不会保存。")
                           .arg(shown)
@@ -320,9 +343,10 @@ bool ProgressDatabase::finishOpening(const QString &path)
             if (!writable && sqliteCode(error) == kSqliteReadOnly)
                 m_readOnly = true;
             else if (!writable)
-                refusal =
-                    QStringLiteral("无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
-                        .arg(shown, error.text());
+                refusal = QCoreApplication::translate(
+                              "vantrel::training::ProgressDatabase",
+                              "无法打开学习记录文件 %1（%2）。文件没有改动；本次练习的成绩不会保存。")
+                              .arg(shown, error.text());
         }
     }
     if (!refusal.isEmpty()) {
@@ -337,7 +361,8 @@ bool ProgressDatabase::finishOpening(const QString &path)
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (m_readOnly) {
-            report(QStringLiteral(
+            report(QCoreApplication::translate(
+                       "vantrel::training::ProgressDatabase",
                        "学习记录文件 %1 只能读取，不能写入。以前的进度照常显示，本次练习的成绩不会保存。")
                        .arg(shown));
             return true;
@@ -351,7 +376,8 @@ bool ProgressDatabase::finishOpening(const QString &path)
     }
     if (!migrationProblem.isEmpty()) {
         dropConnection();
-        report(QStringLiteral("无法更新学习记录文件 %1：%2。本次练习的成绩不会保存。")
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "无法更新学习记录文件 %1：%2。本次练习的成绩不会保存。")
                    .arg(shown, migrationProblem));
         return false;
     }
@@ -367,7 +393,8 @@ bool ProgressDatabase::write(const std::function<bool(QSqlQuery &)> &work)
     // The write lock at once: a transaction that began by reading could not
     // take it later while another program writes.
     if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        report(QStringLiteral("无法写入学习记录：%1").arg(control.lastError().text()));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase", "无法写入学习记录：%1")
+                   .arg(control.lastError().text()));
         return false;
     }
     QString problem;
@@ -385,7 +412,8 @@ bool ProgressDatabase::write(const std::function<bool(QSqlQuery &)> &work)
     if (!ok) {
         control.exec(QStringLiteral("ROLLBACK"));
         if (!problem.isEmpty())
-            report(QStringLiteral("无法写入学习记录：%1").arg(problem));
+            report(QCoreApplication::translate("vantrel::training::ProgressDatabase", "无法写入学习记录：%1")
+                       .arg(problem));
         return false;
     }
     return true;
@@ -656,8 +684,9 @@ QString unusableBackup(const QString &path)
         const auto failed = [&](const QSqlError &error) {
             qCInfo(progressLog).noquote() << "backup" << path << "unusable:" << error.text();
             const int code = sqliteCode(error);
-            return code == kSqliteCorrupt || code == kSqliteNotADatabase ? QStringLiteral("文件已损坏")
-                                                                         : QStringLiteral("文件无法读取");
+            return code == kSqliteCorrupt || code == kSqliteNotADatabase
+                ? QCoreApplication::translate("vantrel::training::ProgressDatabase", "文件已损坏")
+                : QCoreApplication::translate("vantrel::training::ProgressDatabase", "文件无法读取");
         };
         if (!db.open()) {
             problem = failed(db.lastError());
@@ -674,7 +703,8 @@ QString unusableBackup(const QString &path)
                 } else if (findings != QStringList{QStringLiteral("ok")}) {
                     qCInfo(progressLog).noquote()
                         << "backup" << path << "fails the integrity check:" << findings;
-                    problem = QStringLiteral("文件已损坏");
+                    problem =
+                        QCoreApplication::translate("vantrel::training::ProgressDatabase", "文件已损坏");
                 }
             }
             if (problem.isEmpty()) {
@@ -686,9 +716,11 @@ QString unusableBackup(const QString &path)
                 if (!version)
                     problem = failed(db.lastError());
                 else if (*version > latestSchemaVersion())
-                    problem = QStringLiteral("它来自更新版本的程序");
+                    problem = QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                          "它来自更新版本的程序");
                 else if (*version < 1 || !hasExercises)
-                    problem = QStringLiteral("它不是本程序的学习记录文件");
+                    problem = QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                          "它不是本程序的学习记录文件");
             }
         }
         db.close();
@@ -709,7 +741,8 @@ bool ProgressDatabase::backupTo(const QString &target)
 {
     const QString shown = QDir::toNativeSeparators(target);
     if (!isOpen()) {
-        report(QStringLiteral("学习记录文件没有打开，无法备份。"));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "学习记录文件没有打开，无法备份。"));
         return false;
     }
     // VACUUM INTO reads the file in one read transaction: a consistent
@@ -736,7 +769,9 @@ bool ProgressDatabase::backupTo(const QString &target)
     }
     if (!problem.isEmpty()) {
         removeWithJournal(partial);
-        report(QStringLiteral("无法把学习记录备份到 %1：%2").arg(shown, problem));
+        report(
+            QCoreApplication::translate("vantrel::training::ProgressDatabase", "无法把学习记录备份到 %1：%2")
+                .arg(shown, problem));
         return false;
     }
     return true;
@@ -746,7 +781,8 @@ bool ProgressDatabase::restoreFrom(const QString &source, QString *keptAs)
 {
     const QString shown = QDir::toNativeSeparators(source);
     if (m_path.isEmpty()) {
-        report(QStringLiteral("学习记录文件没有打开，无法恢复。"));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "学习记录文件没有打开，无法恢复。"));
         return false;
     }
     // The backup is copied beside the file and checked there, so that what
@@ -756,7 +792,9 @@ bool ProgressDatabase::restoreFrom(const QString &source, QString *keptAs)
     if (!QFile::copy(source, staged)) {
         QFile in(source);
         in.open(QIODevice::ReadOnly);
-        report(QStringLiteral("无法读取备份文件 %1：%2。学习记录没有改动。").arg(shown, in.errorString()));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "无法读取备份文件 %1：%2。学习记录没有改动。")
+                   .arg(shown, in.errorString()));
         removeWithJournal(staged);
         return false;
     }
@@ -764,7 +802,9 @@ bool ProgressDatabase::restoreFrom(const QString &source, QString *keptAs)
     const QString problem = unusableBackup(staged);
     if (!problem.isEmpty()) {
         removeWithJournal(staged);
-        report(QStringLiteral("备份文件 %1 不能用来恢复：%2。学习记录没有改动。").arg(shown, problem));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "备份文件 %1 不能用来恢复：%2。学习记录没有改动。")
+                   .arg(shown, problem));
         return false;
     }
 
@@ -774,24 +814,29 @@ bool ProgressDatabase::restoreFrom(const QString &source, QString *keptAs)
         removeWithJournal(staged);
         if (wasOpen)
             open(m_path);
-        report(QStringLiteral("无法恢复学习记录：%1。学习记录没有改动。").arg(why));
+        report(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                           "无法恢复学习记录：%1。学习记录没有改动。")
+                   .arg(why));
         return false;
     };
     // A journal left after closing belongs to another program that still
     // has the file open; the file cannot be swapped under it.
     if (QFileInfo::exists(m_path + QStringLiteral("-wal"))
         || QFileInfo::exists(m_path + QStringLiteral("-shm")))
-        return refuse(QStringLiteral("另一个程序正在使用学习记录文件，请先关闭它"));
+        return refuse(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                  "另一个程序正在使用学习记录文件，请先关闭它"));
     QString aside;
     if (QFileInfo::exists(m_path)) {
         aside = unusedName(m_path + QStringLiteral(".before-restore-"));
         if (!QFile::rename(m_path, aside))
-            return refuse(QStringLiteral("无法把现在的学习记录文件移到一旁"));
+            return refuse(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                      "无法把现在的学习记录文件移到一旁"));
     }
     if (!QFile::rename(staged, m_path)) {
         if (!aside.isEmpty())
             QFile::rename(aside, m_path);
-        return refuse(QStringLiteral("无法把备份放到学习记录文件的位置"));
+        return refuse(QCoreApplication::translate("vantrel::training::ProgressDatabase",
+                                                  "无法把备份放到学习记录文件的位置"));
     }
     if (keptAs)
         *keptAs = aside;

@@ -112,8 +112,8 @@ std::variant<ExportRequest, int> readRequest(const QStringList &args, std::FILE 
             return commandUsageError(
                 err, kCommand,
                 QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                    .arg(practice::LowestToneHz)
-                    .arg(practice::HighestToneHz)
+                    .arg(kLowestToneHz)
+                    .arg(kHighestToneHz)
                     .arg(o.value("frequency")));
         s.frequencyHz = *hz;
     }

@@ -55,8 +55,8 @@ std::variant<KeyOptions, int> parseKeyOptions(const QStringList &args, std::FILE
                 return keyUsageError(
                     err,
                     QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                        .arg(practice::LowestToneHz)
-                        .arg(practice::HighestToneHz)
+                        .arg(kLowestToneHz)
+                        .arg(kHighestToneHz)
                         .arg(value));
             options.times.FrequencyHz = qint16(*hz);
         } else if (arg.startsWith(QLatin1String("--wav="))) {

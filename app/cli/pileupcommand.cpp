@@ -27,8 +27,8 @@ namespace vantrel::cli {
 
 namespace {
 
-constexpr int LearnerPitchHz = 600;
-constexpr qint64 TailMs = 300;
+constexpr int kLearnerPitchHz = 600;
+constexpr qint64 kTailMs = 300;
 
 struct PileupOptions {
     int stations = 0;
@@ -65,7 +65,7 @@ QString playBand(const sound::BandSettings &band, const std::vector<sound::BandS
                  qint64 length)
 {
     sound::SoundEngine &engine = sound::SoundEngine::instance();
-    engine.beginRun(sound::toneAt(LearnerPitchHz));
+    engine.beginRun(sound::toneAt(kLearnerPitchHz));
     engine.setBand(band);
     // All placed from one start, a little ahead of the device.
     const qint64 start = engine.nextStart();
@@ -103,11 +103,11 @@ int runPileupCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     PileupOptions p;
     if (!o.has("stations"))
         return pileupUsageError(err, QStringLiteral("--stations=N is needed"));
-    const auto stations = readNumber(o.value("stations"), 1, sound::BandMixer::MaxStations);
+    const auto stations = readNumber(o.value("stations"), 1, sound::BandMixer::kMaxStations);
     if (!stations || *stations != std::floor(*stations))
         return pileupUsageError(err,
                                 QStringLiteral("stations must be a whole number from 1 to %1, not '%2'")
-                                    .arg(sound::BandMixer::MaxStations)
+                                    .arg(sound::BandMixer::kMaxStations)
                                     .arg(o.value("stations")));
     p.stations = int(*stations);
     if (o.has("seed")) {
@@ -154,19 +154,19 @@ int runPileupCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         const sound::TonePiece piece = practice::planPiece(plan);
         const qint64 at = sound::msToSamples(t.startMs);
         sound::BandStation station;
-        station.settings = sound::StationSettings{LearnerPitchHz + c->pitchOffsetHz, c->strength, false,
+        station.settings = sound::StationSettings{kLearnerPitchHz + c->pitchOffsetHz, c->strength, false,
                                                   p.seed * 1000 + quint64(c->id)};
         for (const sound::ToneSpan &s : piece.tones)
             station.tones.push_back(sound::ToneSpan{at + s.on, at + s.off, s.ramp});
         length = std::max(length, at + piece.end());
         band.push_back(std::move(station));
         described.append(QJsonObject{{QStringLiteral("call"), c->call},
-                                     {QStringLiteral("pitch_hz"), LearnerPitchHz + c->pitchOffsetHz},
+                                     {QStringLiteral("pitch_hz"), kLearnerPitchHz + c->pitchOffsetHz},
                                      {QStringLiteral("wpm"), wpm},
                                      {QStringLiteral("start_ms"), t.startMs},
                                      {QStringLiteral("exchange"), c->rst + u' ' + c->exchange}});
     }
-    length += sound::msToSamples(TailMs);
+    length += sound::msToSamples(kTailMs);
     sound::BandSettings conditions;
     conditions.noiseSnrDb = p.snrDb;
     conditions.seed = p.seed;

@@ -32,7 +32,7 @@ QString playInParts(morse::PlanBuilder &builder, const std::function<bool()> &pl
     const QString problem = output.begin(sound::toneAt(frequencyHz));
     qint64 keyed = 0; // plan position up to which the parts have been queued
     qint64 end = 0; // run position where the sound queued so far ends
-    const qint64 ahead = kQueuedAheadMs * morse::kDefaultSampleRate / 1000;
+    const qint64 ahead = kQueuedAheadMs * kSampleRate / 1000;
     for (bool more = true; more;) {
         more = planNextPart();
         std::vector<morse::PlannedTone> tones = builder.takeTones();
@@ -45,7 +45,7 @@ QString playInParts(morse::PlanBuilder &builder, const std::function<bool()> &pl
                 t.end -= keyed;
             }
             morse::KeyingPlan part;
-            part.sampleRate = morse::kDefaultSampleRate;
+            part.sampleRate = kSampleRate;
             part.tones = std::move(tones);
             part.length = partEnd - keyed;
             end = output.append(part, part.length) + part.length;

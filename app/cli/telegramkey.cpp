@@ -219,7 +219,7 @@ int runTelegraphKeyCommand(const QStringList &args, std::FILE *in, std::FILE *ou
     }
 
     LineNotifier notifier(err);
-    telegram::TelegramPlanner planner(request.keying, morse::kDefaultSampleRate, false);
+    telegram::TelegramPlanner planner(request.keying, kSampleRate, false);
     TextParts parts(*text);
     const auto planNextPart = [&] {
         const auto part = parts.next();

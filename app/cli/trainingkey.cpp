@@ -71,8 +71,8 @@ std::variant<WpmKeyRequest, int> readRequest(const QStringList &args, std::FILE 
             return commandUsageError(
                 err, "key",
                 QStringLiteral("frequency must be a number of hertz from %1 to %2, not '%3'")
-                    .arg(practice::LowestToneHz)
-                    .arg(practice::HighestToneHz)
+                    .arg(kLowestToneHz)
+                    .arg(kHighestToneHz)
                     .arg(o.value("frequency")));
         r.frequencyHz = *hz;
     }
@@ -131,7 +131,7 @@ int runWpmKeyCommand(const QStringList &args, std::FILE *in, std::FILE *out, std
         return kExitFailed;
     }
 
-    morse::TokenPlanner planner(request.speed, morse::kDefaultSampleRate, false);
+    morse::TokenPlanner planner(request.speed, kSampleRate, false);
     morse::PartTokenizer parts(*text, kPartSize);
     const auto planNextPart = [&] {
         const auto tokens = parts.next();

@@ -2,10 +2,14 @@
 #include "forms/form1.h"
 #include "kit/messageboxnotifier.h"
 #include "kit/twips.h"
+#include "language.h"
+#include "trainingsettings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +24,9 @@ const char kUsage[] = "Usage: vantrel [Qt options]\n"
                       "  from beside the program; the training progress is kept in\n"
                       "  progress.sqlite in the user's data folder.\n"
                       "  Qt's own options (-platform NAME, -style NAME, ...) are accepted.\n"
-                      "  -h, --help  this help\n"
+                      "  --lang=zh|en  the windows' language for this run (Chinese unless\n"
+                      "                English was chosen in 训练中心 > 设置)\n"
+                      "  -h, --help    this help\n"
                       "  For scripts, the same operations without windows: vantrel-cli --help\n";
 
 // Answered before any window system is opened, so that it works without one.
@@ -50,7 +56,18 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     vantrel::ui::installFontSubstitutes();
-    vantrel::ui::installQtChineseTranslation();
+    const std::unique_ptr<QSettings> settings(vantrel::training::openTrainingSettings());
+    const vantrel::Result<vantrel::Language> language =
+        vantrel::chosenLanguage(QCoreApplication::arguments(), *settings);
+    if (!language) {
+        std::fprintf(stderr, "vantrel: %s\n", qPrintable(language.message()));
+        return 2;
+    }
+    if (*language == vantrel::Language::Chinese)
+        vantrel::ui::installQtChineseTranslation();
+    else if (!vantrel::installTranslation(*language))
+        std::fprintf(stderr, "vantrel: the %s translation is missing; the windows stay in Chinese\n",
+                     qPrintable(vantrel::languageCode(*language)));
 
     const QString icon = QStringLiteral(":/icons/vantrel.svg");
     if (QFile::exists(icon))

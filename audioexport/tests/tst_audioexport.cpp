@@ -54,7 +54,7 @@ Decoded decode(const QString &path)
 std::vector<std::pair<qint64, qint64>> toneEdges(const std::vector<qint16> &s)
 {
     std::vector<std::pair<qint64, qint64>> spans;
-    const qint64 minSilence = sound::SamplesPerMs;
+    const qint64 minSilence = sound::kSamplesPerMs;
     qint64 i = 0;
     const qint64 n = qint64(s.size());
     while (i < n) {
@@ -200,7 +200,7 @@ void TestAudioExport::wavTimingIsTheKeyingPlan()
     QVERIFY(!plan.tones.empty());
     const Decoded sound = decode(path);
     QVERIFY(sound.ok);
-    QCOMPARE(sound.rate, sound::SampleRate);
+    QCOMPARE(sound.rate, kSampleRate);
     QCOMPARE(qint64(sound.samples.size()), plan.length + sound::msToSamples(500));
 
     // Sample for sample what the engine plays for the plan of the whole
@@ -238,7 +238,7 @@ void TestAudioExport::compressedFormatsDecodeBack()
     const Decoded wav = decode(wavPath);
     const Decoded packed = decode(path);
     QVERIFY(packed.ok);
-    QCOMPARE(packed.rate, sound::SampleRate);
+    QCOMPARE(packed.rate, kSampleRate);
     const qint64 frame = 1152; // an MPEG layer III frame, longer than a Vorbis block
     QVERIFY2(std::abs(qint64(packed.samples.size()) - qint64(wav.samples.size())) <= frame,
              qPrintable(QStringLiteral("%1 against %2").arg(packed.samples.size()).arg(wav.samples.size())));

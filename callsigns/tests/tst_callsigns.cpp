@@ -120,9 +120,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, error);
-        QString got;
-        QVERIFY(!PrefixTable::parse(text, &got));
-        QCOMPARE(got, error);
+        const auto parsed = PrefixTable::parse(text);
+        QVERIFY(!parsed);
+        QCOMPARE(parsed.message(), error);
     }
 
     void wellFormed_data()

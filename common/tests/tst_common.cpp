@@ -3,6 +3,7 @@
 #include "memoryguard.h"
 #include "numbertext.h"
 #include "recordingnotifier.h"
+#include "result.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ private slots:
     void dataFiles();
     void outOfMemory();
     void gbkDecodingMatchesTheConverter();
+    void resultKeepsValueOrReason();
 };
 
 void TestCommon::parseDecimal_data()
@@ -294,5 +296,30 @@ void TestCommon::gbkDecodingMatchesTheConverter()
     }
 }
 
+// A value-or-reason must never let a failure pass as success, even when the
+// value type itself converts to bool, nor drop the reason on the way.
+void TestCommon::resultKeepsValueOrReason()
+{
+    const vantrel::Result<bool> no = false;
+    QVERIFY(no.ok());
+    QCOMPARE(no.value(), false);
+    QVERIFY(no.message().isEmpty());
+
+    const vantrel::Result<bool> failed = vantrel::Failure{QStringLiteral("line 3: no tab")};
+    QVERIFY(!failed.ok());
+    QVERIFY(!failed);
+    QCOMPARE(failed.message(), QStringLiteral("line 3: no tab"));
+
+    vantrel::Result<QStringList> list = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QCOMPARE(list->size(), 2);
+    const QStringList taken = std::move(list).value();
+    QCOMPARE(taken, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    const vantrel::Status done;
+    QVERIFY(done.ok());
+    const vantrel::Status refused = vantrel::Failure{QStringLiteral("device busy")};
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.message(), QStringLiteral("device busy"));
+}
 QTEST_GUILESS_MAIN(TestCommon)
 #include "tst_common.moc"

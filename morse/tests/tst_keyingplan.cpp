@@ -182,7 +182,7 @@ private slots:
         const KeyingPlan wholePlan = planTokens(whole, Speed{25, 12});
 
         PartTokenizer parts(text, partSize);
-        TokenPlanner planner(Speed{25, 12}, kDefaultSampleRate, false);
+        TokenPlanner planner(Speed{25, 12}, vantrel::kSampleRate, false);
         QList<Token> joined;
         std::vector<PlannedTone> tones;
         while (const auto part = parts.next()) {

@@ -36,7 +36,7 @@ PileupSettings everyoneAnswers(int callers = 3)
     return s;
 }
 
-const QStringList ThreeCalls{QStringLiteral("BG4XYZ"), QStringLiteral("JA1ABC"), QStringLiteral("BD7ABD")};
+const QStringList kThreeCalls{QStringLiteral("BG4XYZ"), QStringLiteral("JA1ABC"), QStringLiteral("BD7ABD")};
 
 QStringList callsOf(const Pileup &p, const std::vector<Transmission> &ts)
 {
@@ -127,7 +127,7 @@ void TstPileup::callerReactsToWhatIsSent()
     QFETCH(QString, sent);
     QFETCH(QStringList, answering);
     QFETCH(QStringList, texts);
-    Pileup p(everyoneAnswers(), fixedCalls(ThreeCalls));
+    Pileup p(everyoneAnswers(), fixedCalls(kThreeCalls));
     QCOMPARE(int(p.hear({MessageKind::Cq, {}}, 1000).size()), 3);
     const std::vector<Transmission> got = p.hear({kind, sent}, 6000);
     QStringList calls = callsOf(p, got);
@@ -180,7 +180,7 @@ void TstPileup::qsoReachesTheirLog()
     QFETCH(QList<int>, kinds);
     QFETCH(QStringList, calls);
     QFETCH(bool, inTheirLog);
-    Pileup p(everyoneAnswers(), fixedCalls(ThreeCalls));
+    Pileup p(everyoneAnswers(), fixedCalls(kThreeCalls));
     qint64 t = 1000;
     p.hear({MessageKind::Cq, {}}, t);
     for (qsizetype i = 0; i < kinds.size(); ++i)
@@ -201,7 +201,7 @@ void TstPileup::qsoReachesTheirLog()
 
 void TstPileup::queryRepeatsTheLastMessage()
 {
-    Pileup p(everyoneAnswers(), fixedCalls(ThreeCalls));
+    Pileup p(everyoneAnswers(), fixedCalls(kThreeCalls));
     p.hear({MessageKind::Cq, {}}, 1000);
     // Nobody picked: "?" brings every caller of the round back.
     QCOMPARE(int(p.hear({MessageKind::Query, {}}, 4000).size()), 3);

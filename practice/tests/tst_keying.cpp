@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyer.h"
+#include "codeplayer.h"
 #include "keying.h"
 #include "keyingoutput.h"
 #include "recordingnotifier.h"
@@ -100,7 +100,7 @@ void TstKeying::generatorToneShape()
             p = std::max(p, std::abs(int(s[i])));
         return p;
     };
-    const int full = int(ToneGenerator::CleanAmplitude);
+    const int full = int(ToneGenerator::kCleanAmplitude);
     // The rise takes the first 5 ms: quiet in its first millisecond, full
     // strength once it is over, and the same mirrored at the end.
     QVERIFY(peak(0, 48) < full / 10);
@@ -119,7 +119,7 @@ void TstKeying::generatorToneShape()
 void TstKeying::keyedStreamIsExactAndClickFree()
 {
     RecordingOutput out;
-    // Heard in real time: the keyer must keep the next sound queued before
+    // Heard in real time: the player must keep the next sound queued before
     // the last one has been heard, or the device would fill the gap.
     out.useListenerClock(msToSamples(150));
     vantrel::RecordingNotifier notifier;
@@ -127,12 +127,12 @@ void TstKeying::keyedStreamIsExactAndClickFree()
     // would leave a jump at some edge.
     const KeyingTimes times = preset(60, 1234);
     const QString code = QStringLiteral("··· ——— ··· /·");
-    Keyer::Hooks hooks;
+    CodePlayer::Hooks hooks;
     hooks.waitEvents = [&](int ms) { out.advance(msToSamples(ms)); };
     {
-        Keyer keyer(out, notifier, hooks);
-        keyer.keyCode(code, times);
-        keyer.finish();
+        CodePlayer player(out, notifier, hooks);
+        player.keyCode(code, times);
+        player.finish();
     }
     QVERIFY(notifier.messages.isEmpty());
     QCOMPARE(out.runsBegun(), 1);
@@ -162,14 +162,15 @@ void TstKeying::keyedStreamIsExactAndClickFree()
             int peak = 0;
             for (qint64 i = gapEnd + 240; i < end - 240; ++i)
                 peak = std::max(peak, std::abs(int(s[size_t(i)])));
-            QVERIFY(peak >= int(ToneGenerator::CleanAmplitude) - 1);
+            QVERIFY(peak >= int(ToneGenerator::kCleanAmplitude) - 1);
         }
         at = end;
     }
 
     // No click anywhere: no step between neighbouring samples is larger than
     // the steepest slope of the sine itself (rounding allowed for).
-    const double maxStep = ToneGenerator::CleanAmplitude * 2 * std::numbers::pi * 1234 / SampleRate + 2;
+    const double maxStep =
+        ToneGenerator::kCleanAmplitude * 2 * std::numbers::pi * 1234 / vantrel::kSampleRate + 2;
     for (size_t i = 1; i < s.size(); ++i)
         QVERIFY2(std::abs(s[i] - s[i - 1]) <= maxStep, qPrintable(QStringLiteral("jump at %1").arg(i)));
 }
@@ -185,15 +186,15 @@ void TstKeying::wavFileHoldsTheStream()
 
     RecordingOutput reference;
     {
-        Keyer keyer(reference, notifier, {});
-        keyer.keyCode(code, times);
+        CodePlayer player(reference, notifier, {});
+        player.keyCode(code, times);
     }
     {
         WavFileOutput wav(path);
         QVERIFY(wav.ok());
-        Keyer keyer(wav, notifier, {});
-        keyer.keyCode(code, times);
-        keyer.finish();
+        CodePlayer player(wav, notifier, {});
+        player.keyCode(code, times);
+        player.finish();
         QVERIFY(wav.ok());
     }
 
@@ -231,7 +232,7 @@ void TstKeying::symbolsShowWhenHeard()
     };
     QList<Shown> shown;
     int longestWait = 0;
-    Keyer::Hooks hooks;
+    CodePlayer::Hooks hooks;
     hooks.show = [&](const QString &u) { shown.append({u, out.played()}); };
     hooks.waitEvents = [&](int ms) {
         longestWait = std::max(longestWait, ms);
@@ -240,9 +241,9 @@ void TstKeying::symbolsShowWhenHeard()
     const QString code = QStringLiteral("—·/·");
     const KeyingTimes times = preset(60);
     {
-        Keyer keyer(out, notifier, hooks);
-        keyer.keyCode(code, times);
-        keyer.finish();
+        CodePlayer player(out, notifier, hooks);
+        player.keyCode(code, times);
+        player.finish();
     }
     QCOMPARE(out.runsEnded(), 1);
     QCOMPARE(out.underruns(), 0);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyer.h"
+#include "codeplayer.h"
 #include "keying.h"
 #include "memoryguard.h"
 #include "recordingnotifier.h"
@@ -373,8 +373,8 @@ void TstSender::longLineKeysAsItsWholeCode()
     RecordingOutput whole;
     QString shown;
     {
-        Keyer keyer(whole, w.notifier, {[&](const QString &s) { shown += s; }, {}, [](int) {}});
-        keyer.keyCode(code, times);
+        CodePlayer player(whole, w.notifier, {[&](const QString &s) { shown += s; }, {}, [](int) {}});
+        player.keyCode(code, times);
     }
     QCOMPARE(w.t2, shown);
     QVERIFY(w.output.samples() == whole.samples());

@@ -54,7 +54,7 @@ struct Device {
     {
         const qint64 now = clock->nanoseconds();
         if (!stalled) {
-            const qint64 budget = (now - lastNs) * SampleRate / 1'000'000'000;
+            const qint64 budget = (now - lastNs) * vantrel::kSampleRate / 1'000'000'000;
             consumed = std::min(qint64(written.size()), consumed + budget);
         }
         lastNs = now;
@@ -64,19 +64,18 @@ struct Device {
 class FakePort : public DevicePort {
 public:
     explicit FakePort(Device &d) : m_d(d) {}
-    bool open(QString *why) override
+    vantrel::Status open() override
     {
         QMutexLocker lock(&m_d.mutex);
         ++m_d.opens;
         if (!m_d.available) {
-            *why = QStringLiteral("no server");
-            return false;
+            return vantrel::Failure{QStringLiteral("no server")};
         }
         m_d.broken = m_d.stalled = false;
         m_d.written.clear();
         m_d.consumed = 0;
         m_d.lastNs = m_d.clock->nanoseconds();
-        return true;
+        return {};
     }
     void close() override {}
     qint64 samplesFree() override
@@ -123,7 +122,8 @@ struct TrackSource : SampleSource {
 // No step between neighbouring samples steeper than the sine itself allows.
 int clicks(const std::vector<qint16> &s, int hz)
 {
-    const double maxStep = ToneGenerator::CleanAmplitude * 2 * std::numbers::pi * hz / SampleRate + 2;
+    const double maxStep =
+        ToneGenerator::kCleanAmplitude * 2 * std::numbers::pi * hz / vantrel::kSampleRate + 2;
     int n = 0;
     for (size_t i = 1; i < s.size(); ++i)
         if (std::abs(s[i] - s[i - 1]) > maxStep)
@@ -139,7 +139,7 @@ QList<QPair<qint64, qint64>> toneSegments(const std::vector<qint16> &s)
     for (qint64 i = 0; i < qint64(s.size()); ++i) {
         if (s[size_t(i)] == 0)
             continue;
-        if (!out.isEmpty() && i - out.last().second < SamplesPerMs)
+        if (!out.isEmpty() && i - out.last().second < kSamplesPerMs)
             out.last().second = i + 1;
         else
             out.append({i, i + 1});
@@ -147,7 +147,7 @@ QList<QPair<qint64, qint64>> toneSegments(const std::vector<qint16> &s)
     return out;
 }
 
-constexpr qint64 Fill = msToSamples(60);
+constexpr qint64 kFill = msToSamples(60);
 
 // Runs the feeder for `ms` in turns of `tickMs`, with nobody else acting.
 void runFor(DeviceFeeder &feeder, TrackSource &source, ManualClock &clock, double ms, double tickMs = 4)
@@ -203,7 +203,7 @@ void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
     const ToneSpan dash = keyedSpan(msToSamples(120), msToSamples(300));
     source.track.add(dot);
     source.track.add(dash);
-    QCOMPARE(feeder.start(0, Fill), QString());
+    QCOMPARE(feeder.start(0, kFill), QString());
     // Uneven turns, as a busy machine gives them.
     for (int i = 0; i < 500; ++i) {
         clock.advanceMs(1 + (i * 7) % 9);
@@ -218,7 +218,7 @@ void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
     // Every sample the device got is the reference rendering of the same
     // spans: nothing cut, nothing moved.
     // The stream opens with a short silence of its own.
-    const qint64 preRoll = DeviceFeeder::PreRollSamples;
+    const qint64 preRoll = DeviceFeeder::kPreRollSamples;
     QVERIFY(std::all_of(device.written.begin(), device.written.begin() + preRoll,
                         [](qint16 s) { return s == 0; }));
     const std::vector<qint16> run(device.written.begin() + preRoll, device.written.end());
@@ -238,7 +238,7 @@ void TstSoundEngine::silentRunKeepsAbsoluteTime()
     device.available = false;
     DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
     TrackSource source;
-    QCOMPARE(feeder.start(0, Fill), DeviceFeeder::noDeviceMessage());
+    QCOMPARE(feeder.start(0, kFill), DeviceFeeder::noDeviceMessage());
     QVERIFY(!feeder.audible());
     // 60 s of uneven turns: the heard position is the clock's, to the
     // sample, however many turns there were.
@@ -248,7 +248,7 @@ void TstSoundEngine::silentRunKeepsAbsoluteTime()
         clock.advanceMs(tick);
         elapsedMs += tick;
         feeder.service(source);
-        QCOMPARE(feeder.played(), qint64(std::llround(elapsedMs * SamplesPerMs)));
+        QCOMPARE(feeder.played(), qint64(std::llround(elapsedMs * kSamplesPerMs)));
     }
     // The source is kept ahead of the clock, so sound queued now is placed
     // where it would be on a device.
@@ -259,7 +259,7 @@ void TstSoundEngine::silentRunKeepsAbsoluteTime()
     device.available = true;
     const qint64 at = source.track.cursor();
     source.track.add(keyedSpan(at, at + msToSamples(50)));
-    QCOMPARE(feeder.start(at, Fill), QString());
+    QCOMPARE(feeder.start(at, kFill), QString());
     QCOMPARE(device.opens, 2);
     runFor(feeder, source, clock, 200);
     QVERIFY(feeder.audible());
@@ -281,7 +281,7 @@ void TstSoundEngine::lostDeviceTellsOnceAndKeepsTime()
     device.clock = &clock;
     DeviceFeeder feeder(clock, [&] { return std::make_unique<FakePort>(device); }, {});
     TrackSource source;
-    QCOMPARE(feeder.start(0, Fill), QString());
+    QCOMPARE(feeder.start(0, kFill), QString());
     runFor(feeder, source, clock, 1000);
     (fails ? device.broken : device.stalled) = true;
     QStringList told;
@@ -336,7 +336,7 @@ void TstSoundEngine::fadeOutAndKeyingEndAtRest()
     out.insert(out.end(), rest.begin(), rest.end());
 
     // Sound stops within one 5 ms ramp of the call, without a jump.
-    const size_t restAt = size_t(msToSamples(atMs) + RampSamples + 1);
+    const size_t restAt = size_t(msToSamples(atMs) + kRampSamples + 1);
     QVERIFY(std::all_of(out.begin() + qsizetype(restAt), out.end(), [](qint16 s) { return s == 0; }));
     QCOMPARE(clicks(out, 1000), 0);
     QVERIFY(!track.busy());
@@ -345,7 +345,7 @@ void TstSoundEngine::fadeOutAndKeyingEndAtRest()
 void TstSoundEngine::noiseAndFadingFollowTheirSettings()
 {
     // Noise alone: its power in a 500 Hz band is the tone's power less the
-    // signal-to-noise ratio. White noise's total power is SampleRate/2/500
+    // signal-to-noise ratio. White noise's total power is vantrel::kSampleRate/2/500
     // such bands.
     ToneSettings noisy = toneAt(700);
     noisy.noiseSnrDb = 6.0;
@@ -360,7 +360,7 @@ void TstSoundEngine::noiseAndFadingFollowTheirSettings()
         power += double(v) * v;
     power /= double(n);
     const double tonePower = gen.amplitude() * gen.amplitude() / 2;
-    const double in500Hz = power / (SampleRate / 2.0 / 500.0);
+    const double in500Hz = power / (vantrel::kSampleRate / 2.0 / 500.0);
     QVERIFY(std::abs(10 * std::log10(tonePower / in500Hz) - 6.0) < 0.2);
 
     // Same seed, same sound; another seed, another.
@@ -589,7 +589,7 @@ void TstSoundEngine::sidetoneWholeAfterLongIdle()
     // budget; the element as long as the key was held, to a turn.
     QVERIFY2(tones[0].first - keyedAt <= msToSamples(30),
              qPrintable(QString::number(tones[0].first - keyedAt)));
-    QVERIFY(std::abs(tones[0].second - tones[0].first - msToSamples(120)) <= msToSamples(4) + RampSamples);
+    QVERIFY(std::abs(tones[0].second - tones[0].first - msToSamples(120)) <= msToSamples(4) + kRampSamples);
     QCOMPARE(clicks(all, 700), 0);
 }
 
@@ -738,7 +738,7 @@ void TstSoundEngine::streamedRunSoundsAsTheReference()
     QVERIFY(!rig.engine->isPlaying());
     QCOMPARE(rig.engine->underruns(), 0);
     const std::vector<qint16> all = rig.written();
-    const qint64 preRoll = DeviceFeeder::PreRollSamples;
+    const qint64 preRoll = DeviceFeeder::kPreRollSamples;
     QVERIFY(qint64(all.size()) >= preRoll + whole.length);
     const std::vector<qint16> run(all.begin() + preRoll, all.begin() + preRoll + whole.length);
     QVERIFY(run == renderPiece(whole, settings));
@@ -768,7 +768,7 @@ namespace {
 // filter: what a receiver tuned there hears.
 double toneAmplitude(const std::vector<qint16> &s, qint64 from, qint64 n, int hz)
 {
-    const double w = 2 * std::numbers::pi * hz / SampleRate;
+    const double w = 2 * std::numbers::pi * hz / vantrel::kSampleRate;
     const double coefficient = 2 * std::cos(w);
     double s1 = 0, s2 = 0;
     for (qint64 i = from; i < from + n && i < qint64(s.size()); ++i) {
@@ -783,12 +783,12 @@ double toneAmplitude(const std::vector<qint16> &s, qint64 from, qint64 n, int hz
 // The amplitude at `hz` in each 10 ms window: 10 ms holds a whole number of
 // cycles of every multiple of 100 Hz, so such tones do not leak into each
 // other's windows.
-constexpr qint64 Window = msToSamples(10);
+constexpr qint64 kWindow = msToSamples(10);
 std::vector<double> amplitudes(const std::vector<qint16> &s, int hz)
 {
     std::vector<double> out;
-    for (qint64 at = 0; at + Window <= qint64(s.size()); at += Window)
-        out.push_back(toneAmplitude(s, at, Window, hz));
+    for (qint64 at = 0; at + kWindow <= qint64(s.size()); at += kWindow)
+        out.push_back(toneAmplitude(s, at, kWindow, hz));
     return out;
 }
 
@@ -924,7 +924,7 @@ void TstSoundEngine::bandNoiseMeetsItsSnr()
     noisePower /= double(msToSamples(1000));
     const double amplitude = toneAmplitude(s, msToSamples(100), msToSamples(2800), 700);
     const double measured =
-        10 * std::log10((amplitude * amplitude / 2) / (noisePower * 500 / (SampleRate / 2)));
+        10 * std::log10((amplitude * amplitude / 2) / (noisePower * 500 / (vantrel::kSampleRate / 2)));
     QVERIFY2(std::abs(measured - snrDb) < 0.5, qPrintable(QString::number(measured)));
     // Room was left for the noise: hardly a sample at the ceiling.
     const auto clipped = std::count_if(s.begin(), s.end(), [](qint16 v) { return std::abs(v) >= 32767; });
@@ -970,7 +970,7 @@ void TstSoundEngine::bandConditionsFollowTheirSwitches()
     // A burst ends after 50 ms without a loud sample.
     int bursts = 0;
     qint64 lastLoud = -msToSamples(1000);
-    for (qint64 i = length / 2 + Window; i < length; ++i) {
+    for (qint64 i = length / 2 + kWindow; i < length; ++i) {
         if (std::abs(s[size_t(i)]) <= 1000)
             continue;
         bursts += i - lastLoud > msToSamples(50);
@@ -979,7 +979,7 @@ void TstSoundEngine::bandConditionsFollowTheirSwitches()
     if (staticCrashes)
         QVERIFY2(bursts >= 1 && bursts <= 12, qPrintable(QString::number(bursts)));
     else
-        QVERIFY(std::all_of(s.begin() + length / 2 + Window, s.end(), [](qint16 v) { return v == 0; }));
+        QVERIFY(std::all_of(s.begin() + length / 2 + kWindow, s.end(), [](qint16 v) { return v == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TstSoundEngine)

@@ -82,8 +82,9 @@ public:
     {
         m_parec.start(QStringLiteral("parec"),
                       {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
-                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                       QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=1")});
+                       QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=%1").arg(vantrel::kSampleRate), QStringLiteral("--channels=1"),
+                       QStringLiteral("--latency-msec=1")});
         if (!m_parec.waitForStarted(3000))
             return false;
         // Wait until the recording flows.
@@ -117,7 +118,7 @@ public:
             for (qsizetype i = 0; i < n; ++i) {
                 if (std::abs(s[i]) > level) {
                     m_heard.assign(s + i, s + n);
-                    return arrived - (n - i) * 1'000'000'000LL / SampleRate;
+                    return arrived - (n - i) * 1'000'000'000LL / vantrel::kSampleRate;
                 }
             }
         }
@@ -182,7 +183,7 @@ int holes(const std::vector<qint16> &s)
     qint64 run = 0;
     for (auto it = first; it < last; ++it) {
         run = *it == 0 ? run + 1 : 0;
-        if (run == SamplesPerMs)
+        if (run == kSamplesPerMs)
             ++count;
     }
     return count;

@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -95,7 +96,7 @@ LadderPage::LadderPage(TrainingContext &context, QWidget *parent)
     updateControls();
 
     connect(m_sound, &TrainingSound::problem, this, [this](const QString &text) {
-        m_soundStatus->setText(QStringLiteral("没有声音：%1 呼号照常计时。").arg(text));
+        m_soundStatus->setText(tr("没有声音：%1 呼号照常计时。").arg(text));
         m_soundStatus->show();
     });
     // The engine finds the device again by itself; the line says so while
@@ -106,7 +107,7 @@ LadderPage::LadderPage(TrainingContext &context, QWidget *parent)
             m_sound->isPlaying() && m_sound->playedSamples() > 0 && !sound::SoundEngine::instance().audible();
         m_silentLooks = silent ? m_silentLooks + 1 : 0;
         if (m_silentLooks >= 2) {
-            m_soundStatus->setText(QStringLiteral("没有声音：声音设备不可用，正在重新连接……呼号照常计时。"));
+            m_soundStatus->setText(tr("没有声音：声音设备不可用，正在重新连接……呼号照常计时。"));
             m_soundStatus->show();
         } else if (m_sound->isPlaying() && m_sound->playedSamples() > 0) {
             m_soundStatus->hide();
@@ -124,7 +125,7 @@ void LadderPage::buildControls()
     outer->setSpacing(8);
 
     // What will be practised.
-    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+    auto *setup = new QGroupBox(tr("练习内容"), this);
     setup->setFont(chineseFont(10.5));
     auto *setupLayout = new QVBoxLayout(setup);
     setupLayout->setSpacing(6);
@@ -133,26 +134,26 @@ void LadderPage::buildControls()
     m_lowestWpm = wpmBox(QStringLiteral("ladderLowestWpmBox"), setup);
     m_highestWpm = wpmBox(QStringLiteral("ladderHighestWpmBox"), setup);
     auto *row1 = new QHBoxLayout;
-    row1->addWidget(rowCaption(QStringLiteral("起始速度"), setup));
+    row1->addWidget(rowCaption(tr("起始速度"), setup));
     row1->addWidget(m_startWpm);
     row1->addSpacing(8);
-    row1->addWidget(rowCaption(QStringLiteral("速度范围"), setup));
+    row1->addWidget(rowCaption(tr("速度范围"), setup));
     row1->addWidget(m_lowestWpm);
-    row1->addWidget(rowCaption(QStringLiteral("至"), setup));
+    row1->addWidget(rowCaption(tr("至"), setup));
     row1->addWidget(m_highestWpm);
     row1->addStretch(1);
     setupLayout->addLayout(row1);
 
     m_source = new QComboBox(setup);
     m_source->setObjectName(QStringLiteral("ladderSourceBox"));
-    m_source->addItems({QStringLiteral("各国业余呼号（随机生成）"), QStringLiteral("自己的呼号表")});
-    m_chinaFirst = new QCheckBox(QStringLiteral("中国呼号优先"), setup);
+    m_source->addItems({tr("各国业余呼号（随机生成）"), tr("自己的呼号表")});
+    m_chinaFirst = new QCheckBox(tr("中国呼号优先"), setup);
     m_chinaFirst->setObjectName(QStringLiteral("ladderChinaFirstBox"));
-    m_chinaFirst->setToolTip(QStringLiteral("六成呼号是中国呼号（BG4ABC、BY1PK 这样）"));
-    m_listButton = new QPushButton(QStringLiteral("选择呼号表…"), setup);
+    m_chinaFirst->setToolTip(tr("六成呼号是中国呼号（BG4ABC、BY1PK 这样）"));
+    m_listButton = new QPushButton(tr("选择呼号表…"), setup);
     m_listButton->setObjectName(QStringLiteral("ladderListButton"));
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(rowCaption(QStringLiteral("呼号"), setup));
+    row2->addWidget(rowCaption(tr("呼号"), setup));
     row2->addWidget(m_source);
     row2->addSpacing(8);
     row2->addWidget(m_chinaFirst);
@@ -187,16 +188,16 @@ void LadderPage::buildControls()
     m_answer->setObjectName(QStringLiteral("ladderAnswer"));
     m_answer->setFont(copyFont(26));
     m_answer->setMaxLength(20);
-    m_answer->setPlaceholderText(QStringLiteral("抄到的呼号"));
+    m_answer->setPlaceholderText(tr("抄到的呼号"));
     // Room for the longest calls ("EA8/DL1ABC/P") however large the text.
     m_answer->setMinimumWidth(QFontMetrics(m_answer->font()).horizontalAdvance(QString(12, u'W')) + 12);
     m_answer->installEventFilter(this);
     answerRow->addWidget(m_answer, 1);
-    m_startButton = createActionButton(this, QStringLiteral("ladderStartButton"),
-                                       QStringLiteral("开始（Enter）"), QRect(0, 0, 130, 30), 11);
-    m_repeatButton = createActionButton(this, QStringLiteral("ladderRepeatButton"),
-                                        QStringLiteral("重听（F6）"), QRect(0, 0, 110, 30), 11);
-    m_stopButton = createActionButton(this, QStringLiteral("ladderStopButton"), QStringLiteral("停止（Esc）"),
+    m_startButton = createActionButton(this, QStringLiteral("ladderStartButton"), tr("开始（Enter）"),
+                                       QRect(0, 0, 130, 30), 11);
+    m_repeatButton = createActionButton(this, QStringLiteral("ladderRepeatButton"), tr("重听（F6）"),
+                                        QRect(0, 0, 110, 30), 11);
+    m_stopButton = createActionButton(this, QStringLiteral("ladderStopButton"), tr("停止（Esc）"),
                                       QRect(0, 0, 110, 30), 11);
     for (JcButton *b : {m_startButton, m_repeatButton, m_stopButton}) {
         b->setMinimumSize(b->size());
@@ -223,12 +224,11 @@ void LadderPage::buildControls()
     m_lastCall->setMinimumHeight(64);
     outer->addWidget(m_lastCall);
 
-    auto *help =
-        new QLabel(QStringLiteral("计分：每个呼号得 速度（WPM）× 字符数 × 准确率 = 速度 × (字符数 − 错误数)，"
-                                  "不低于 0，四舍五入；错误数是抄的与发的之间的编辑距离（大小写、空格不算）。"
-                                  "按 F6 重听的呼号不得分。答对速度 ×1.05（加快 5%），答错 ÷1.05，"
-                                  "重听后答对速度不变；速度不出所设范围。"),
-                   this);
+    auto *help = new QLabel(tr("计分：每个呼号得 速度（WPM）× 字符数 × 准确率 = 速度 × (字符数 − 错误数)，"
+                               "不低于 0，四舍五入；错误数是抄的与发的之间的编辑距离（大小写、空格不算）。"
+                               "按 F6 重听的呼号不得分。答对速度 ×1.05（加快 5%），答错 ÷1.05，"
+                               "重听后答对速度不变；速度不出所设范围。"),
+                            this);
     help->setObjectName(QStringLiteral("ladderHelp"));
     help->setFont(chineseFont(9.5));
     help->setWordWrap(true);
@@ -236,7 +236,7 @@ void LadderPage::buildControls()
     outer->addWidget(help);
 
     // The result.
-    auto *result = new QGroupBox(QStringLiteral("成绩"), this);
+    auto *result = new QGroupBox(tr("成绩"), this);
     result->setFont(chineseFont(10.5));
     auto *resultLayout = new QHBoxLayout(result);
     auto *left = new QVBoxLayout;
@@ -256,8 +256,7 @@ void LadderPage::buildControls()
     resultLayout->addLayout(left);
     m_best = new QTableWidget(0, 4, result);
     m_best->setObjectName(QStringLiteral("ladderBestList"));
-    m_best->setHorizontalHeaderLabels(
-        {QStringLiteral("日期"), QStringLiteral("得分"), QStringLiteral("最高速度"), QStringLiteral("答对")});
+    m_best->setHorizontalHeaderLabels({tr("日期"), tr("得分"), tr("最高速度"), tr("答对")});
     m_best->verticalHeader()->setVisible(false);
     m_best->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_best->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -265,7 +264,7 @@ void LadderPage::buildControls()
     m_best->setFocusPolicy(Qt::NoFocus);
     m_best->setMinimumHeight(110);
     auto *right = new QVBoxLayout;
-    right->addWidget(caption(QStringLiteral("个人最好成绩"), result));
+    right->addWidget(caption(tr("个人最好成绩"), result));
     right->addWidget(m_best, 1);
     resultLayout->addLayout(right, 1);
     outer->addWidget(result, 1);
@@ -326,12 +325,12 @@ QString LadderPage::summaryText() const
     QString source;
     if (m_source->currentIndex() == 1) {
         const QString path = m_context.store().value(kOwnListKey).toString();
-        source = path.isEmpty() ? QStringLiteral("自己的呼号表（还没有选）")
-                                : QStringLiteral("呼号表 %1").arg(QFileInfo(path).fileName());
+        source =
+            path.isEmpty() ? tr("自己的呼号表（还没有选）") : tr("呼号表 %1").arg(QFileInfo(path).fileName());
     } else {
-        source = m_chinaFirst->isChecked() ? QStringLiteral("中国呼号优先") : QStringLiteral("各国呼号");
+        source = m_chinaFirst->isChecked() ? tr("中国呼号优先") : tr("各国呼号");
     }
-    return QStringLiteral("%1 个呼号（%2）· 从 %3 起 · 速度在 %4 至 %5 WPM 之间 · 答对加快 5%，答错减慢 5%")
+    return tr("%1 个呼号（%2）· 从 %3 起 · 速度在 %4 至 %5 WPM 之间 · 答对加快 5%，答错减慢 5%")
         .arg(s.calls)
         .arg(source, speedText(s.startWpm))
         .arg(s.lowestWpm)
@@ -351,24 +350,24 @@ void LadderPage::updateControls()
     m_stopButton->setEnabled(run);
     m_summary->setText(summaryText());
     if (!run && m_status->text().isEmpty())
-        m_status->setText(QStringLiteral("准备好后按 Enter 或点“开始”。每个呼号只发一遍，抄完按 Enter。"));
+        m_status->setText(tr("准备好后按 Enter 或点“开始”。每个呼号只发一遍，抄完按 Enter。"));
     updateFigures();
 }
 
 void LadderPage::updateFigures()
 {
     if (!m_ladder) {
-        m_figures->setText(QStringLiteral("速度 — · 得分 — · 还剩 — 个"));
+        m_figures->setText(tr("速度 — · 得分 — · 还剩 — 个"));
         return;
     }
     const ladder::Ladder &l = *m_ladder;
-    m_figures->setText(QStringLiteral("第 %1 / %2 个 · 速度 %3 · 得分 %4 · 还剩 %5 个%6")
+    m_figures->setText(tr("第 %1 / %2 个 · 速度 %3 · 得分 %4 · 还剩 %5 个%6")
                            .arg(l.callsDone() + 1)
                            .arg(l.settings().calls)
                            .arg(shownSpeedText(l.speed()))
                            .arg(l.score())
                            .arg(l.callsLeft())
-                           .arg(l.repeated() ? QStringLiteral("（重听，不计分）") : QString()));
+                           .arg(l.repeated() ? tr("（重听，不计分）") : QString()));
 }
 
 void LadderPage::start()
@@ -400,7 +399,7 @@ void LadderPage::start()
     m_lastCall->clear();
     m_score->setText(QStringLiteral("—"));
     m_runSummary->clear();
-    m_status->setText(QStringLiteral("听呼号，抄在框里按 Enter；F6 重听（不计分）；Esc 停止。"));
+    m_status->setText(tr("听呼号，抄在框里按 Enter；F6 重听（不计分）；Esc 停止。"));
     updateControls();
     m_answer->setFocus();
     m_call.clear();
@@ -458,7 +457,7 @@ void LadderPage::stop()
     m_ladder.reset();
     m_call.clear();
     m_plan = {};
-    m_status->setText(QStringLiteral("已停止，本轮不计分。按 Enter 重新开始。"));
+    m_status->setText(tr("已停止，本轮不计分。按 Enter 重新开始。"));
     updateControls();
 }
 
@@ -475,13 +474,13 @@ void LadderPage::finishRun()
     if (stored)
         emit m_context.exerciseStored(ladder::kLadderKind);
     m_score->setText(QString::number(l.score()));
-    m_runSummary->setText(QStringLiteral("最高速度 %1 WPM\n答对 %2 / %3 · 用时 %4")
+    m_runSummary->setText(tr("最高速度 %1 WPM\n答对 %2 / %3 · 用时 %4")
                               .arg(l.topSpeed() > 0 ? wpmText(l.topSpeed()) : QStringLiteral("—"))
                               .arg(l.callsRight())
                               .arg(l.callsDone())
                               .arg(clockText(run.durationMs)));
-    m_status->setText(stored ? QStringLiteral("本轮结束，已记入“我的进度”。按 Enter 再来一轮。")
-                             : QStringLiteral("本轮结束（没有记入进度）。按 Enter 再来一轮。"));
+    m_status->setText(stored ? tr("本轮结束，已记入“我的进度”。按 Enter 再来一轮。")
+                             : tr("本轮结束（没有记入进度）。按 Enter 再来一轮。"));
     m_ladder.reset();
     m_call.clear();
     m_plan = {};
@@ -509,9 +508,9 @@ void LadderPage::refreshBestList()
 
 void LadderPage::chooseOwnList()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择呼号表（每行一个呼号）"),
+    const QString path = QFileDialog::getOpenFileName(this, tr("选择呼号表（每行一个呼号）"),
                                                       m_context.store().value(kOwnListKey).toString(),
-                                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+                                                      tr("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     m_context.store().setValue(kOwnListKey, path);
@@ -547,14 +546,12 @@ QString LadderPage::comparisonHtml(const ladder::CallResult &r)
         }
     }
     const QString verdict = r.right
-        ? QStringLiteral("<span style=\"color:%1\">✓ 对</span>")
-              .arg(trainingColor(TrainingColor::MeadowDark).name())
-        : QStringLiteral("<span style=\"color:%1\">✗ 错 %2 处</span>").arg(wrong).arg(r.distance);
-    const QString points = r.repeated ? QStringLiteral("重听，0 分") : QStringLiteral("%1 分").arg(r.points);
-    return QStringLiteral(
-               "<table cellspacing=\"0\" cellpadding=\"1\"><tr><td style=\"font-size:10pt\">发&nbsp;</td>%1"
-               "<td rowspan=\"2\" style=\"font-size:11pt\">&nbsp;&nbsp;%2 · %3 · %4 WPM</td></tr>"
-               "<tr><td style=\"font-size:10pt\">抄&nbsp;</td>%5</tr></table>")
+        ? tr("<span style=\"color:%1\">✓ 对</span>").arg(trainingColor(TrainingColor::MeadowDark).name())
+        : tr("<span style=\"color:%1\">✗ 错 %2 处</span>").arg(wrong).arg(r.distance);
+    const QString points = r.repeated ? tr("重听，0 分") : tr("%1 分").arg(r.points);
+    return tr("<table cellspacing=\"0\" cellpadding=\"1\"><tr><td style=\"font-size:10pt\">发&nbsp;</td>%1"
+              "<td rowspan=\"2\" style=\"font-size:11pt\">&nbsp;&nbsp;%2 · %3 · %4 WPM</td></tr>"
+              "<tr><td style=\"font-size:10pt\">抄&nbsp;</td>%5</tr></table>")
         .arg(sentRow, verdict, points, wpmText(r.wpm), copiedRow);
 }
 
@@ -576,9 +573,10 @@ bool LadderPage::eventFilter(QObject *watched, QEvent *event)
 QChart *ladderScoreChart(training::ProgressDatabase &db)
 {
     const QList<ladder::RunSummary> runs = ladder::allRuns(db);
-    QChart *chart = newTrainingChart(QStringLiteral("呼号练习：每轮得分"));
+    QChart *chart =
+        newTrainingChart(QCoreApplication::translate("vantrel::ui::LadderPage", "呼号练习：每轮得分"));
     auto *scores = new QLineSeries;
-    scores->setName(QStringLiteral("得分"));
+    scores->setName(QCoreApplication::translate("vantrel::ui::LadderPage", "得分"));
     scores->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
     scores->setPointsVisible(runs.size() < 60);
     int highest = 0;
@@ -588,12 +586,13 @@ QChart *ladderScoreChart(training::ProgressDatabase &db)
     }
     chart->addSeries(scores);
     const double last = std::max<double>(1, double(runs.size()));
-    auto *x = newTrainingValueAxis(QStringLiteral("第几轮"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::LadderPage", "第几轮"), 0.5,
+                                   last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
     x->setTickAnchor(1);
     // Room above the best run, in round hundreds.
-    auto *y = newTrainingValueAxis(QStringLiteral("得分"), 0,
+    auto *y = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::LadderPage", "得分"), 0,
                                    std::max(100.0, std::ceil(highest * 1.1 / 100) * 100));
     y->applyNiceNumbers(); // ticks at round scores
     chart->addAxis(x, Qt::AlignBottom);

@@ -6,6 +6,7 @@
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,8 +30,14 @@ QString colorName(TrainingColor c)
 
 QString weekday(const QDate &day)
 {
-    static const char *const names[] = {"一", "二", "三", "四", "五", "六", "日"};
-    return QStringLiteral("星期%1").arg(QString::fromUtf8(names[day.dayOfWeek() - 1]));
+    static const char *const kNames[] = {QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期一"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期二"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期三"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期四"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期五"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期六"),
+                                         QT_TRANSLATE_NOOP("vantrel::ui::DailyPage", "星期日")};
+    return QCoreApplication::translate("vantrel::ui::DailyPage", kNames[day.dayOfWeek() - 1]);
 }
 
 } // namespace
@@ -44,7 +51,7 @@ DailyPage::DailyPage(TrainingContext &context, QWidget *parent)
     outer->setSpacing(8);
 
     // Where the learner stands today.
-    auto *today = new QGroupBox(QStringLiteral("今天"), this);
+    auto *today = new QGroupBox(tr("今天"), this);
     today->setFont(chineseFont(10.5));
     auto *todayLayout = new QHBoxLayout(today);
     todayLayout->setSpacing(14);
@@ -65,8 +72,8 @@ DailyPage::DailyPage(TrainingContext &context, QWidget *parent)
     m_goal = new QSpinBox(today);
     m_goal->setObjectName(QStringLiteral("goalBox"));
     m_goal->setRange(daily::kMinGoalMinutes, daily::kMaxGoalMinutes);
-    m_goal->setPrefix(QStringLiteral("每天 "));
-    m_goal->setSuffix(QStringLiteral(" 分钟"));
+    m_goal->setPrefix(tr("每天 "));
+    m_goal->setSuffix(tr(" 分钟"));
     m_goal->setValue(std::clamp(m_context.store().value(goalKey(), daily::kDefaultGoalMinutes).toInt(),
                                 daily::kMinGoalMinutes, daily::kMaxGoalMinutes));
     auto *minutes = new QVBoxLayout;
@@ -76,12 +83,12 @@ DailyPage::DailyPage(TrainingContext &context, QWidget *parent)
     todayLayout->addWidget(m_dateLabel);
     todayLayout->addWidget(m_streakLabel);
     todayLayout->addLayout(minutes, 1);
-    todayLayout->addWidget(caption(QStringLiteral("目标"), today));
+    todayLayout->addWidget(caption(tr("目标"), today));
     todayLayout->addWidget(m_goal);
     outer->addWidget(today);
 
     // The plan: the working area.
-    auto *planBox = new QGroupBox(QStringLiteral("今日计划"), this);
+    auto *planBox = new QGroupBox(tr("今日计划"), this);
     planBox->setFont(chineseFont(10.5));
     auto *planLayout = new QVBoxLayout(planBox);
     planLayout->setSpacing(6);
@@ -89,8 +96,8 @@ DailyPage::DailyPage(TrainingContext &context, QWidget *parent)
     m_stepsLayout->setSpacing(4);
     planLayout->addLayout(m_stepsLayout);
     auto *startRow = new QHBoxLayout;
-    m_startButton = createActionButton(planBox, QStringLiteral("startStepButton"),
-                                       QStringLiteral("开始下一步"), QRect(0, 0, 240, 32), 12);
+    m_startButton = createActionButton(planBox, QStringLiteral("startStepButton"), tr("开始下一步"),
+                                       QRect(0, 0, 240, 32), 12);
     m_startButton->setMinimumSize(m_startButton->size());
     m_status = new QLabel(planBox);
     m_status->setObjectName(QStringLiteral("planStatus"));
@@ -101,7 +108,7 @@ DailyPage::DailyPage(TrainingContext &context, QWidget *parent)
     outer->addWidget(planBox);
 
     // The way to the air.
-    auto *path = new QGroupBox(QStringLiteral("通往上机通联的路"), this);
+    auto *path = new QGroupBox(tr("通往上机通联的路"), this);
     path->setFont(chineseFont(10.5));
     m_milestoneLayout = new QVBoxLayout(path);
     outer->addWidget(path);
@@ -169,15 +176,12 @@ void DailyPage::refresh()
         options.availableSteps.insert(it.key());
     m_plan = daily::buildPlan(history, now, options);
 
-    m_dateLabel->setText(
-        QStringLiteral("%1月%2日 %3").arg(today.month()).arg(today.day()).arg(weekday(today)));
+    m_dateLabel->setText(tr("%1月%2日 %3").arg(today.month()).arg(today.day()).arg(weekday(today)));
     const int streak = daily::streakDays(history.finishedDays, today);
-    m_streakLabel->setText(streak > 0 ? QStringLiteral("连续 %1 天").arg(streak)
-                                      : QStringLiteral("今天开始连续练习"));
+    m_streakLabel->setText(streak > 0 ? tr("连续 %1 天").arg(streak) : tr("今天开始连续练习"));
     const double practised = history.minutesPerDay.value(today);
-    m_minutesLabel->setText(QStringLiteral("今天已练 %1 分钟 / 目标 %2 分钟")
-                                .arg(int(std::floor(practised)))
-                                .arg(m_goal->value()));
+    m_minutesLabel->setText(
+        tr("今天已练 %1 分钟 / 目标 %2 分钟").arg(int(std::floor(practised))).arg(m_goal->value()));
     m_minutesBar->setRange(0, m_goal->value() * 60);
     m_minutesBar->setValue(std::min(m_goal->value() * 60, int(practised * 60)));
     rebuildStepList();
@@ -224,11 +228,10 @@ QWidget *DailyPage::stepRow(const daily::PlanStep &step, int number, bool isNext
                                 .arg(colorName(TrainingColor::MeadowDark)));
         texts->addWidget(note);
     }
-    auto *time =
-        new QLabel(step.done                     ? QStringLiteral("已完成")
-                       : step.key == m_activeKey ? QStringLiteral("进行中 · %1 分钟").arg(step.minutes)
-                                                 : QStringLiteral("%1 分钟").arg(step.minutes),
-                   row);
+    auto *time = new QLabel(step.done                     ? tr("已完成")
+                                : step.key == m_activeKey ? tr("进行中 · %1 分钟").arg(step.minutes)
+                                                          : tr("%1 分钟").arg(step.minutes),
+                            row);
     time->setObjectName(QStringLiteral("stepTime"));
     time->setFont(chineseFont(10.5, isNext));
     time->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -256,19 +259,18 @@ void DailyPage::rebuildStepList()
 
     if (m_plan.isEmpty()) {
         m_startButton->setEnabled(false);
-        m_startButton->setText(QStringLiteral("开始下一步"));
-        m_status->setText(QStringLiteral("学习记录文件没有打开，无法安排今天的练习。"));
+        m_startButton->setText(tr("开始下一步"));
+        m_status->setText(tr("学习记录文件没有打开，无法安排今天的练习。"));
     } else if (!next) {
         m_startButton->setEnabled(false);
-        m_startButton->setText(QStringLiteral("今天的练习已完成"));
-        m_status->setText(QStringLiteral("做得好！明天继续，连续天数就会增加。"));
+        m_startButton->setText(tr("今天的练习已完成"));
+        m_status->setText(tr("做得好！明天继续，连续天数就会增加。"));
     } else {
         m_startButton->setEnabled(true);
         const daily::PlanStep &step = m_plan.at(*next);
-        m_startButton->setText(step.key == m_activeKey ? QStringLiteral("继续：%1").arg(step.title)
-                                                       : QStringLiteral("开始：%1").arg(step.title));
-        m_status->setText(
-            QStringLiteral("共 %1 步，约 %2 分钟。做完一步会自动回到这里。").arg(m_plan.size()).arg(total));
+        m_startButton->setText(step.key == m_activeKey ? tr("继续：%1").arg(step.title)
+                                                       : tr("开始：%1").arg(step.title));
+        m_status->setText(tr("共 %1 步，约 %2 分钟。做完一步会自动回到这里。").arg(m_plan.size()).arg(total));
     }
 }
 
@@ -293,11 +295,11 @@ void DailyPage::rebuildMilestones(const daily::History &history)
         QString text = m.title;
         if (m.reached && m.reachedAt.isValid())
             text += QStringLiteral("\n✓ %1").arg(
-                QLocale(QLocale::Chinese).toString(m.reachedAt.date(), QStringLiteral("M月d日")));
+                QLocale(QLocale::Chinese).toString(m.reachedAt.date(), tr("M月d日")));
         else if (m.reached)
-            text += QStringLiteral("\n✓ 已达成");
+            text += tr("\n✓ 已达成");
         else if (isNext)
-            text += QStringLiteral("\n下一个目标");
+            text += tr("\n下一个目标");
         auto *chip = new QLabel(text, m_milestones);
         chip->setObjectName(QStringLiteral("milestone_%1").arg(m.key));
         chip->setProperty("reached", m.reached);

@@ -29,7 +29,7 @@ struct MenuEntry {
     int form;
 };
 
-constexpr MenuEntry menu[] = {
+constexpr MenuEntry kMenu[] = {
     {"jcbutton1", 240, 2520, 1455, 375, "电码翻译", 2},
     {"jcbutton2", 1920, 2520, 1695, 375, "千字码翻译", 5},
     {"jcbutton3", 3840, 2520, 1695, 375, "密文加解密", 3},
@@ -60,7 +60,7 @@ Form1::Form1(vantrel::Notifier &notifier, QWidget *parent)
     label3->setAlignment(Qt::AlignCenter);
 
     QList<QWidget *> order;
-    for (const MenuEntry &m : menu) {
+    for (const MenuEntry &m : kMenu) {
         auto *b = createActionButton(this, QString::fromLatin1(m.name), QString::fromUtf8(m.caption),
                                      twipsRect(m.left, m.top, m.width, m.height), 12);
         const int n = m.form;

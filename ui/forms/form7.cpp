@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/form7.h"
 
-#include "keyer.h"
+#include "codeplayer.h"
 #include "keying.h"
 #include "kit/appexit.h"
 #include "kit/controls.h"

@@ -137,7 +137,7 @@ JcButton *FramelessWindow::addMinimizeButton(const QString &objectName, int left
     JcButton *b = createFlatButton(this, objectName, QStringLiteral("—"), twipsRect(left, top, width, height),
                                    layoutFont(QStringLiteral("Tahoma"), 12), JcButton::Grey);
     b->setForeColorHover(QColor(0, 128, 0));
-    b->setAccessibleName(QStringLiteral("最小化"));
+    b->setAccessibleName(tr("最小化"));
     // A click on the glyph leaves the focus where the user was working.
     b->setFocusPolicy(Qt::TabFocus);
     m_titleBarButtons.append(b);
@@ -153,7 +153,7 @@ JcButton *FramelessWindow::addCloseButton(const QString &objectName, int left, i
     // background gives a soft shade instead of a black block.
     b->setBackColor(palette().color(QPalette::Window));
     b->setForeColorHover(QColor(255, 0, 0));
-    b->setAccessibleName(QStringLiteral("关闭"));
+    b->setAccessibleName(tr("关闭"));
     b->setFocusPolicy(Qt::TabFocus);
     m_titleBarButtons.append(b);
     connect(b, &JcButton::clicked, this, &QWidget::hide);

@@ -100,7 +100,7 @@ ListenPage::ListenPage(TrainingContext &context, QWidget *parent,
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(8);
 
-    auto *heading = new QLabel(QStringLiteral("听码：从录音或实时声音里抄出电码"), this);
+    auto *heading = new QLabel(tr("听码：从录音或实时声音里抄出电码"), this);
     heading->setFont(chineseFont(13, true));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
     layout->addWidget(heading);
@@ -114,13 +114,13 @@ ListenPage::ListenPage(TrainingContext &context, QWidget *parent,
 
     auto *readouts = new QHBoxLayout;
     readouts->setSpacing(12);
-    readouts->addWidget(caption(QStringLiteral("音调"), this));
+    readouts->addWidget(caption(tr("音调"), this));
     m_pitch = readout(QStringLiteral("listenPitch"), this);
     readouts->addWidget(m_pitch);
-    readouts->addWidget(caption(QStringLiteral("速度"), this));
+    readouts->addWidget(caption(tr("速度"), this));
     m_speed = readout(QStringLiteral("listenSpeed"), this);
     readouts->addWidget(m_speed);
-    readouts->addWidget(caption(QStringLiteral("信噪比"), this));
+    readouts->addWidget(caption(tr("信噪比"), this));
     m_strength = readout(QStringLiteral("listenStrength"), this);
     readouts->addWidget(m_strength);
     readouts->addStretch(1);
@@ -158,19 +158,19 @@ void ListenPage::buildSourceZone(QWidget *zone)
 
     m_source = new QComboBox(zone);
     m_source->setObjectName(QStringLiteral("listenSource"));
-    m_source->addItem(QStringLiteral("WAV 录音文件（比实时快）"));
-    m_source->addItem(QStringLiteral("实时声音（话筒，或本机正在播放的声音）"));
-    grid->addWidget(caption(QStringLiteral("声音来源"), zone), 0, 0);
+    m_source->addItem(tr("WAV 录音文件（比实时快）"));
+    m_source->addItem(tr("实时声音（话筒，或本机正在播放的声音）"));
+    grid->addWidget(caption(tr("声音来源"), zone), 0, 0);
     grid->addWidget(m_source, 0, 1, 1, 3);
 
-    m_fileLabel = new QLabel(QStringLiteral("还没有选文件，也可以把 WAV 文件拖到这一页上"), zone);
+    m_fileLabel = new QLabel(tr("还没有选文件，也可以把 WAV 文件拖到这一页上"), zone);
     m_fileLabel->setObjectName(QStringLiteral("listenFile"));
     m_fileLabel->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
     m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_chooseFile = actionButton(QStringLiteral("listenChooseFile"), QStringLiteral("打开文件…"), zone);
+    m_chooseFile = actionButton(QStringLiteral("listenChooseFile"), tr("打开文件…"), zone);
     connect(m_chooseFile, &QPushButton::clicked, this, &ListenPage::chooseFile);
 
-    m_deviceCaption = caption(QStringLiteral("设备"), zone);
+    m_deviceCaption = caption(tr("设备"), zone);
     m_device = new QComboBox(zone);
     m_device->setObjectName(QStringLiteral("listenDevice"));
     m_device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -179,7 +179,7 @@ void ListenPage::buildSourceZone(QWidget *zone)
         if (index >= 0 && index < m_devices.size())
             m_context.store().setValue(kDeviceKey, m_devices[index].id);
     });
-    m_refresh = actionButton(QStringLiteral("listenRefresh"), QStringLiteral("刷新"), zone);
+    m_refresh = actionButton(QStringLiteral("listenRefresh"), tr("刷新"), zone);
     connect(m_refresh, &QPushButton::clicked, this, &ListenPage::refreshDevices);
 
     grid->addWidget(m_fileLabel, 1, 0, 1, 3);
@@ -190,8 +190,8 @@ void ListenPage::buildSourceZone(QWidget *zone)
     grid->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
-    m_start = actionButton(QStringLiteral("listenStart"), QStringLiteral("开始"), zone);
-    m_stop = actionButton(QStringLiteral("listenStop"), QStringLiteral("停止"), zone);
+    m_start = actionButton(QStringLiteral("listenStart"), tr("开始"), zone);
+    m_stop = actionButton(QStringLiteral("listenStop"), tr("停止"), zone);
     connect(m_start, &QPushButton::clicked, this, &ListenPage::start);
     connect(m_stop, &QPushButton::clicked, this, &ListenPage::stop);
     buttons->addWidget(m_start);
@@ -210,10 +210,10 @@ void ListenPage::buildResultZone(QWidget *zone)
     m_text->setReadOnly(true);
     m_text->setFont(copyFont(16));
     m_text->setMinimumHeight(70);
-    m_text->setPlaceholderText(QStringLiteral("抄出的电码会出现在这里；灰色的字符是没有把握的。"));
+    m_text->setPlaceholderText(tr("抄出的电码会出现在这里；灰色的字符是没有把握的。"));
     layout->addWidget(m_text, 1);
 
-    m_dictation = new QCheckBox(QStringLiteral("听写对照：我边听边抄，停止后和解码的结果对照打分"), zone);
+    m_dictation = new QCheckBox(tr("听写对照：我边听边抄，停止后和解码的结果对照打分"), zone);
     m_dictation->setObjectName(QStringLiteral("listenDictation"));
     connect(m_dictation, &QCheckBox::toggled, this, &ListenPage::setDictation);
     layout->addWidget(m_dictation);
@@ -226,7 +226,7 @@ void ListenPage::buildResultZone(QWidget *zone)
     m_typed = new PasteSafeTextEdit(zone);
     m_typed->setObjectName(QStringLiteral("listenTyped"));
     m_typed->setFont(copyFont(16));
-    m_typed->setPlaceholderText(QStringLiteral("在这里抄你听到的"));
+    m_typed->setPlaceholderText(tr("在这里抄你听到的"));
     m_typed->setMinimumHeight(50);
     m_dictationAccuracy = new QLabel(zone);
     m_dictationAccuracy->setObjectName(QStringLiteral("listenDictationAccuracy"));
@@ -255,9 +255,9 @@ void ListenPage::buildResultZone(QWidget *zone)
     m_status = new QLabel(zone);
     m_status->setObjectName(QStringLiteral("listenStatus"));
     m_status->setWordWrap(true);
-    m_copy = actionButton(QStringLiteral("listenCopy"), QStringLiteral("复制"), zone);
-    m_clear = actionButton(QStringLiteral("listenClear"), QStringLiteral("清除"), zone);
-    m_save = actionButton(QStringLiteral("listenSave"), QStringLiteral("保存"), zone);
+    m_copy = actionButton(QStringLiteral("listenCopy"), tr("复制"), zone);
+    m_clear = actionButton(QStringLiteral("listenClear"), tr("清除"), zone);
+    m_save = actionButton(QStringLiteral("listenSave"), tr("保存"), zone);
     connect(m_copy, &QPushButton::clicked, this, &ListenPage::copyText);
     connect(m_clear, &QPushButton::clicked, this, &ListenPage::clearText);
     connect(m_save, &QPushButton::clicked, this, &ListenPage::saveText);
@@ -337,20 +337,17 @@ void ListenPage::refreshDevices()
     std::stable_partition(m_devices.begin(), m_devices.end(),
                           [](const sound::CaptureDevice &d) { return !d.monitor; });
     for (const sound::CaptureDevice &d : m_devices) {
-        const QString label =
-            d.monitor ? QStringLiteral("%1（本机播放的声音）").arg(d.description) : d.description;
+        const QString label = d.monitor ? tr("%1（本机播放的声音）").arg(d.description) : d.description;
         m_device->addItem(label, d.id);
         if (d.id == chosen)
             current = m_device->count() - 1;
     }
     if (m_devices.isEmpty()) {
-        setStatus(why.isEmpty() ? QStringLiteral("没有找到录音设备。")
-                                : QStringLiteral("没有找到录音设备：%1").arg(why),
-                  true);
+        setStatus(why.isEmpty() ? tr("没有找到录音设备。") : tr("没有找到录音设备：%1").arg(why), true);
     } else {
         m_device->setCurrentIndex(std::max(current, 0));
         if (source() == Source::Live)
-            setStatus(QStringLiteral("选好设备后按“开始”。"));
+            setStatus(tr("选好设备后按“开始”。"));
     }
     updateButtons();
 }
@@ -361,8 +358,8 @@ void ListenPage::chooseFile()
         m_context.store()
             .value(kFolderKey, QStandardPaths::writableLocation(QStandardPaths::MusicLocation))
             .toString();
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开录音"), folder,
-                                                      QStringLiteral("WAV 录音 (*.wav *.WAV);;所有文件 (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("打开录音"), folder,
+                                                      tr("WAV 录音 (*.wav *.WAV);;所有文件 (*)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -389,22 +386,20 @@ void ListenPage::start()
         const QString name = QFileInfo(m_filePath).fileName();
         m_file = std::make_unique<QFile>(m_filePath);
         if (!m_file->open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("打不开录音"),
-                 QStringLiteral("打不开 %1：%2").arg(name, m_file->errorString()));
+            fail(tr("打不开录音"), tr("打不开 %1：%2").arg(name, m_file->errorString()));
             m_file.reset();
             return;
         }
         m_reader = std::make_unique<listening::WavReader>(m_file.get());
         if (!m_reader->open()) {
-            fail(QStringLiteral("读不了这个录音"),
-                 QStringLiteral("%1 不是能读的 WAV 录音：%2").arg(name, m_reader->error()));
+            fail(tr("读不了这个录音"), tr("%1 不是能读的 WAV 录音：%2").arg(name, m_reader->error()));
             m_reader.reset();
             m_file.reset();
             return;
         }
         beginSession(m_reader->sampleRate(), false);
         m_progress->setValue(0);
-        setStatus(QStringLiteral("正在读 %1 …").arg(name));
+        setStatus(tr("正在读 %1 …").arg(name));
         m_tick->start(0);
     } else {
         const int index = m_device->currentIndex();
@@ -413,13 +408,12 @@ void ListenPage::start()
         const sound::CaptureDevice device = m_devices[index];
         QString why;
         if (!m_capture->start(device.id, kLiveRate, &why)) {
-            fail(QStringLiteral("打不开录音设备"),
-                 QStringLiteral("打不开“%1”：%2").arg(device.description, why));
+            fail(tr("打不开录音设备"), tr("打不开“%1”：%2").arg(device.description, why));
             return;
         }
         m_context.store().setValue(kDeviceKey, device.id);
         beginSession(kLiveRate, true);
-        setStatus(QStringLiteral("正在听“%1”…").arg(device.description));
+        setStatus(tr("正在听“%1”…").arg(device.description));
         m_tick->start(kLiveTickMs);
     }
     updateButtons();
@@ -432,7 +426,7 @@ void ListenPage::beginSession(double sampleRate, bool live)
     m_waterfall->setLockedPitch(0);
     m_running = true;
     m_live = live;
-    m_pitch->setText(QStringLiteral("正在找信号…"));
+    m_pitch->setText(tr("正在找信号…"));
     m_speed->setText(QStringLiteral("—"));
     m_strength->setText(QStringLiteral("—"));
     // A new run starts on a line of its own under what was read before.
@@ -466,9 +460,8 @@ void ListenPage::readSlice()
             m_capture->stop();
             m_session->finish();
             drain();
-            endRun(QStringLiteral("录音中断。"), true);
-            fail(QStringLiteral("录音中断"),
-                 QStringLiteral("录音设备不再送来声音（设备被拔掉，或者声音服务停了）。"));
+            endRun(tr("录音中断。"), true);
+            fail(tr("录音中断"), tr("录音设备不再送来声音（设备被拔掉，或者声音服务停了）。"));
         }
         return;
     }
@@ -496,14 +489,13 @@ void ListenPage::readSlice()
     if (!m_reader->error().isEmpty()) {
         // What was read before the damage stays on the page.
         const QString why = m_reader->error();
-        endRun(QStringLiteral("%1 没能读完。").arg(name), true);
-        fail(QStringLiteral("录音读到一半出错"), QStringLiteral("%1 读到一半出错：%2").arg(name, why));
+        endRun(tr("%1 没能读完。").arg(name), true);
+        fail(tr("录音读到一半出错"), tr("%1 读到一半出错：%2").arg(name, why));
         return;
     }
     m_progress->setValue(1000);
-    endRun(m_session->locked()
-               ? QStringLiteral("%1 读完了（%2 秒）。").arg(name).arg(m_session->seconds(), 0, 'f', 1)
-               : QStringLiteral("%1 里没有找到电码信号。").arg(name));
+    endRun(m_session->locked() ? tr("%1 读完了（%2 秒）。").arg(name).arg(m_session->seconds(), 0, 'f', 1)
+                               : tr("%1 里没有找到电码信号。").arg(name));
 }
 
 void ListenPage::drain()
@@ -570,7 +562,7 @@ void ListenPage::stop()
         m_session->finish();
         drain();
     }
-    endRun(QStringLiteral("已停止。"));
+    endRun(tr("已停止。"));
 }
 
 void ListenPage::endRun(const QString &status, bool problem)
@@ -612,8 +604,7 @@ void ListenPage::scoreDictation()
 {
     m_dictationScore = training::scoreCopy(text().mid(m_runStart), m_typed->toPlainText());
     m_dictationAccuracy->setText(percentText(m_dictationScore.accuracy));
-    m_dictationView->setHtml(
-        alignedComparisonHtml(m_dictationScore, 40, QStringLiteral("码"), QStringLiteral("抄")));
+    m_dictationView->setHtml(alignedComparisonHtml(m_dictationScore, 40, tr("码"), tr("抄")));
 }
 
 void ListenPage::copyText()
@@ -632,9 +623,8 @@ void ListenPage::saveText()
         m_context.store()
             .value(kFolderKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .toString();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存抄收的文字"),
-                                                      QDir(folder).filePath(QStringLiteral("听码.txt")),
-                                                      QStringLiteral("文本文件 (*.txt)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("保存抄收的文字"), QDir(folder).filePath(tr("听码.txt")), tr("文本文件 (*.txt)"));
     if (!path.isEmpty())
         saveTo(path);
 }
@@ -646,11 +636,10 @@ bool ListenPage::saveTo(const QString &path)
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(QStringLiteral("没能保存"),
-             QStringLiteral("没能保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        fail(tr("没能保存"), tr("没能保存到 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
-    setStatus(QStringLiteral("已保存到 %1。").arg(QDir::toNativeSeparators(path)));
+    setStatus(tr("已保存到 %1。").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -44,7 +44,7 @@ WaterfallView::WaterfallView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("listenWaterfall"));
     setCursor(Qt::CrossCursor);
-    setToolTip(QStringLiteral("点击一条信号，就只抄收这个音调"));
+    setToolTip(tr("点击一条信号，就只抄收这个音调"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     reset(0, 1);
 }

@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,14 +41,20 @@ namespace vantrel::ui {
 
 namespace {
 
-constexpr int LearnerPitchHz = 600;
+constexpr int kLearnerPitchHz = 600;
 // The learner's own signal is the strongest on the band.
-constexpr double LearnerLevel = 1.0;
+constexpr double kLearnerLevel = 1.0;
 // Between two of the learner's messages sent one after the other.
-constexpr qint64 MessageGapSamples = sound::msToSamples(150);
+constexpr qint64 kMessageGapSamples = sound::msToSamples(150);
 
-const char *const FunctionLabels[8] = {"F1 CQ",       "F2 交换", "F3 TU", "F4 我的呼号",
-                                       "F5 对方呼号", "F6 重发", "F7 ?",  "F8 AGN"};
+const char *const kFunctionLabels[8] = {"F1 CQ",
+                                        QT_TRANSLATE_NOOP("vantrel::ui::PileupPage", "F2 交换"),
+                                        "F3 TU",
+                                        QT_TRANSLATE_NOOP("vantrel::ui::PileupPage", "F4 我的呼号"),
+                                        QT_TRANSLATE_NOOP("vantrel::ui::PileupPage", "F5 对方呼号"),
+                                        QT_TRANSLATE_NOOP("vantrel::ui::PileupPage", "F6 重发"),
+                                        "F7 ?",
+                                        "F8 AGN"};
 
 sound::TonePiece keyedText(const QString &text, double wpm)
 {
@@ -86,16 +93,17 @@ struct PileupPage::Sound {
 
     void begin(const sound::BandSettings &band, bool qrm, const QString &otherCall)
     {
-        engine.beginRun(sound::toneAt(LearnerPitchHz), sound::SoundEngine::RunKind::Keying);
+        engine.beginRun(sound::toneAt(kLearnerPitchHz), sound::SoundEngine::RunKind::Keying);
         engine.setBand(band);
         seed = band.seed;
         voices.clear();
         learnerFree = 0;
-        learnerVoice = engine.addStation(sound::StationSettings{LearnerPitchHz, LearnerLevel, false, seed});
+        learnerVoice = engine.addStation(sound::StationSettings{kLearnerPitchHz, kLearnerLevel, false, seed});
         qrmVoice = -1;
         if (qrm) {
             qrmCall = otherCall;
-            qrmVoice = engine.addStation(sound::StationSettings{LearnerPitchHz + 250, 0.35, true, seed + 77});
+            qrmVoice =
+                engine.addStation(sound::StationSettings{kLearnerPitchHz + 250, 0.35, true, seed + 77});
             qrmTimer.start(9000);
             keyQrm();
         }
@@ -110,20 +118,20 @@ struct PileupPage::Sound {
     {
         const sound::TonePiece piece = keyedText(text, wpm);
         const qint64 start = engine.keyStation(learnerVoice, piece, learnerFree);
-        learnerFree = start + piece.end() + MessageGapSamples;
-        return {start / sound::SamplesPerMs, (start + piece.end()) / sound::SamplesPerMs};
+        learnerFree = start + piece.end() + kMessageGapSamples;
+        return {start / sound::kSamplesPerMs, (start + piece.end()) / sound::kSamplesPerMs};
     }
     void silenceLearner()
     {
         engine.removeStation(learnerVoice);
-        learnerVoice = engine.addStation(sound::StationSettings{LearnerPitchHz, LearnerLevel, false, seed});
+        learnerVoice = engine.addStation(sound::StationSettings{kLearnerPitchHz, kLearnerLevel, false, seed});
         learnerFree = 0;
     }
     void keyCaller(const pileup::Caller &c, const pileup::Transmission &t)
     {
         if (!voices.contains(c.id)) {
             const int voice = engine.addStation(sound::StationSettings{
-                LearnerPitchHz + c.pitchOffsetHz, c.strength, c.fading, seed * 1000 + quint64(c.id)});
+                kLearnerPitchHz + c.pitchOffsetHz, c.strength, c.fading, seed * 1000 + quint64(c.id)});
             if (voice < 0)
                 return;
             voices.insert(c.id, voice);
@@ -185,32 +193,32 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     m_speedBox->setObjectName(QStringLiteral("pileupSpeed"));
     m_speedBox->setRange(10, 45);
     m_speedBox->setSuffix(QStringLiteral(" WPM"));
-    m_noiseBox = new QCheckBox(QStringLiteral("噪声"), this);
+    m_noiseBox = new QCheckBox(tr("噪声"), this);
     m_noiseBox->setObjectName(QStringLiteral("pileupNoise"));
     m_snrBox = new QSpinBox(this);
     m_snrBox->setObjectName(QStringLiteral("pileupSnr"));
     m_snrBox->setRange(-10, 40);
     m_snrBox->setSuffix(QStringLiteral(" dB"));
-    m_qrnBox = new QCheckBox(QStringLiteral("天电 QRN"), this);
+    m_qrnBox = new QCheckBox(tr("天电 QRN"), this);
     m_qrnBox->setObjectName(QStringLiteral("pileupQrn"));
-    m_qsbBox = new QCheckBox(QStringLiteral("衰落 QSB"), this);
+    m_qsbBox = new QCheckBox(tr("衰落 QSB"), this);
     m_qsbBox->setObjectName(QStringLiteral("pileupQsb"));
-    m_qrmBox = new QCheckBox(QStringLiteral("邻台 QRM"), this);
+    m_qrmBox = new QCheckBox(tr("邻台 QRM"), this);
     m_qrmBox->setObjectName(QStringLiteral("pileupQrm"));
-    m_flutterBox = new QCheckBox(QStringLiteral("颤动"), this);
+    m_flutterBox = new QCheckBox(tr("颤动"), this);
     m_flutterBox->setObjectName(QStringLiteral("pileupFlutter"));
     m_myCallEdit = new QLineEdit(this);
     m_myCallEdit->setObjectName(QStringLiteral("pileupMyCall"));
     m_myCallEdit->setMaxLength(12);
-    settings->addWidget(label(QStringLiteral("活动")), 0, 0);
+    settings->addWidget(label(tr("活动")), 0, 0);
     settings->addWidget(m_activityBox, 0, 1, 1, 3);
-    settings->addWidget(label(QStringLiteral("我的呼号")), 0, 4);
+    settings->addWidget(label(tr("我的呼号")), 0, 4);
     settings->addWidget(m_myCallEdit, 0, 5);
-    settings->addWidget(label(QStringLiteral("活跃程度")), 1, 0);
+    settings->addWidget(label(tr("活跃程度")), 1, 0);
     settings->addWidget(m_levelBox, 1, 1);
-    settings->addWidget(label(QStringLiteral("呼叫台数")), 1, 2);
+    settings->addWidget(label(tr("呼叫台数")), 1, 2);
     settings->addWidget(m_callersBox, 1, 3);
-    settings->addWidget(label(QStringLiteral("速度")), 1, 4);
+    settings->addWidget(label(tr("速度")), 1, 4);
     settings->addWidget(m_speedBox, 1, 5);
     auto *band = new QHBoxLayout;
     band->addWidget(m_noiseBox);
@@ -218,7 +226,7 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     for (QCheckBox *b : {m_qrnBox, m_qsbBox, m_qrmBox, m_flutterBox})
         band->addWidget(b);
     band->addStretch(1);
-    settings->addWidget(label(QStringLiteral("波段")), 2, 0);
+    settings->addWidget(label(tr("波段")), 2, 0);
     settings->addLayout(band, 2, 1, 1, 5);
     layout->addLayout(settings);
     // The call sits at the end of the first row but is made last.
@@ -233,7 +241,7 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
     auto *keys = new QHBoxLayout;
     keys->setSpacing(4);
     for (int k = 1; k <= 8; ++k) {
-        auto *b = new QPushButton(QString::fromUtf8(FunctionLabels[k - 1]), this);
+        auto *b = new QPushButton(tr(kFunctionLabels[k - 1]), this);
         b->setObjectName(QStringLiteral("pileupF%1").arg(k));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, k] { sendFunctionKey(k); });
@@ -257,17 +265,17 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
         e->setFont(typed);
         connect(e, &QLineEdit::returnPressed, this, &PileupPage::sendWhatFits);
     }
-    m_startButton = new QPushButton(QStringLiteral("开始 (Enter)"), this);
+    m_startButton = new QPushButton(tr("开始 (Enter)"), this);
     m_startButton->setObjectName(QStringLiteral("pileupStart"));
-    m_finishButton = new QPushButton(QStringLiteral("结束并核对"), this);
+    m_finishButton = new QPushButton(tr("结束并核对"), this);
     m_finishButton->setObjectName(QStringLiteral("pileupFinish"));
     connect(m_startButton, &QPushButton::clicked, this, &PileupPage::start);
     connect(m_finishButton, &QPushButton::clicked, this, &PileupPage::finish);
-    fields->addWidget(label(QStringLiteral("呼号")));
+    fields->addWidget(label(tr("呼号")));
     fields->addWidget(m_callEdit, 3);
     fields->addWidget(label(QStringLiteral("RST")));
     fields->addWidget(m_rstEdit, 1);
-    fields->addWidget(label(QStringLiteral("交换")));
+    fields->addWidget(label(tr("交换")));
     fields->addWidget(m_exchangeEdit, 3);
     fields->addWidget(m_startButton);
     fields->addWidget(m_finishButton);
@@ -283,9 +291,8 @@ PileupPage::PileupPage(TrainingContext &context, QWidget *parent, sound::SoundEn
 
     m_logTable = new QTableWidget(0, 5, this);
     m_logTable->setObjectName(QStringLiteral("pileupLog"));
-    m_logTable->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("时间"),
-                                           QStringLiteral("呼号"), QStringLiteral("RST"),
-                                           QStringLiteral("交换")});
+    m_logTable->setHorizontalHeaderLabels(
+        {tr("序号"), tr("时间"), tr("呼号"), QStringLiteral("RST"), tr("交换")});
     m_logTable->horizontalHeader()->setStretchLastSection(true);
     m_logTable->verticalHeader()->hide();
     m_logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -395,23 +402,22 @@ void PileupPage::updateSummary()
     const double wpm = m_speedBox->value();
     QStringList band;
     if (m_noiseBox->isChecked())
-        band << QStringLiteral("噪声 %1 dB").arg(m_snrBox->value());
+        band << tr("噪声 %1 dB").arg(m_snrBox->value());
     for (QCheckBox *b : {m_qrnBox, m_qsbBox, m_qrmBox, m_flutterBox})
         if (b->isChecked())
             band << b->text();
-    m_summary->setText(
-        QStringLiteral("%1 · 最多 %2 个电台同时呼叫 · 对方速度 %3 WPM（约 %4 字/分）上下 25% · %5 · "
-                       "F1–F8 发送存好的报文，Enter 发送此刻该发的，Esc 停止发送")
-            .arg(m_activityBox->currentText())
-            .arg(m_callersBox->value())
-            .arg(wpm)
-            .arg(morse::charactersPerMinute(wpm))
-            .arg(band.isEmpty() ? QStringLiteral("安静的波段") : band.join(QStringLiteral("、"))));
+    m_summary->setText(tr("%1 · 最多 %2 个电台同时呼叫 · 对方速度 %3 WPM（约 %4 字/分）上下 25% · %5 · "
+                          "F1–F8 发送存好的报文，Enter 发送此刻该发的，Esc 停止发送")
+                           .arg(m_activityBox->currentText())
+                           .arg(m_callersBox->value())
+                           .arg(wpm)
+                           .arg(morse::charactersPerMinute(wpm))
+                           .arg(band.isEmpty() ? tr("安静的波段") : band.join(tr("、"))));
 }
 
 qint64 PileupPage::nowMs() const
 {
-    return m_sound->engine.playedSamples() / sound::SamplesPerMs;
+    return m_sound->engine.playedSamples() / sound::kSamplesPerMs;
 }
 
 void PileupPage::start()
@@ -457,7 +463,7 @@ void PileupPage::send(const pileup::LearnerMessage &message)
     const auto [startMs, endMs] = m_sound->sendLearner(text, m_pileup->settings().wpm);
     m_lastMessage = message;
     m_lastText = text;
-    m_sentLabel->setText(QStringLiteral("已发送：%1").arg(text));
+    m_sentLabel->setText(tr("已发送：%1").arg(text));
     for (const pileup::Transmission &t : m_pileup->hear(message, endMs, startMs))
         if (const pileup::Caller *c = m_pileup->caller(t.callerId))
             m_sound->keyCaller(*c, t);
@@ -543,7 +549,7 @@ void PileupPage::finish()
         run.activity = m_pileup->settings().activity;
         run.callers = m_pileup->settings().callers;
         run.wpm = m_pileup->settings().wpm;
-        run.frequencyHz = LearnerPitchHz;
+        run.frequencyHz = kLearnerPitchHz;
         run.startedAt = m_startedAt;
         run.durationMs = durationMs;
         run.onAir = m_pileup->records();
@@ -565,14 +571,13 @@ void PileupPage::finish()
 void PileupPage::showReport()
 {
     const pileup::LogReport &r = *m_report;
-    QString html = QStringLiteral("<p><b>通联 %1 次 · 核对正确 %2 次 · 每小时 %3 次</b></p>")
+    QString html = tr("<p><b>通联 %1 次 · 核对正确 %2 次 · 每小时 %3 次</b></p>")
                        .arg(r.qsos)
                        .arg(r.good)
                        .arg(std::lround(r.ratePerHour));
-    html +=
-        QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\"><tr><th align=\"left\">呼号</th>"
-                       "<th align=\"left\">RST</th><th align=\"left\">交换</th><th align=\"left\">核对</th>"
-                       "<th align=\"left\">对方实际发送</th></tr>");
+    html += tr("<table cellspacing=\"0\" cellpadding=\"3\"><tr><th align=\"left\">呼号</th>"
+               "<th align=\"left\">RST</th><th align=\"left\">交换</th><th align=\"left\">核对</th>"
+               "<th align=\"left\">对方实际发送</th></tr>");
     for (const pileup::CheckedEntry &e : r.entries) {
         const bool good = e.verdict == pileup::Verdict::Good;
         html +=
@@ -587,7 +592,7 @@ void PileupPage::showReport()
                                                 .arg(e.trueCall, e.trueRst, e.trueExchange)
                                                 .toHtmlEscaped());
     }
-    html += QStringLiteral("</table><p style=\"color:#777;\">红色：与对方实际发送不同的字符。</p>");
+    html += tr("</table><p style=\"color:#777;\">红色：与对方实际发送不同的字符。</p>");
     m_resultLabel->setText(html);
     m_logStack->setCurrentIndex(1);
 }
@@ -595,7 +600,8 @@ void PileupPage::showReport()
 QChart *pileupRateChart(training::ProgressDatabase &db)
 {
     const QList<pileup::PileupHistoryEntry> runs = pileup::pileupHistory(db);
-    QChart *chart = newTrainingChart(QStringLiteral("模拟通联：每小时正确通联数（每次练习）"));
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::PileupPage", "模拟通联：每小时正确通联数（每次练习）"));
     auto *line = new QLineSeries;
     line->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
     line->setPointsVisible(runs.size() < 60);
@@ -605,11 +611,14 @@ QChart *pileupRateChart(training::ProgressDatabase &db)
         top = std::max(top, runs.at(i).ratePerHour);
     }
     const double last = std::max<double>(1, double(runs.size()));
-    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::PileupPage", "练习次序"), 0.5,
+                                   last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(1);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
-    auto *y = newTrainingValueAxis(QStringLiteral("正确通联（次/小时）"), 0, std::ceil(top * 1.1 / 10) * 10);
+    auto *y =
+        newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::PileupPage", "正确通联（次/小时）"), 0,
+                             std::ceil(top * 1.1 / 10) * 10);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addSeries(line);

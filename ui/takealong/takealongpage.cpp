@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -60,13 +61,20 @@ public:
 QString materialLabel(TakeAlongPage::Material m)
 {
     switch (m) {
-    case TakeAlongPage::Material::Koch: return QStringLiteral("Koch 课程");
-    case TakeAlongPage::Material::Words: return QStringLiteral("常用英文单词");
-    case TakeAlongPage::Material::CallSigns: return QStringLiteral("呼号");
-    case TakeAlongPage::Material::QCodes: return QStringLiteral("Q 简语和缩语");
-    case TakeAlongPage::Material::Telegram: return QStringLiteral("电码报（中文句子）");
-    case TakeAlongPage::Material::OwnText: return QStringLiteral("自己的文字");
-    case TakeAlongPage::Material::TextFile: return QStringLiteral("文本文件");
+    case TakeAlongPage::Material::Koch:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "Koch 课程");
+    case TakeAlongPage::Material::Words:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "常用英文单词");
+    case TakeAlongPage::Material::CallSigns:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "呼号");
+    case TakeAlongPage::Material::QCodes:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "Q 简语和缩语");
+    case TakeAlongPage::Material::Telegram:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "电码报（中文句子）");
+    case TakeAlongPage::Material::OwnText:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "自己的文字");
+    case TakeAlongPage::Material::TextFile:
+        return QCoreApplication::translate("vantrel::ui::TakeAlongPage", "文本文件");
     }
     return {};
 }
@@ -92,7 +100,7 @@ TakeAlongPage::TakeAlongPage(TrainingContext &context, QWidget *parent, Training
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(10);
 
-    auto *heading = new QLabel(QStringLiteral("随身听：把练习做成音频文件，路上也能听"), this);
+    auto *heading = new QLabel(tr("随身听：把练习做成音频文件，路上也能听"), this);
     heading->setFont(chineseFont(13, true));
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
     layout->addWidget(heading);
@@ -138,20 +146,20 @@ void TakeAlongPage::buildMaterialZone(QWidget *zone)
     m_lesson = new QSpinBox(zone);
     m_lesson->setObjectName(QStringLiteral("takeAlongLesson"));
     m_lesson->setRange(1, training::lastKochLesson());
-    m_lesson->setPrefix(QStringLiteral("第 "));
-    m_lesson->setSuffix(QStringLiteral(" 课"));
+    m_lesson->setPrefix(tr("第 "));
+    m_lesson->setSuffix(tr(" 课"));
     m_count = new QSpinBox(zone);
     m_count->setObjectName(QStringLiteral("takeAlongCount"));
     m_count->setRange(1, 2000);
     m_count->setValue(kDefaultCount);
-    m_count->setSuffix(QStringLiteral(" 组"));
+    m_count->setSuffix(tr(" 组"));
 
-    grid->addWidget(caption(QStringLiteral("材料"), zone), 0, 0);
+    grid->addWidget(caption(tr("材料"), zone), 0, 0);
     auto *row = new QHBoxLayout;
     row->addWidget(m_material);
     row->addWidget(m_lesson);
     row->addWidget(m_count);
-    m_telegraph = new QCheckBox(QStringLiteral("汉字按电码报拍发（四码一组）"), zone);
+    m_telegraph = new QCheckBox(tr("汉字按电码报拍发（四码一组）"), zone);
     m_telegraph->setObjectName(QStringLiteral("takeAlongTelegraph"));
     m_telegraph->setFont(chineseFont(10.5));
     row->addWidget(m_telegraph);
@@ -162,16 +170,15 @@ void TakeAlongPage::buildMaterialZone(QWidget *zone)
     m_ownText = new PasteSafeTextEdit(zone);
     m_ownText->setObjectName(QStringLiteral("takeAlongText"));
     m_ownText->setFont(copyFont(15));
-    m_ownText->setPlaceholderText(QStringLiteral("在这里输入或粘贴要练习的文字"));
+    m_ownText->setPlaceholderText(tr("在这里输入或粘贴要练习的文字"));
     m_ownText->setFixedHeight(70);
     grid->addWidget(m_ownText, 1, 1);
 
     auto *fileRow = new QHBoxLayout;
     m_textFile = new QLineEdit(zone);
     m_textFile->setObjectName(QStringLiteral("takeAlongTextFile"));
-    m_textFile->setPlaceholderText(QStringLiteral("UTF-8 文本文件，多长都可以"));
-    m_chooseTextFile =
-        actionButton(QStringLiteral("takeAlongChooseTextFile"), QStringLiteral("选择文件…"), zone);
+    m_textFile->setPlaceholderText(tr("UTF-8 文本文件，多长都可以"));
+    m_chooseTextFile = actionButton(QStringLiteral("takeAlongChooseTextFile"), tr("选择文件…"), zone);
     fileRow->addWidget(m_textFile, 1);
     fileRow->addWidget(m_chooseTextFile);
     grid->addLayout(fileRow, 2, 1);
@@ -191,8 +198,8 @@ void TakeAlongPage::buildMaterialZone(QWidget *zone)
     connect(m_textFile, &QLineEdit::textChanged, this, &TakeAlongPage::updateSummary);
     connect(m_telegraph, &QCheckBox::toggled, this, &TakeAlongPage::updateSummary);
     connect(m_chooseTextFile, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择文本文件"), QString(),
-                                                          QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        const QString path = QFileDialog::getOpenFileName(this, tr("选择文本文件"), QString(),
+                                                          tr("文本文件 (*.txt);;所有文件 (*)"));
         if (!path.isEmpty())
             setTextFile(path);
     });
@@ -209,7 +216,7 @@ void TakeAlongPage::buildSettingsZone(QWidget *zone)
     m_format->setObjectName(QStringLiteral("takeAlongFormat"));
     m_format->addItem(QStringLiteral("MP3"), int(audioexport::AudioFormat::Mp3));
     m_format->addItem(QStringLiteral("OGG Vorbis"), int(audioexport::AudioFormat::Ogg));
-    m_format->addItem(QStringLiteral("WAV（不压缩）"), int(audioexport::AudioFormat::Wav));
+    m_format->addItem(tr("WAV（不压缩）"), int(audioexport::AudioFormat::Wav));
 
     m_characterWpm = new QDoubleSpinBox(zone);
     m_characterWpm->setObjectName(QStringLiteral("takeAlongCharacterWpm"));
@@ -229,20 +236,20 @@ void TakeAlongPage::buildSettingsZone(QWidget *zone)
     m_extraGap->setObjectName(QStringLiteral("takeAlongExtraGap"));
     m_extraGap->setRange(0, 10000);
     m_extraGap->setSingleStep(100);
-    m_extraGap->setSuffix(QStringLiteral(" 毫秒"));
+    m_extraGap->setSuffix(tr(" 毫秒"));
 
     m_speech = new QComboBox(zone);
     m_speech->setObjectName(QStringLiteral("takeAlongSpeech"));
-    m_speech->addItem(QStringLiteral("普通话朗读（汉字、数字用普通话，字母用英语）"),
+    m_speech->addItem(tr("普通话朗读（汉字、数字用普通话，字母用英语）"),
                       int(audioexport::SpokenAnswer::Mandarin));
-    m_speech->addItem(QStringLiteral("英语朗读"), int(audioexport::SpokenAnswer::English));
-    m_speech->addItem(QStringLiteral("不朗读"), int(audioexport::SpokenAnswer::None));
+    m_speech->addItem(tr("英语朗读"), int(audioexport::SpokenAnswer::English));
+    m_speech->addItem(tr("不朗读"), int(audioexport::SpokenAnswer::None));
     m_answerPause = new QSpinBox(zone);
     m_answerPause->setObjectName(QStringLiteral("takeAlongAnswerPause"));
     m_answerPause->setRange(0, 10000);
     m_answerPause->setSingleStep(250);
     m_answerPause->setValue(1000);
-    m_answerPause->setSuffix(QStringLiteral(" 毫秒"));
+    m_answerPause->setSuffix(tr(" 毫秒"));
 
     for (QAbstractSpinBox *box : std::initializer_list<QAbstractSpinBox *>{
              m_characterWpm, m_effectiveWpm, m_frequency, m_extraGap, m_answerPause})
@@ -250,25 +257,25 @@ void TakeAlongPage::buildSettingsZone(QWidget *zone)
 
     m_output = new QLineEdit(zone);
     m_output->setObjectName(QStringLiteral("takeAlongOutput"));
-    m_chooseOutput = actionButton(QStringLiteral("takeAlongChooseOutput"), QStringLiteral("另存为…"), zone);
+    m_chooseOutput = actionButton(QStringLiteral("takeAlongChooseOutput"), tr("另存为…"), zone);
 
     int r = 0;
-    grid->addWidget(caption(QStringLiteral("字符速度"), zone), r, 0);
+    grid->addWidget(caption(tr("字符速度"), zone), r, 0);
     grid->addWidget(m_characterWpm, r, 1);
-    grid->addWidget(caption(QStringLiteral("有效速度"), zone), r, 2);
+    grid->addWidget(caption(tr("有效速度"), zone), r, 2);
     grid->addWidget(m_effectiveWpm, r++, 3);
-    grid->addWidget(caption(QStringLiteral("音调"), zone), r, 0);
+    grid->addWidget(caption(tr("音调"), zone), r, 0);
     grid->addWidget(m_frequency, r, 1);
-    grid->addWidget(caption(QStringLiteral("每组之后多停"), zone), r, 2);
+    grid->addWidget(caption(tr("每组之后多停"), zone), r, 2);
     grid->addWidget(m_extraGap, r++, 3);
-    grid->addWidget(caption(QStringLiteral("朗读答案"), zone), r, 0);
+    grid->addWidget(caption(tr("朗读答案"), zone), r, 0);
     grid->addWidget(m_speech, r, 1);
     m_speech->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    grid->addWidget(caption(QStringLiteral("朗读前停顿"), zone), r, 2);
+    grid->addWidget(caption(tr("朗读前停顿"), zone), r, 2);
     grid->addWidget(m_answerPause, r++, 3);
-    grid->addWidget(caption(QStringLiteral("格式"), zone), r, 0);
+    grid->addWidget(caption(tr("格式"), zone), r, 0);
     grid->addWidget(m_format, r++, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("保存到"), zone), r, 0);
+    grid->addWidget(caption(tr("保存到"), zone), r, 0);
     auto *outRow = new QHBoxLayout;
     outRow->addWidget(m_output, 1);
     outRow->addWidget(m_chooseOutput);
@@ -295,9 +302,8 @@ void TakeAlongPage::buildSettingsZone(QWidget *zone)
         m_output->setText(info.dir().filePath(info.completeBaseName() + u'.' + ext));
     });
     connect(m_chooseOutput, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("保存音频文件"), m_output->text(),
-                                         QStringLiteral("音频文件 (*.mp3 *.ogg *.wav)"));
+        const QString path = QFileDialog::getSaveFileName(this, tr("保存音频文件"), m_output->text(),
+                                                          tr("音频文件 (*.mp3 *.ogg *.wav)"));
         if (path.isEmpty())
             return;
         if (const auto format = audioexport::formatFromPath(path)) {
@@ -313,9 +319,9 @@ void TakeAlongPage::buildResultZone(QWidget *zone)
     auto *layout = new QVBoxLayout(zone);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
-    m_previewButton = actionButton(QStringLiteral("takeAlongPreview"), QStringLiteral("试听"), zone);
-    m_exportButton = actionButton(QStringLiteral("takeAlongExport"), QStringLiteral("导出音频"), zone);
-    m_cancelButton = actionButton(QStringLiteral("takeAlongCancel"), QStringLiteral("取消"), zone);
+    m_previewButton = actionButton(QStringLiteral("takeAlongPreview"), tr("试听"), zone);
+    m_exportButton = actionButton(QStringLiteral("takeAlongExport"), tr("导出音频"), zone);
+    m_cancelButton = actionButton(QStringLiteral("takeAlongCancel"), tr("取消"), zone);
     m_cancelButton->setEnabled(false);
     buttons->addWidget(m_previewButton);
     buttons->addStretch(1);
@@ -375,9 +381,7 @@ void TakeAlongPage::updateForMaterial()
     const auto m = Material(m_material->currentData().toInt());
     m_lesson->setVisible(m == Material::Koch);
     m_count->setVisible(m != Material::OwnText && m != Material::TextFile);
-    m_count->setSuffix(m == Material::Telegram   ? QStringLiteral(" 句")
-                           : m == Material::Koch ? QStringLiteral(" 组")
-                                                 : QStringLiteral(" 个"));
+    m_count->setSuffix(m == Material::Telegram ? tr(" 句") : m == Material::Koch ? tr(" 组") : tr(" 个"));
     m_ownText->setVisible(m == Material::OwnText);
     m_textFile->setVisible(m == Material::TextFile);
     m_chooseTextFile->setVisible(m == Material::TextFile);
@@ -395,8 +399,8 @@ QString TakeAlongPage::defaultFileName() const
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const auto m = Material(m_material->currentData().toInt());
-    const QString name = m == Material::Koch ? QStringLiteral("随身听-第%1课").arg(m_lesson->value())
-                                             : QStringLiteral("随身听-") + materialLabel(m);
+    const QString name =
+        m == Material::Koch ? tr("随身听-第%1课").arg(m_lesson->value()) : tr("随身听-") + materialLabel(m);
     const QString ext = audioexport::formatName(audioexport::AudioFormat(m_format->currentData().toInt()));
     return QDir(folder).filePath(name + u'.' + ext);
 }
@@ -407,17 +411,15 @@ void TakeAlongPage::updateSummary()
     QString what;
     switch (m) {
     case Material::Koch:
-        what = QStringLiteral("第 %1 课：%2 · %3 组")
+        what = tr("第 %1 课：%2 · %3 组")
                    .arg(m_lesson->value())
                    .arg(training::kochLesson(m_lesson->value()).join(u' ').toUpper())
                    .arg(m_count->value());
         break;
-    case Material::OwnText:
-        what = QStringLiteral("自己的文字，%1 个字符").arg(m_ownText->toPlainText().size());
-        break;
+    case Material::OwnText: what = tr("自己的文字，%1 个字符").arg(m_ownText->toPlainText().size()); break;
     case Material::TextFile:
-        what = m_textFile->text().isEmpty() ? QStringLiteral("还没有选择文本文件")
-                                            : QStringLiteral("文本文件 %1（%2 KB）")
+        what = m_textFile->text().isEmpty() ? tr("还没有选择文本文件")
+                                            : tr("文本文件 %1（%2 KB）")
                                                   .arg(QFileInfo(m_textFile->text()).fileName())
                                                   .arg((QFileInfo(m_textFile->text()).size() + 1023) / 1024);
         break;
@@ -432,12 +434,12 @@ void TakeAlongPage::updateSummary()
     const double s = std::min(m_effectiveWpm->value(), c);
     QString speech;
     switch (audioexport::SpokenAnswer(m_speech->currentData().toInt())) {
-    case audioexport::SpokenAnswer::Mandarin: speech = QStringLiteral("每组之后用普通话读出答案"); break;
-    case audioexport::SpokenAnswer::English: speech = QStringLiteral("每组之后用英语读出答案"); break;
-    case audioexport::SpokenAnswer::None: speech = QStringLiteral("不读答案"); break;
+    case audioexport::SpokenAnswer::Mandarin: speech = tr("每组之后用普通话读出答案"); break;
+    case audioexport::SpokenAnswer::English: speech = tr("每组之后用英语读出答案"); break;
+    case audioexport::SpokenAnswer::None: speech = tr("不读答案"); break;
     }
     m_summary->setText(
-        QStringLiteral("%1 · 字符速度 %2 · 有效速度 %3 · %4").arg(what, speedText(c), speedText(s), speech));
+        tr("%1 · 字符速度 %2 · 有效速度 %3 · %4").arg(what, speedText(c), speedText(s), speech));
 }
 
 audioexport::ExportSettings TakeAlongPage::exportSettings() const
@@ -498,13 +500,13 @@ void TakeAlongPage::preview()
     const audioexport::ExportSettings settings = exportSettings();
     const morse::KeyingPlan plan = audioexport::previewPlan(text, settings, kPreviewItems);
     if (plan.tones.empty()) {
-        m_status->setText(QStringLiteral("没有可以试听的字符。"));
+        m_status->setText(tr("没有可以试听的字符。"));
         return;
     }
     TrainingTone tone = trainingTone(m_context.settings());
     tone.frequencyHz = settings.frequencyHz;
     m_sound->play(plan, tone, 0);
-    m_status->setText(QStringLiteral("试听前 %1 组（只有电码，不含朗读）。").arg(kPreviewItems));
+    m_status->setText(tr("试听前 %1 组（只有电码，不含朗读）。").arg(kPreviewItems));
 }
 
 void TakeAlongPage::exportNow()
@@ -515,8 +517,7 @@ void TakeAlongPage::exportNow()
     const QString path = m_output->text().trimmed();
     const QString textFile = m_textFile->text();
     if (m == Material::TextFile && !QFileInfo(textFile).isFile()) {
-        m_context.notifier().notify(MessageIcon::Warning, QStringLiteral("导出音频"),
-                                    QStringLiteral("请先选择一个文本文件。"));
+        m_context.notifier().notify(MessageIcon::Warning, tr("导出音频"), tr("请先选择一个文本文件。"));
         return;
     }
     const QString text = m == Material::TextFile ? QString() : materialText();
@@ -525,7 +526,7 @@ void TakeAlongPage::exportNow()
     m_cancel->store(false);
     m_progressQueued->store(false);
     m_progress->setValue(0);
-    m_status->setText(QStringLiteral("正在导出到 %1 …").arg(QDir::toNativeSeparators(path)));
+    m_status->setText(tr("正在导出到 %1 …").arg(QDir::toNativeSeparators(path)));
     m_exportButton->setEnabled(false);
     m_previewButton->setEnabled(false);
     m_cancelButton->setEnabled(true);
@@ -554,8 +555,8 @@ void TakeAlongPage::exportNow()
             if (input.open(QIODevice::ReadOnly))
                 result = audioexport::exportAudio(input, path, settings, notifier, progress);
             else
-                notifier.notify(MessageIcon::Warning, QStringLiteral("导出音频"),
-                                QStringLiteral("无法读取“%1”：%2").arg(textFile, input.errorString()));
+                notifier.notify(MessageIcon::Warning, tr("导出音频"),
+                                tr("无法读取“%1”：%2").arg(textFile, input.errorString()));
         } else {
             result = audioexport::exportAudio(text, path, settings, notifier, progress);
         }
@@ -578,7 +579,7 @@ void TakeAlongPage::cancelExport()
 {
     m_cancel->store(true);
     m_cancelButton->setEnabled(false);
-    m_status->setText(QStringLiteral("正在取消…"));
+    m_status->setText(tr("正在取消…"));
 }
 
 void TakeAlongPage::showProgress(qint64 done, qint64 total)
@@ -599,18 +600,18 @@ void TakeAlongPage::finishExport(audioexport::ExportStatus status, qint64 items,
     switch (status) {
     case audioexport::ExportStatus::Done:
         m_progress->setValue(kProgressSteps);
-        m_status->setText(QStringLiteral("已导出 %1 组，时长 %2，保存在 %3。")
+        m_status->setText(tr("已导出 %1 组，时长 %2，保存在 %3。")
                               .arg(items)
-                              .arg(clockText(frames * 1000 / sound::SampleRate))
+                              .arg(clockText(frames * 1000 / kSampleRate))
                               .arg(QDir::toNativeSeparators(m_output->text().trimmed())));
         break;
     case audioexport::ExportStatus::Cancelled:
         m_progress->setValue(0);
-        m_status->setText(QStringLiteral("已取消，没有留下文件。"));
+        m_status->setText(tr("已取消，没有留下文件。"));
         break;
     case audioexport::ExportStatus::Failed:
         m_progress->setValue(0);
-        m_status->setText(QStringLiteral("没有导出。"));
+        m_status->setText(tr("没有导出。"));
         break;
     }
     emit exportFinished(status);

@@ -35,14 +35,14 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
     m_newCards->setObjectName(QStringLiteral("cardsNew"));
     m_newCards->setRange(0, 200);
     m_newCards->setValue(20);
-    m_newCards->setSuffix(QStringLiteral(" 张"));
+    m_newCards->setSuffix(tr(" 张"));
     m_summary = new QLabel(settings);
     m_summary->setObjectName(QStringLiteral("cardsSummary"));
     m_summary->setFont(labelFont(11));
     m_summary->setWordWrap(true);
-    grid->addWidget(caption(QStringLiteral("卡片范围"), settings), 0, 0);
+    grid->addWidget(caption(tr("卡片范围"), settings), 0, 0);
     grid->addWidget(m_deck, 0, 1);
-    grid->addWidget(caption(QStringLiteral("每次新卡"), settings), 0, 2);
+    grid->addWidget(caption(tr("每次新卡"), settings), 0, 2);
     grid->addWidget(m_newCards, 0, 3);
     grid->setColumnStretch(4, 1);
     grid->addWidget(m_summary, 1, 0, 1, 5);
@@ -76,7 +76,7 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
     auto *answerRow = new QHBoxLayout;
     answerRow->addStretch(1);
     answerRow->addWidget(m_answer);
-    m_submitButton = new QPushButton(QStringLiteral("确定（Enter）"), work);
+    m_submitButton = new QPushButton(tr("确定（Enter）"), work);
     m_submitButton->setObjectName(QStringLiteral("cardsSubmit"));
     m_submitButton->setFont(labelFont());
     answerRow->addWidget(m_submitButton);
@@ -94,7 +94,7 @@ CodeCardsPage::CodeCardsPage(Notifier &notifier, telegram::Clock clock, QWidget 
     m_progress = new QLabel(result);
     m_progress->setObjectName(QStringLiteral("cardsProgress"));
     m_progress->setFont(labelFont(11));
-    m_startButton = new QPushButton(QStringLiteral("开始复习（Enter）"), result);
+    m_startButton = new QPushButton(tr("开始复习（Enter）"), result);
     m_startButton->setObjectName(QStringLiteral("cardsStart"));
     m_startButton->setFont(labelFont());
     resultLayout->addWidget(m_progress, 1);
@@ -136,7 +136,7 @@ void CodeCardsPage::updateSummary()
         return;
     }
     if (!m_store) {
-        m_summary->setText(QStringLiteral("进度数据库没有打开，卡片无法保存。"));
+        m_summary->setText(tr("进度数据库没有打开，卡片无法保存。"));
         m_startButton->setEnabled(false);
         return;
     }
@@ -144,8 +144,7 @@ void CodeCardsPage::updateSummary()
     const telegram::DeckCounts counts = telegram::deckCounts(m_store->cards(), deck, m_clock());
     // The three counts add up to the deck; what is due now is part of them.
     m_summary->setText(
-        QStringLiteral(
-            "%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张 · 现在该复习 %6 张")
+        tr("%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张 · 现在该复习 %6 张")
             .arg(m_deck->currentText())
             .arg(int(deck.size()) * 2)
             .arg(counts.learned)
@@ -185,16 +184,15 @@ void CodeCardsPage::submit()
     if (!right) {
         // A store that tells the user itself leaves the error empty.
         if (!error.isEmpty())
-            m_notifier.notify(MessageIcon::Warning, QStringLiteral("错误"),
-                              QStringLiteral("复习记录没有保存：%1").arg(error));
+            m_notifier.notify(MessageIcon::Warning, tr("错误"), tr("复习记录没有保存：%1").arg(error));
         return;
     }
     m_stage = Stage::Answered;
-    m_feedback->setText(*right ? QStringLiteral("<span style=\"color:%1\">✓ 正确</span>").arg(good().name())
-                               : QStringLiteral("<span style=\"color:%1\">✗ 正确答案：%2</span>")
+    m_feedback->setText(*right ? tr("<span style=\"color:%1\">✓ 正确</span>").arg(good().name())
+                               : tr("<span style=\"color:%1\">✗ 正确答案：%2</span>")
                                      .arg(wrong().name(), expected.toHtmlEscaped()));
     m_answer->setReadOnly(true);
-    m_submitButton->setText(QStringLiteral("下一张（Enter）"));
+    m_submitButton->setText(tr("下一张（Enter）"));
     showProgress();
     updateSummary();
     emit reviewed();
@@ -207,22 +205,20 @@ void CodeCardsPage::showCard()
     m_answer->setReadOnly(m_stage != Stage::Asking);
     m_answer->setEnabled(m_stage == Stage::Asking);
     m_submitButton->setEnabled(m_stage == Stage::Asking);
-    m_submitButton->setText(QStringLiteral("确定（Enter）"));
+    m_submitButton->setText(tr("确定（Enter）"));
     m_hint->clear();
     if (m_stage != Stage::Asking) {
-        m_direction->setText(m_stage == Stage::Done ? QStringLiteral("本次复习完成")
-                                                    : QStringLiteral("按 Enter 开始复习电码卡片"));
+        m_direction->setText(m_stage == Stage::Done ? tr("本次复习完成") : tr("按 Enter 开始复习电码卡片"));
         m_question->clear();
         showProgress();
         return;
     }
     const telegram::Card &card = m_session->current();
     const bool toCode = card.direction == CardDirection::CharacterToCode;
-    m_direction->setText(toCode ? QStringLiteral("写出这个字的电码") : QStringLiteral("写出这个电码的字"));
+    m_direction->setText(toCode ? tr("写出这个字的电码") : tr("写出这个电码的字"));
     m_question->setFont(toCode ? characterFont(96) : codeFont(64));
     m_question->setText(m_session->question());
-    m_hint->setText(card.box == 0 ? QStringLiteral("新卡：不会就直接按 Enter 看答案")
-                                  : QStringLiteral("第 %1 盒").arg(card.box));
+    m_hint->setText(card.box == 0 ? tr("新卡：不会就直接按 Enter 看答案") : tr("第 %1 盒").arg(card.box));
     m_answer->setFont(toCode ? codeFont(24) : characterFont(28));
     m_answer->setFocus();
     showProgress();
@@ -234,7 +230,7 @@ void CodeCardsPage::showProgress()
         m_progress->clear();
         return;
     }
-    m_progress->setText(QStringLiteral("本次已答 %1 张，答对 %2 张 · 还剩 %3 张")
+    m_progress->setText(tr("本次已答 %1 张，答对 %2 张 · 还剩 %3 张")
                             .arg(m_session->answered())
                             .arg(m_session->answeredRight())
                             .arg(m_session->remaining()));

@@ -22,7 +22,7 @@ class Notifier;
 namespace vantrel::ui {
 
 // 电码卡片: recall the code of a common character, or the character of a
-// code, in Leitner-box review (telegramdrill/codecards.h).
+// code, in Leitner-box review (telegram/codecards.h).
 class CodeCardsPage : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "trainingcommon/trainingstyle.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -46,7 +47,8 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
     const QList<std::pair<QDate, int>> learned = telegram::learnedOverTime(store.reviews());
     const QDate today = QDate::currentDate();
 
-    QChart *chart = newTrainingChart(QStringLiteral("已掌握的电码卡片（张）"));
+    QChart *chart =
+        newTrainingChart(QCoreApplication::translate("vantrel::ui::LearnedChart", "已掌握的电码卡片（张）"));
     auto *series = new QLineSeries;
     QPen pen(trainingColor(TrainingColor::Ink));
     pen.setWidthF(2);
@@ -59,12 +61,13 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
         learned.isEmpty() ? today.addDays(-29) : std::min(learned.first().first, today.addDays(-29));
     auto *days = new QDateTimeAxis;
     days->setFormat(QStringLiteral("M/d"));
-    days->setTitleText(QStringLiteral("日期"));
+    days->setTitleText(QCoreApplication::translate("vantrel::ui::LearnedChart", "日期"));
     days->setTitleFont(chineseFont(9));
     days->setLabelsFont(chineseFont(8));
     days->setRange(first.startOfDay(), today.addDays(1).startOfDay());
     const int top = learned.isEmpty() ? 0 : learned.last().second;
-    QValueAxis *count = newTrainingValueAxis(QStringLiteral("张"), 0, std::max(10, top + top / 10 + 1));
+    QValueAxis *count = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::LearnedChart", "张"),
+                                             0, std::max(10, top + top / 10 + 1));
     count->applyNiceNumbers();
     chart->addAxis(days, Qt::AlignBottom);
     chart->addAxis(count, Qt::AlignLeft);
@@ -76,7 +79,8 @@ QChart *learnedCardsChart(training::ProgressDatabase &db)
 QChart *telegramDrillChart(training::ProgressDatabase &db)
 {
     const QList<telegram::DrillHistoryEntry> drills = telegram::telegramDrillHistory(db);
-    QChart *chart = newTrainingChart(QStringLiteral("电码报准确率（每次练习）"));
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::LearnedChart", "电码报准确率（每次练习）"));
     const auto line = [&](const QString &name, const QColor &color) {
         auto *s = new QLineSeries;
         s->setName(name);
@@ -84,8 +88,10 @@ QChart *telegramDrillChart(training::ProgressDatabase &db)
         s->setPointsVisible(drills.size() < 60);
         return s;
     };
-    QLineSeries *copy = line(QStringLiteral("抄码"), trainingColor(TrainingColor::Sky).darker(130));
-    QLineSeries *translation = line(QStringLiteral("译电"), trainingColor(TrainingColor::Meadow).darker(120));
+    QLineSeries *copy = line(QCoreApplication::translate("vantrel::ui::LearnedChart", "抄码"),
+                             trainingColor(TrainingColor::Sky).darker(130));
+    QLineSeries *translation = line(QCoreApplication::translate("vantrel::ui::LearnedChart", "译电"),
+                                    trainingColor(TrainingColor::Meadow).darker(120));
     for (qsizetype i = 0; i < drills.size(); ++i) {
         copy->append(double(i + 1), drills.at(i).copyAccuracy * 100);
         translation->append(double(i + 1), drills.at(i).translationAccuracy * 100);
@@ -93,7 +99,8 @@ QChart *telegramDrillChart(training::ProgressDatabase &db)
     // Half a step of room at either end, so that a first drill is not drawn
     // on the frame.
     const double last = std::max<double>(1, double(drills.size()));
-    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::LearnedChart", "练习次序"), 0.5,
+                                   last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(1);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
@@ -102,7 +109,8 @@ QChart *telegramDrillChart(training::ProgressDatabase &db)
     mark->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine));
     mark->append(x->min(), 90);
     mark->append(x->max(), 90);
-    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    auto *y =
+        newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::LearnedChart", "准确率（%）"), 0, 100);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QLineSeries *s : {copy, translation, mark}) {

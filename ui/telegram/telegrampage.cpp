@@ -8,6 +8,7 @@
 #include "telegram/telegramstyle.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -82,11 +83,14 @@ QString telegramComparisonHtml(const QList<telegram::TelegramGroup> &groups, con
                                          : got == keyed.at(g).character ? escaped(got)
                                                                         : coloured(got, wrong()));
         }
-        html += QStringLiteral("<table cellspacing=\"0\" style=\"margin-bottom:8px\">"
-                               "<tr>%1%2</tr><tr>%3%4</tr><tr>%5%6</tr><tr>%7%8</tr></table>")
-                    .arg(head.arg(QStringLiteral("电码")), codes, head.arg(QStringLiteral("抄收")), copies,
-                         head.arg(QStringLiteral("原文")), characters, head.arg(QStringLiteral("译文")),
-                         translations);
+        html +=
+            QStringLiteral("<table cellspacing=\"0\" style=\"margin-bottom:8px\">"
+                           "<tr>%1%2</tr><tr>%3%4</tr><tr>%5%6</tr><tr>%7%8</tr></table>")
+                .arg(head.arg(QCoreApplication::translate("vantrel::ui::TelegramPage", "电码")), codes,
+                     head.arg(QCoreApplication::translate("vantrel::ui::TelegramPage", "抄收")), copies,
+                     head.arg(QCoreApplication::translate("vantrel::ui::TelegramPage", "原文")), characters,
+                     head.arg(QCoreApplication::translate("vantrel::ui::TelegramPage", "译文")),
+                     translations);
     }
     html += QStringLiteral("</div>");
     return html;
@@ -103,9 +107,8 @@ TelegramPage::TelegramPage(DrillSound &sound, Notifier &notifier, QWidget *paren
     layout->addWidget(buildResults(), 3);
 
     connect(&m_sound, &DrillSound::finished, this, &TelegramPage::soundFinished);
-    connect(&m_sound, &DrillSound::problem, this, [this](const QString &message) {
-        m_notifier.notify(MessageIcon::Warning, QStringLiteral("提示"), message);
-    });
+    connect(&m_sound, &DrillSound::problem, this,
+            [this](const QString &message) { m_notifier.notify(MessageIcon::Warning, tr("提示"), message); });
     m_heardTimer.setInterval(100);
     connect(&m_heardTimer, &QTimer::timeout, this, &TelegramPage::updateHeard);
 
@@ -120,23 +123,22 @@ QWidget *TelegramPage::buildSettings()
 
     m_material = new QComboBox(frame);
     m_material->setObjectName(QStringLiteral("telegramMaterial"));
-    m_material->addItems(
-        {QStringLiteral("短句（新闻、日常）"), QStringLiteral("常用字随机"), QStringLiteral("自己的文字")});
+    m_material->addItems({tr("短句（新闻、日常）"), tr("常用字随机"), tr("自己的文字")});
     m_count = new QSpinBox(frame);
     m_count->setObjectName(QStringLiteral("telegramCount"));
     m_count->setRange(1, kMaxDrillSentences);
     m_count->setValue(2);
-    m_countUnit = caption(QStringLiteral("句"), frame);
+    m_countUnit = caption(tr("句"), frame);
     m_deck = deckChoice(frame, QStringLiteral("telegramDeck"));
 
     m_digits = new QComboBox(frame);
     m_digits->setObjectName(QStringLiteral("telegramDigits"));
-    m_digits->addItems({QStringLiteral("短码数字"), QStringLiteral("长码数字")});
+    m_digits->addItems({tr("短码数字"), tr("长码数字")});
     m_groupGap = new QSpinBox(frame);
     m_groupGap->setObjectName(QStringLiteral("telegramGroupGap"));
     m_groupGap->setRange(telegram::kMinGroupGapDots, telegram::kMaxGroupGapDots);
     m_groupGap->setValue(telegram::kDefaultGroupGapDots);
-    m_groupGap->setSuffix(QStringLiteral(" 点"));
+    m_groupGap->setSuffix(tr(" 点"));
     m_characterWpm = new QSpinBox(frame);
     m_characterWpm->setObjectName(QStringLiteral("telegramCharacterWpm"));
     m_characterWpm->setRange(int(morse::kMinCharacterWpm), int(morse::kMaxCharacterWpm));
@@ -150,8 +152,7 @@ QWidget *TelegramPage::buildSettings()
 
     m_ownText = new PasteSafeTextEdit(frame);
     m_ownText->setObjectName(QStringLiteral("telegramOwnText"));
-    m_ownText->setPlaceholderText(
-        QStringLiteral("在这里写下要拍发的中文，最多 %1 字").arg(kMaxDrillCharacters));
+    m_ownText->setPlaceholderText(tr("在这里写下要拍发的中文，最多 %1 字").arg(kMaxDrillCharacters));
     m_ownText->setFont(characterFont(18));
     m_ownText->setFixedHeight(48);
 
@@ -160,18 +161,18 @@ QWidget *TelegramPage::buildSettings()
     m_summary->setFont(labelFont(11));
     m_summary->setWordWrap(true);
 
-    grid->addWidget(caption(QStringLiteral("材料"), frame), 0, 0);
+    grid->addWidget(caption(tr("材料"), frame), 0, 0);
     grid->addWidget(m_material, 0, 1);
     grid->addWidget(m_count, 0, 2);
     grid->addWidget(m_countUnit, 0, 3);
     grid->addWidget(m_deck, 0, 4, 1, 2);
-    grid->addWidget(caption(QStringLiteral("数字"), frame), 1, 0);
+    grid->addWidget(caption(tr("数字"), frame), 1, 0);
     grid->addWidget(m_digits, 1, 1);
-    grid->addWidget(caption(QStringLiteral("组间隔"), frame), 1, 2);
+    grid->addWidget(caption(tr("组间隔"), frame), 1, 2);
     grid->addWidget(m_groupGap, 1, 3);
-    grid->addWidget(caption(QStringLiteral("字符速度"), frame), 1, 4);
+    grid->addWidget(caption(tr("字符速度"), frame), 1, 4);
     grid->addWidget(m_characterWpm, 1, 5);
-    grid->addWidget(caption(QStringLiteral("有效速度"), frame), 1, 6);
+    grid->addWidget(caption(tr("有效速度"), frame), 1, 6);
     grid->addWidget(m_effectiveWpm, 1, 7);
     grid->addWidget(m_ownText, 2, 0, 1, 9);
     grid->addWidget(m_summary, 3, 0, 1, 9);
@@ -218,12 +219,12 @@ QWidget *TelegramPage::buildWorkArea()
     m_copy = new PasteSafeTextEdit(frame);
     m_copy->setObjectName(QStringLiteral("telegramCopy"));
     m_copy->setFont(codeFont(18));
-    m_copy->setPlaceholderText(QStringLiteral("抄下听到的数字组，例如 0022 2429"));
+    m_copy->setPlaceholderText(tr("抄下听到的数字组，例如 0022 2429"));
     m_copy->installEventFilter(this);
     m_translation = new PasteSafeTextEdit(frame);
     m_translation->setObjectName(QStringLiteral("telegramTranslation"));
     m_translation->setFont(characterFont(22));
-    m_translation->setPlaceholderText(QStringLiteral("按抄下的电码逐组写出汉字"));
+    m_translation->setPlaceholderText(tr("按抄下的电码逐组写出汉字"));
     m_translation->installEventFilter(this);
     // Two lines at least; the rest of the height is shared with the results.
     m_copy->setMinimumHeight(56);
@@ -232,13 +233,13 @@ QWidget *TelegramPage::buildWorkArea()
     layout->addWidget(m_translation, 1);
 
     auto *buttons = new QHBoxLayout;
-    m_startButton = new QPushButton(QStringLiteral("开始（Enter）"), frame);
+    m_startButton = new QPushButton(tr("开始（Enter）"), frame);
     m_startButton->setObjectName(QStringLiteral("telegramStart"));
-    m_stopButton = new QPushButton(QStringLiteral("停止（Esc）"), frame);
+    m_stopButton = new QPushButton(tr("停止（Esc）"), frame);
     m_stopButton->setObjectName(QStringLiteral("telegramStop"));
-    m_toTranslationButton = new QPushButton(QStringLiteral("抄完，开始译电（Enter）"), frame);
+    m_toTranslationButton = new QPushButton(tr("抄完，开始译电（Enter）"), frame);
     m_toTranslationButton->setObjectName(QStringLiteral("telegramToTranslation"));
-    m_submitButton = new QPushButton(QStringLiteral("交卷（Enter）"), frame);
+    m_submitButton = new QPushButton(tr("交卷（Enter）"), frame);
     m_submitButton->setObjectName(QStringLiteral("telegramSubmit"));
     for (QPushButton *b : {m_startButton, m_stopButton, m_toTranslationButton, m_submitButton}) {
         b->setFont(labelFont(10.5));
@@ -279,7 +280,7 @@ QWidget *TelegramPage::buildResults()
     m_missed->setFont(characterFont(16));
     m_missed->setTextFormat(Qt::RichText);
     m_missed->setWordWrap(true);
-    m_missed->setText(QStringLiteral("交卷后，抄码和译电的成绩、译错的字和逐组对照都在这里。"));
+    m_missed->setText(tr("交卷后，抄码和译电的成绩、译错的字和逐组对照都在这里。"));
     layout->addWidget(m_missed);
     m_comparison = new QTextBrowser(frame);
     m_comparison->setObjectName(QStringLiteral("telegramComparison"));
@@ -320,20 +321,19 @@ void TelegramPage::updateSummary()
     const auto material = Material(m_material->currentIndex());
     QString what;
     switch (material) {
-    case Material::Sentences: what = QStringLiteral("短句 %1 句").arg(m_count->value()); break;
+    case Material::Sentences: what = tr("短句 %1 句").arg(m_count->value()); break;
     case Material::CommonCharacters:
-        what = QStringLiteral("常用字随机 %1 个（%2）").arg(m_count->value()).arg(m_deck->currentText());
+        what = tr("常用字随机 %1 个（%2）").arg(m_count->value()).arg(m_deck->currentText());
         break;
-    case Material::OwnText: what = QStringLiteral("自己的文字"); break;
+    case Material::OwnText: what = tr("自己的文字"); break;
     }
     const telegram::TelegramKeying k = keying();
-    m_summary->setText(
-        QStringLiteral("电码报：%1 · %2 · 组间 %3 点 · 字符速度 %4 WPM · 有效速度 %5 WPM（约 %6 组/分）")
-            .arg(what, k.shortDigits ? QStringLiteral("短码") : QStringLiteral("长码"))
-            .arg(k.groupGapDots)
-            .arg(k.speed.characterWpm)
-            .arg(k.speed.effectiveWpm)
-            .arg(telegram::groupsPerMinute(k), 0, 'f', 1));
+    m_summary->setText(tr("电码报：%1 · %2 · 组间 %3 点 · 字符速度 %4 WPM · 有效速度 %5 WPM（约 %6 组/分）")
+                           .arg(what, k.shortDigits ? tr("短码") : tr("长码"))
+                           .arg(k.groupGapDots)
+                           .arg(k.speed.characterWpm)
+                           .arg(k.speed.effectiveWpm)
+                           .arg(telegram::groupsPerMinute(k), 0, 'f', 1));
 }
 
 void TelegramPage::updateControls()
@@ -342,7 +342,7 @@ void TelegramPage::updateControls()
     const bool idle = m_stage == Stage::Ready || m_stage == Stage::Scored;
     m_count->setVisible(material != Material::OwnText);
     m_countUnit->setVisible(material != Material::OwnText);
-    m_countUnit->setText(material == Material::Sentences ? QStringLiteral("句") : QStringLiteral("字"));
+    m_countUnit->setText(material == Material::Sentences ? tr("句") : tr("字"));
     m_deck->setVisible(material == Material::CommonCharacters);
     m_ownText->setVisible(material == Material::OwnText);
     for (QWidget *w : std::initializer_list<QWidget *>{m_material, m_count, m_deck, m_ownText, m_digits,
@@ -359,17 +359,16 @@ void TelegramPage::updateControls()
 
     switch (m_stage) {
     case Stage::Ready:
-        m_stageHint->setText(
-            QStringLiteral("按 Enter 开始：先边听边抄数字组（抄码），再把电码译成汉字（译电）"));
+        m_stageHint->setText(tr("按 Enter 开始：先边听边抄数字组（抄码），再把电码译成汉字（译电）"));
         break;
     case Stage::Copying:
-        m_stageHint->setText(m_playing ? QStringLiteral("第一步 抄码：边听边写下数字组")
-                                       : QStringLiteral("第一步 抄码：播完了，写完后按 Enter 去译电"));
+        m_stageHint->setText(m_playing ? tr("第一步 抄码：边听边写下数字组")
+                                       : tr("第一步 抄码：播完了，写完后按 Enter 去译电"));
         break;
     case Stage::Translating:
-        m_stageHint->setText(QStringLiteral("第二步 译电：按上面抄下的电码逐组写出汉字，写完按 Enter 交卷"));
+        m_stageHint->setText(tr("第二步 译电：按上面抄下的电码逐组写出汉字，写完按 Enter 交卷"));
         break;
-    case Stage::Scored: m_stageHint->setText(QStringLiteral("成绩见下方；按 Enter 再来一份")); break;
+    case Stage::Scored: m_stageHint->setText(tr("成绩见下方；按 Enter 再来一份")); break;
     }
 }
 
@@ -393,18 +392,18 @@ void TelegramPage::start()
     if (!(m_stage == Stage::Ready || m_stage == Stage::Scored))
         return;
     if (!m_table.ok()) {
-        m_notifier.notify(MessageIcon::Warning, QStringLiteral("错误"), m_table.error());
+        m_notifier.notify(MessageIcon::Warning, tr("错误"), m_table.error());
         return;
     }
     if (Material(m_material->currentIndex()) == Material::CommonCharacters && !m_commonness.ok()) {
-        m_notifier.notify(MessageIcon::Warning, QStringLiteral("错误"), m_commonness.error());
+        m_notifier.notify(MessageIcon::Warning, tr("错误"), m_commonness.error());
         return;
     }
     const QList<telegram::TelegramGroup> groups = telegram::encodeTelegram(drawMaterial(), m_table);
     if (telegram::keyedCharacters(groups).isEmpty()) {
-        m_notifier.notify(MessageIcon::Information, QStringLiteral("提示"),
-                          groups.isEmpty() ? QStringLiteral("请先写下要拍发的中文。")
-                                           : QStringLiteral("这些字在电码表里都没有，无法拍发。"));
+        m_notifier.notify(MessageIcon::Information, tr("提示"),
+                          groups.isEmpty() ? tr("请先写下要拍发的中文。")
+                                           : tr("这些字在电码表里都没有，无法拍发。"));
         return;
     }
     m_groups = groups;
@@ -439,7 +438,7 @@ QString TelegramPage::skippedNote() const
     QStringList marks;
     for (const QString &c : skipped)
         marks << telegram::skippedMark(c);
-    return QStringLiteral("<p>电码表中没有、未拍发的字：%1</p>").arg(coloured(marks.join(u' '), extra()));
+    return tr("<p>电码表中没有、未拍发的字：%1</p>").arg(coloured(marks.join(u' '), extra()));
 }
 
 void TelegramPage::stop()
@@ -474,7 +473,7 @@ void TelegramPage::updateHeard()
         while (heard < total && m_plan.itemEnds[size_t(heard * 4 + 3)] <= at)
             ++heard;
     }
-    m_heard->setText(QStringLiteral("已播 %1 / %2 组").arg(heard).arg(total));
+    m_heard->setText(tr("已播 %1 / %2 组").arg(heard).arg(total));
 }
 
 void TelegramPage::finishCopy()
@@ -513,22 +512,20 @@ void TelegramPage::submitTranslation()
 
 void TelegramPage::showResults(const telegram::CopyScore &copy, const telegram::TranslationScore &translation)
 {
-    m_copyScore->setText(QStringLiteral("抄码 %1 &nbsp;%2 个数字，错 %3 处 &nbsp;&nbsp;&nbsp;")
+    m_copyScore->setText(tr("抄码 %1 &nbsp;%2 个数字，错 %3 处 &nbsp;&nbsp;&nbsp;")
                              .arg(percentHtml(copy.accuracy))
                              .arg(copy.sent)
                              .arg(copy.distance));
-    m_translationScore->setText(QStringLiteral("译电 %1 &nbsp;%2 / %3 字译对")
+    m_translationScore->setText(tr("译电 %1 &nbsp;%2 / %3 字译对")
                                     .arg(percentHtml(translation.accuracy))
                                     .arg(translation.correct)
                                     .arg(translation.total));
-    m_missed->setText(
-        translation.missed.isEmpty()
-            ? QStringLiteral("全部译对")
-            : QStringLiteral("译错或漏译的字：%1").arg(coloured(translation.missed.join(u' '), wrong())));
+    m_missed->setText(translation.missed.isEmpty()
+                          ? tr("全部译对")
+                          : tr("译错或漏译的字：%1").arg(coloured(translation.missed.join(u' '), wrong())));
     QString html = telegramComparisonHtml(m_groups, m_copy->toPlainText(), m_translation->toPlainText());
     html += skippedNote();
-    html += QStringLiteral("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>")
-                .arg(missed().name());
+    html += tr("<p style=\"color:%1\">图例：红色 错误 · 灰色 · / □ 漏抄、漏译</p>").arg(missed().name());
     m_comparison->setHtml(html);
 }
 

@@ -4,6 +4,7 @@
 #include "codecards.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QStringList>
 
@@ -31,7 +32,8 @@ QComboBox *deckChoice(QWidget *parent, const QString &objectName)
     auto *box = new QComboBox(parent);
     box->setObjectName(objectName);
     for (int deck : telegram::kCardDecks)
-        box->addItem(QStringLiteral("前 %1 个常用字").arg(deck), deck);
+        box->addItem(QCoreApplication::translate("vantrel::ui::TelegramStyle", "前 %1 个常用字").arg(deck),
+                     deck);
     return box;
 }
 

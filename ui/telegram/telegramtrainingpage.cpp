@@ -26,8 +26,8 @@ TelegramTrainingPage::TelegramTrainingPage(TrainingContext &context, QWidget *pa
     m_drill = new TelegramPage(*m_sound, context.notifier());
     m_cards = new CodeCardsPage(context.notifier());
     m_cards->setStore(context.database().isOpen() ? &m_store : nullptr);
-    m_tabs->addTab(m_drill, QStringLiteral("电码报（抄码、译电）"));
-    m_tabs->addTab(m_cards, QStringLiteral("电码卡片"));
+    m_tabs->addTab(m_drill, tr("电码报（抄码、译电）"));
+    m_tabs->addTab(m_cards, tr("电码卡片"));
     layout->addWidget(m_tabs);
     // The page's main control is that of the tab on show.
     setFocusProxy(m_drill);

@@ -42,13 +42,13 @@ struct MaterialEntry {
 };
 
 constexpr MaterialEntry kMaterials[] = {
-    {training::Material::Koch, "Koch 课程"},
-    {training::Material::Characters, "自选字符"},
-    {training::Material::Groups, "五码组（字母和数字）"},
-    {training::Material::Words, "常用英文单词"},
-    {training::Material::QCodes, "Q 简语和缩写"},
-    {training::Material::CallSigns, "呼号"},
-    {training::Material::File, "我的文本文件"},
+    {training::Material::Koch, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "Koch 课程")},
+    {training::Material::Characters, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "自选字符")},
+    {training::Material::Groups, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "五码组（字母和数字）")},
+    {training::Material::Words, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "常用英文单词")},
+    {training::Material::QCodes, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "Q 简语和缩写")},
+    {training::Material::CallSigns, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "呼号")},
+    {training::Material::File, QT_TRANSLATE_NOOP("vantrel::ui::CopyPage", "我的文本文件")},
 };
 
 QString spaced(const QStringList &signs)
@@ -96,39 +96,58 @@ void CopyPage::buildControls()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 8, 14, 10);
     outer->setSpacing(8);
+    outer->addWidget(buildSetup());
+    buildWorkingArea(outer);
+    outer->addWidget(buildResult(), 3);
+    connectControls();
+}
 
-    // What will be practised.
-    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+// What will be practised.
+QGroupBox *CopyPage::buildSetup()
+{
+    auto *setup = new QGroupBox(tr("练习内容"), this);
     setup->setFont(chineseFont(10.5));
     auto *grid = new QGridLayout(setup);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
+    grid->addLayout(buildMaterialRow(setup), 0, 0);
+    grid->addLayout(buildSpeedRow(setup), 1, 0);
+    m_summary = new QLabel(setup);
+    m_summary->setObjectName(QStringLiteral("summaryLabel"));
+    m_summary->setFont(chineseFont(12, true));
+    m_summary->setWordWrap(true);
+    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
+    grid->addWidget(m_summary, 2, 0);
+    return setup;
+}
 
+QHBoxLayout *CopyPage::buildMaterialRow(QWidget *setup)
+{
     m_material = new QComboBox(setup);
     m_material->setObjectName(QStringLiteral("materialBox"));
     for (const MaterialEntry &m : kMaterials)
-        m_material->addItem(QString::fromUtf8(m.label), training::materialName(m.material));
-    m_lessonLabel = rowCaption(QStringLiteral("课次"), setup);
+        m_material->addItem(tr(m.label), training::materialName(m.material));
+    m_lessonLabel = rowCaption(tr("课次"), setup);
     m_lesson = new QSpinBox(setup);
     m_lesson->setObjectName(QStringLiteral("lessonBox"));
     m_lesson->setRange(1, training::lastKochLesson());
-    m_lesson->setPrefix(QStringLiteral("第 "));
-    m_lesson->setSuffix(QStringLiteral(" 课"));
+    m_lesson->setPrefix(tr("第 "));
+    m_lesson->setSuffix(tr(" 课"));
     m_lesson->setMinimumWidth(90);
     m_characters = new QLineEdit(setup);
     m_characters->setObjectName(QStringLiteral("charactersEdit"));
-    m_characters->setPlaceholderText(QStringLiteral("要练的字符，例如 KMRSU"));
+    m_characters->setPlaceholderText(tr("要练的字符，例如 KMRSU"));
     m_characters->setFont(copyFont(14));
-    m_fileButton = new QPushButton(QStringLiteral("选择文件…"), setup);
+    m_fileButton = new QPushButton(tr("选择文件…"), setup);
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
-    m_groupLengthLabel = rowCaption(QStringLiteral("每组"), setup);
+    m_groupLengthLabel = rowCaption(tr("每组"), setup);
     m_groupLength = new QSpinBox(setup);
     m_groupLength->setObjectName(QStringLiteral("groupLengthBox"));
     m_groupLength->setRange(1, 20);
-    m_groupLength->setSuffix(QStringLiteral(" 个字符"));
+    m_groupLength->setSuffix(tr(" 个字符"));
 
     auto *row1 = new QHBoxLayout;
-    row1->addWidget(rowCaption(QStringLiteral("材料"), setup));
+    row1->addWidget(rowCaption(tr("材料"), setup));
     row1->addWidget(m_material);
     row1->addSpacing(8);
     row1->addWidget(m_lessonLabel);
@@ -139,8 +158,11 @@ void CopyPage::buildControls()
     row1->addWidget(m_groupLengthLabel);
     row1->addWidget(m_groupLength);
     row1->addStretch(0);
-    grid->addLayout(row1, 0, 0);
+    return row1;
+}
 
+QHBoxLayout *CopyPage::buildSpeedRow(QWidget *setup)
+{
     m_characterWpm = new QDoubleSpinBox(setup);
     m_characterWpm->setObjectName(QStringLiteral("characterWpmBox"));
     m_characterWpm->setRange(morse::kMinCharacterWpm, morse::kMaxCharacterWpm);
@@ -156,8 +178,8 @@ void CopyPage::buildControls()
     m_length->setRange(1, 500);
     m_lengthUnit = new QComboBox(setup);
     m_lengthUnit->setObjectName(QStringLiteral("lengthUnitBox"));
-    m_lengthUnit->addItems({QStringLiteral("分钟"), QStringLiteral("组")});
-    m_headCopy = new QCheckBox(QStringLiteral("听完再抄（脑记）"), setup);
+    m_lengthUnit->addItems({tr("分钟"), tr("组")});
+    m_headCopy = new QCheckBox(tr("听完再抄（脑记）"), setup);
     m_headCopy->setObjectName(QStringLiteral("headCopyBox"));
     // Answer after the group: a beginner who falls behind the sound writes
     // each group in the silence after it instead of losing the next ones.
@@ -165,19 +187,19 @@ void CopyPage::buildControls()
     m_groupPause->setObjectName(QStringLiteral("groupPauseBox"));
     m_groupPause->setRange(0, training::TrainingSettings::kMaxGroupPauseSeconds);
     m_groupPause->setDecimals(0);
-    m_groupPause->setPrefix(QStringLiteral("每组后停 "));
-    m_groupPause->setSuffix(QStringLiteral(" 秒"));
-    m_groupPause->setSpecialValueText(QStringLiteral("每组后不停"));
-    m_groupPause->setToolTip(QStringLiteral("听完一组、停下来写好再听下一组"));
+    m_groupPause->setPrefix(tr("每组后停 "));
+    m_groupPause->setSuffix(tr(" 秒"));
+    m_groupPause->setSpecialValueText(tr("每组后不停"));
+    m_groupPause->setToolTip(tr("听完一组、停下来写好再听下一组"));
 
     auto *row2 = new QHBoxLayout;
-    row2->addWidget(rowCaption(QStringLiteral("字符速度"), setup));
+    row2->addWidget(rowCaption(tr("字符速度"), setup));
     row2->addWidget(m_characterWpm);
     row2->addSpacing(8);
-    row2->addWidget(rowCaption(QStringLiteral("有效速度"), setup));
+    row2->addWidget(rowCaption(tr("有效速度"), setup));
     row2->addWidget(m_effectiveWpm);
     row2->addSpacing(8);
-    row2->addWidget(rowCaption(QStringLiteral("长度"), setup));
+    row2->addWidget(rowCaption(tr("长度"), setup));
     row2->addWidget(m_length);
     row2->addWidget(m_lengthUnit);
     row2->addSpacing(8);
@@ -185,17 +207,11 @@ void CopyPage::buildControls()
     row2->addSpacing(8);
     row2->addWidget(m_groupPause);
     row2->addStretch(1);
-    grid->addLayout(row2, 1, 0);
+    return row2;
+}
 
-    m_summary = new QLabel(setup);
-    m_summary->setObjectName(QStringLiteral("summaryLabel"));
-    m_summary->setFont(chineseFont(12, true));
-    m_summary->setWordWrap(true);
-    m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
-    grid->addWidget(m_summary, 2, 0);
-    outer->addWidget(setup);
-
-    // The working area.
+void CopyPage::buildWorkingArea(QVBoxLayout *outer)
+{
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
     m_status->setFont(chineseFont(11));
@@ -204,7 +220,7 @@ void CopyPage::buildControls()
     m_copy = new PasteSafeTextEdit(this);
     m_copy->setObjectName(QStringLiteral("copyEdit"));
     m_copy->setFont(copyFont(20));
-    m_copy->setPlaceholderText(QStringLiteral("听到什么就打什么，空格可有可无。按 Enter 开始。"));
+    m_copy->setPlaceholderText(tr("听到什么就打什么，空格可有可无。按 Enter 开始。"));
     m_copy->setMinimumHeight(96);
     m_copy->setTabChangesFocus(true);
     m_copy->installEventFilter(this);
@@ -213,21 +229,23 @@ void CopyPage::buildControls()
     setFocusProxy(m_copy);
 
     auto *buttons = new QHBoxLayout;
-    m_startButton = createActionButton(this, QStringLiteral("startButton"), QStringLiteral("开始（Enter）"),
+    m_startButton = createActionButton(this, QStringLiteral("startButton"), tr("开始（Enter）"),
                                        QRect(0, 0, 140, 28), 11);
-    m_scoreButton = createActionButton(this, QStringLiteral("scoreButton"), QStringLiteral("评分"),
-                                       QRect(0, 0, 100, 28), 11);
-    m_stopButton = createActionButton(this, QStringLiteral("stopButton"), QStringLiteral("停止（Esc）"),
-                                      QRect(0, 0, 120, 28), 11);
+    m_scoreButton =
+        createActionButton(this, QStringLiteral("scoreButton"), tr("评分"), QRect(0, 0, 100, 28), 11);
+    m_stopButton =
+        createActionButton(this, QStringLiteral("stopButton"), tr("停止（Esc）"), QRect(0, 0, 120, 28), 11);
     for (JcButton *b : {m_startButton, m_scoreButton, m_stopButton}) {
         b->setMinimumSize(b->size());
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
     outer->addLayout(buttons);
+}
 
-    // The result.
-    auto *result = new QGroupBox(QStringLiteral("结果"), this);
+QGroupBox *CopyPage::buildResult()
+{
+    auto *result = new QGroupBox(tr("结果"), this);
     result->setFont(chineseFont(10.5));
     auto *resultLayout = new QHBoxLayout(result);
     auto *left = new QVBoxLayout;
@@ -237,8 +255,8 @@ void CopyPage::buildControls()
     m_accuracy->setAlignment(Qt::AlignCenter);
     m_accuracy->setMinimumWidth(130);
     left->addWidget(m_accuracy);
-    m_nextLesson = createActionButton(result, QStringLiteral("nextLessonButton"),
-                                      QStringLiteral("进入下一课"), QRect(0, 0, 120, 28), 11);
+    m_nextLesson = createActionButton(result, QStringLiteral("nextLessonButton"), tr("进入下一课"),
+                                      QRect(0, 0, 120, 28), 11);
     m_nextLesson->setMinimumSize(m_nextLesson->size());
     m_nextLesson->hide();
     left->addWidget(m_nextLesson, 0, Qt::AlignHCenter);
@@ -259,8 +277,11 @@ void CopyPage::buildControls()
     m_details->setTextFormat(Qt::PlainText);
     right->addWidget(m_details);
     resultLayout->addLayout(right, 1);
-    outer->addWidget(result, 3);
+    return result;
+}
 
+void CopyPage::connectControls()
+{
     connect(m_startButton, &JcButton::clicked, this, &CopyPage::start);
     connect(m_scoreButton, &JcButton::clicked, this, &CopyPage::finish);
     connect(m_stopButton, &JcButton::clicked, this, &CopyPage::stop);
@@ -270,9 +291,9 @@ void CopyPage::buildControls()
         m_copy->setFocus();
     });
     connect(m_fileButton, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择练习用的文本文件"),
-                                                          m_context.settings().textFile,
-                                                          QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("选择练习用的文本文件"), m_context.settings().textFile,
+                                         tr("文本文件 (*.txt);;所有文件 (*)"));
         if (path.isEmpty())
             return;
         training::TrainingSettings s = m_context.settings();
@@ -349,37 +370,34 @@ QString CopyPage::summaryText() const
     QString what;
     switch (training::materialFromName(s.material)) {
     case training::Material::Koch:
-        what = QStringLiteral("第 %1 课：%2（新字符 %3）")
+        what = tr("第 %1 课：%2（新字符 %3）")
                    .arg(s.lesson)
                    .arg(spaced(training::kochLesson(s.lesson)),
                         training::displaySign(training::kochNewest(s.lesson)));
         break;
     case training::Material::Characters: {
         const QStringList set = training::signSet(s.customCharacters);
-        what = set.isEmpty() ? QStringLiteral("自选字符：（还没有选字符）")
-                             : QStringLiteral("自选字符：%1").arg(spaced(set));
+        what = set.isEmpty() ? tr("自选字符：（还没有选字符）") : tr("自选字符：%1").arg(spaced(set));
         break;
     }
-    case training::Material::Groups: what = QStringLiteral("五码组：字母和数字"); break;
-    case training::Material::Words: what = QStringLiteral("常用英文单词"); break;
-    case training::Material::QCodes: what = QStringLiteral("Q 简语和缩写"); break;
-    case training::Material::CallSigns: what = QStringLiteral("呼号（含中国 BA–BZ 前缀）"); break;
+    case training::Material::Groups: what = tr("五码组：字母和数字"); break;
+    case training::Material::Words: what = tr("常用英文单词"); break;
+    case training::Material::QCodes: what = tr("Q 简语和缩写"); break;
+    case training::Material::CallSigns: what = tr("呼号（含中国 BA–BZ 前缀）"); break;
     case training::Material::File:
-        what = s.textFile.isEmpty()
-            ? QStringLiteral("我的文本文件：（还没有选文件）")
-            : QStringLiteral("我的文本文件：%1").arg(QFileInfo(s.textFile).fileName());
+        what = s.textFile.isEmpty() ? tr("我的文本文件：（还没有选文件）")
+                                    : tr("我的文本文件：%1").arg(QFileInfo(s.textFile).fileName());
         break;
     }
     QStringList parts{
-        what, QStringLiteral("字符速度 %1 WPM").arg(wpmNumber(s.characterWpm)),
-        QStringLiteral("有效速度 %1 WPM（约 %2 字/分）")
+        what, tr("字符速度 %1 WPM").arg(wpmNumber(s.characterWpm)),
+        tr("有效速度 %1 WPM（约 %2 字/分）")
             .arg(wpmNumber(s.effectiveWpm), wpmNumber(morse::charactersPerMinute(s.effectiveWpm)))};
-    parts << (s.lengthInGroups ? QStringLiteral("%1 组").arg(s.groups)
-                               : QStringLiteral("%1 分钟").arg(s.minutes));
+    parts << (s.lengthInGroups ? tr("%1 组").arg(s.groups) : tr("%1 分钟").arg(s.minutes));
     if (s.headCopy)
-        parts << QStringLiteral("听完再抄");
+        parts << tr("听完再抄");
     if (s.groupPauseSeconds > 0)
-        parts << QStringLiteral("每组后停 %1 秒").arg(s.groupPauseSeconds);
+        parts << tr("每组后停 %1 秒").arg(s.groupPauseSeconds);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -406,7 +424,7 @@ void CopyPage::updateControls()
                         || (m_state == State::Playing && m_context.settings().headCopy));
     m_summary->setText(summaryText());
     if (m_state == State::Idle && m_status->text().isEmpty())
-        m_status->setText(QStringLiteral("准备好后按 Enter 或点“开始”。声音在 %1 秒后开始。")
+        m_status->setText(tr("准备好后按 Enter 或点“开始”。声音在 %1 秒后开始。")
                               .arg(m_context.settings().startDelaySeconds));
 }
 
@@ -426,18 +444,16 @@ bool CopyPage::prepareText(QString *text)
     } else if (r.material == training::Material::Characters) {
         r.signs = training::signSet(s.customCharacters);
         if (r.signs.isEmpty()) {
-            m_context.notifier().notify(MessageIcon::Information, QStringLiteral("提示"),
-                                        QStringLiteral("请先输入要练的字符。"));
+            m_context.notifier().notify(MessageIcon::Information, tr("提示"), tr("请先输入要练的字符。"));
             return false;
         }
     } else if (r.material == training::Material::File) {
         QFile file(s.textFile);
         if (s.textFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            m_context.notifier().notify(
-                MessageIcon::Information, QStringLiteral("提示"),
-                s.textFile.isEmpty()
-                    ? QStringLiteral("请先选择一个文本文件。")
-                    : QStringLiteral("无法读取文件 %1：%2").arg(s.textFile, file.errorString()));
+            m_context.notifier().notify(MessageIcon::Information, tr("提示"),
+                                        s.textFile.isEmpty()
+                                            ? tr("请先选择一个文本文件。")
+                                            : tr("无法读取文件 %1：%2").arg(s.textFile, file.errorString()));
             return false;
         }
         // A few megabytes are more than any exercise uses.
@@ -445,8 +461,8 @@ bool CopyPage::prepareText(QString *text)
     }
     QString drawn = training::drillText(r);
     if (drawn.isEmpty()) {
-        m_context.notifier().notify(MessageIcon::Information, QStringLiteral("提示"),
-                                    QStringLiteral("文件里没有可以发送的字符（字母、数字和常用标点）。"));
+        m_context.notifier().notify(MessageIcon::Information, tr("提示"),
+                                    tr("文件里没有可以发送的字符（字母、数字和常用标点）。"));
         return false;
     }
     if (!s.lengthInGroups)
@@ -491,10 +507,10 @@ void CopyPage::updateStatus(qint64 playedSamples)
     const qint64 totalMs = m_plan.length * 1000 / m_plan.sampleRate;
     const qint64 playedMs = playedSamples * 1000 / m_plan.sampleRate;
     if (playedSamples == 0) {
-        m_status->setText(QStringLiteral("即将开始… 共 %1").arg(clockText(totalMs)));
+        m_status->setText(tr("即将开始… 共 %1").arg(clockText(totalMs)));
     } else {
-        m_status->setText((m_context.settings().headCopy ? QStringLiteral("正在播放，听完再抄：%1 / %2")
-                                                         : QStringLiteral("正在播放，边听边抄：%1 / %2"))
+        m_status->setText((m_context.settings().headCopy ? tr("正在播放，听完再抄：%1 / %2")
+                                                         : tr("正在播放，边听边抄：%1 / %2"))
                               .arg(clockText(playedMs), clockText(totalMs)));
     }
 }
@@ -506,7 +522,7 @@ void CopyPage::soundFinished()
     m_heard = m_plan.length;
     m_state = State::Copying;
     updateControls();
-    m_status->setText(QStringLiteral("播放完毕。抄完后按 Enter 或点“评分”；按 Esc 放弃。"));
+    m_status->setText(tr("播放完毕。抄完后按 Enter 或点“评分”；按 Esc 放弃。"));
     m_copy->setFocus();
 }
 
@@ -548,8 +564,8 @@ void CopyPage::finish()
         emit m_context.exerciseStored(e.kind);
 
     const bool passed = e.lesson > 0 && m_score.accuracy >= training::kPassingAccuracy;
-    m_status->setText(stored ? QStringLiteral("已评分并记入“我的进度”。按 Enter 再练一次。")
-                             : QStringLiteral("已评分（没有记入进度）。按 Enter 再练一次。"));
+    m_status->setText(stored ? tr("已评分并记入“我的进度”。按 Enter 再练一次。")
+                             : tr("已评分（没有记入进度）。按 Enter 再练一次。"));
     updateControls();
     showResult(passed);
 }
@@ -560,7 +576,7 @@ void CopyPage::stop()
         return;
     m_sound->stop();
     m_state = State::Idle;
-    m_status->setText(QStringLiteral("已停止，本次练习不计分。按 Enter 重新开始。"));
+    m_status->setText(tr("已停止，本次练习不计分。按 Enter 重新开始。"));
     updateControls();
 }
 
@@ -584,28 +600,28 @@ void CopyPage::showResult(bool passed)
         return a.second.errors * b.second.sent > b.second.errors * a.second.sent;
     });
     for (const auto &[sign, c] : counts)
-        weak << QStringLiteral("%1 错 %2/%3").arg(training::displaySign(sign)).arg(c.errors).arg(c.sent);
+        weak << tr("%1 错 %2/%3").arg(training::displaySign(sign)).arg(c.errors).arg(c.sent);
     QStringList pairs;
     for (const training::Confusion &c : m_score.confusions)
         pairs << QStringLiteral("%1→%2 ×%3")
                      .arg(training::displaySign(c.sent), training::displaySign(c.copied))
                      .arg(c.count);
-    QString details = QStringLiteral("发出 %1 个字符，抄收 %2 个，差错 %3 处。")
+    QString details = tr("发出 %1 个字符，抄收 %2 个，差错 %3 处。")
                           .arg(m_score.sentLength)
                           .arg(m_score.copiedLength)
                           .arg(m_score.distance);
     if (!weak.isEmpty())
-        details += QStringLiteral("\n出错的字符：") + weak.join(QStringLiteral(" · "));
+        details += tr("\n出错的字符：") + weak.join(QStringLiteral(" · "));
     if (!pairs.isEmpty())
-        details += QStringLiteral("\n听混的字符：") + pairs.join(QStringLiteral(" · "));
+        details += tr("\n听混的字符：") + pairs.join(QStringLiteral(" · "));
     const int lesson = m_context.settings().lesson;
     if (passed && lesson < training::lastKochLesson()) {
-        details += QStringLiteral("\n达到 90%，第 %1 课通过！可以进入第 %2 课。").arg(lesson).arg(lesson + 1);
+        details += tr("\n达到 90%，第 %1 课通过！可以进入第 %2 课。").arg(lesson).arg(lesson + 1);
         m_nextLesson->show();
     } else if (passed) {
-        details += QStringLiteral("\n达到 90%，Koch 课程全部通过！");
+        details += tr("\n达到 90%，Koch 课程全部通过！");
     } else if (training::materialFromName(m_context.settings().material) == training::Material::Koch) {
-        details += QStringLiteral("\n达到 90% 才能进入下一课，再练一次吧。");
+        details += tr("\n达到 90% 才能进入下一课，再练一次吧。");
     }
     m_details->setText(details);
     announce(m_accuracy, tr("准确率 %1。").arg(percentText(m_score.accuracy)) + details);
@@ -615,14 +631,14 @@ void CopyPage::showResult(bool passed)
 
 QString CopyPage::comparisonHtml(const training::CopyScore &score, int columnsPerLine)
 {
-    return alignedComparisonHtml(score, columnsPerLine, QStringLiteral("发"), QStringLiteral("抄"));
+    return alignedComparisonHtml(score, columnsPerLine, tr("发"), tr("抄"));
 }
 
 int CopyPage::comparisonColumns() const
 {
     const QFontMetrics metrics(copyFont(16));
     const int usable = m_comparison->viewport()->width() - 2 * int(m_comparison->document()->documentMargin())
-        - metrics.horizontalAdvance(QStringLiteral("发 ")) - metrics.horizontalAdvance(QLatin1Char('M'));
+        - metrics.horizontalAdvance(tr("发 ")) - metrics.horizontalAdvance(QLatin1Char('M'));
     return std::max(8, usable / std::max(1, metrics.horizontalAdvance(QLatin1Char('M'))));
 }
 

@@ -13,12 +13,15 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace vantrel::ui {
 
@@ -73,6 +76,12 @@ protected:
 
 private:
     void buildControls();
+    QGroupBox *buildSetup();
+    QHBoxLayout *buildMaterialRow(QWidget *setup);
+    QHBoxLayout *buildSpeedRow(QWidget *setup);
+    void buildWorkingArea(QVBoxLayout *outer);
+    QGroupBox *buildResult();
+    void connectControls();
     void loadSettings();
     void storeSettings();
     void updateControls();

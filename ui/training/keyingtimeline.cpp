@@ -61,7 +61,7 @@ void KeyingTimeline::paintEvent(QPaintEvent *)
     p.setFont(chineseFont(9));
     p.setPen(trainingColor(TrainingColor::Muted));
     p.drawText(QRect(8, height() - 18, width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("蓝条：实际长度　绿框：标准长度（按你的速度）　红：超出标准"));
+               tr("蓝条：实际长度　绿框：标准长度（按你的速度）　红：超出标准"));
 
     const double pxPerMs = (width() - 24) / (kVisibleDots * m_dotMs);
     double end = m_downSince >= 0 ? m_now : (m_marks.empty() ? 0 : m_marks.back().mark.upMs);
@@ -130,7 +130,7 @@ StraightKeyPicture::StraightKeyPicture(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("straightKey"));
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("按住鼠标左键发报（手键）"));
+    setToolTip(tr("按住鼠标左键发报（手键）"));
 }
 
 void StraightKeyPicture::setDown(bool down)

@@ -12,6 +12,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,7 +39,8 @@ namespace {
 QValueAxis *exerciseAxis(qsizetype exercises)
 {
     const double last = std::max<double>(1, double(exercises));
-    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::ProgressPage", "练习次序"), 0.5,
+                                   last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(1);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
@@ -60,23 +62,25 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 
 QChart *copyAccuracyChart(training::ProgressDatabase &db)
 {
-    QChart *chart = newTrainingChart(QStringLiteral("准确率（每次练习）"));
+    QChart *chart =
+        newTrainingChart(QCoreApplication::translate("vantrel::ui::ProgressPage", "准确率（每次练习）"));
     const QList<training::ExerciseRecord> list = db.exercises();
     auto *line = new QLineSeries;
-    line->setName(QStringLiteral("准确率"));
+    line->setName(QCoreApplication::translate("vantrel::ui::ProgressPage", "准确率"));
     line->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
     line->setPointsVisible(list.size() < 60);
     for (qsizetype i = 0; i < list.size(); ++i)
         line->append(double(i + 1), list.at(i).accuracy * 100);
     // The passing mark of a Koch lesson.
     auto *mark = new QLineSeries;
-    mark->setName(QStringLiteral("及格线 90%"));
+    mark->setName(QCoreApplication::translate("vantrel::ui::ProgressPage", "及格线 90%"));
     QPen markPen(trainingColor(TrainingColor::MeadowDark), 1.5, Qt::DashLine);
     mark->setPen(markPen);
     auto *x = exerciseAxis(list.size());
     mark->append(x->min(), 90);
     mark->append(x->max(), 90);
-    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    auto *y =
+        newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::ProgressPage", "准确率（%）"), 0, 100);
     attach(chart, line, x, y);
     attach(chart, mark, x, y);
     return chart;
@@ -84,13 +88,13 @@ QChart *copyAccuracyChart(training::ProgressDatabase &db)
 
 QChart *copySpeedChart(training::ProgressDatabase &db)
 {
-    QChart *chart = newTrainingChart(QStringLiteral("速度（WPM）"));
+    QChart *chart = newTrainingChart(QCoreApplication::translate("vantrel::ui::ProgressPage", "速度（WPM）"));
     const QList<training::ExerciseRecord> list = db.exercises();
     auto *character = new QLineSeries;
-    character->setName(QStringLiteral("字符速度"));
+    character->setName(QCoreApplication::translate("vantrel::ui::ProgressPage", "字符速度"));
     character->setPen(QPen(trainingColor(TrainingColor::Sky).darker(130), 2));
     auto *effective = new QLineSeries;
-    effective->setName(QStringLiteral("有效速度"));
+    effective->setName(QCoreApplication::translate("vantrel::ui::ProgressPage", "有效速度"));
     effective->setPen(QPen(trainingColor(TrainingColor::MeadowDark), 2));
     double top = 10;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -102,7 +106,8 @@ QChart *copySpeedChart(training::ProgressDatabase &db)
     effective->setPointsVisible(list.size() < 60);
     auto *x = exerciseAxis(list.size());
     const double ceiling = std::ceil((top + 5) / 5) * 5;
-    auto *y = newTrainingValueAxis(QStringLiteral("速度（WPM）"), 0, ceiling);
+    auto *y = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::ProgressPage", "速度（WPM）"), 0,
+                                   ceiling);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(ceiling > 40 ? 10 : 5);
@@ -117,7 +122,8 @@ QChart *copySpeedChart(training::ProgressDatabase &db)
 
 QChart *signAccuracyChart(training::ProgressDatabase &db)
 {
-    QChart *chart = newTrainingChart(QStringLiteral("各字符准确率（最弱的在前）"));
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::ProgressPage", "各字符准确率（最弱的在前）"));
     const QMap<QString, training::CharacterCount> totals = db.signTotals();
     struct Row {
         QString sign;
@@ -132,7 +138,7 @@ QChart *signAccuracyChart(training::ProgressDatabase &db)
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return a.accuracy != b.accuracy ? a.accuracy < b.accuracy : a.sent > b.sent;
     });
-    auto *set = new QBarSet(QStringLiteral("准确率"));
+    auto *set = new QBarSet(QCoreApplication::translate("vantrel::ui::ProgressPage", "准确率"));
     set->setColor(trainingColor(TrainingColor::Meadow));
     set->setBorderColor(trainingColor(TrainingColor::MeadowDark));
     QStringList categories;
@@ -145,20 +151,22 @@ QChart *signAccuracyChart(training::ProgressDatabase &db)
     series->setBarWidth(0.7);
     auto *x = new QBarCategoryAxis;
     x->append(categories.isEmpty() ? QStringList{QStringLiteral("—")} : categories);
-    x->setTitleText(QStringLiteral("字符"));
+    x->setTitleText(QCoreApplication::translate("vantrel::ui::ProgressPage", "字符"));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(copyFont(11));
-    auto *y = newTrainingValueAxis(QStringLiteral("准确率（%）"), 0, 100);
+    auto *y =
+        newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::ProgressPage", "准确率（%）"), 0, 100);
     attach(chart, series, x, y);
     return chart;
 }
 
 QChart *minutesPerDayChart(training::ProgressDatabase &db)
 {
-    QChart *chart = newTrainingChart(QStringLiteral("每天练习时间（最近 30 天）"));
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::ProgressPage", "每天练习时间（最近 30 天）"));
     const QMap<QDate, double> minutes = db.minutesPerDay();
     const QDate today = QDate::currentDate();
-    auto *set = new QBarSet(QStringLiteral("分钟"));
+    auto *set = new QBarSet(QCoreApplication::translate("vantrel::ui::ProgressPage", "分钟"));
     set->setColor(trainingColor(TrainingColor::Sky));
     set->setBorderColor(trainingColor(TrainingColor::Ink));
     QStringList categories;
@@ -179,12 +187,13 @@ QChart *minutesPerDayChart(training::ProgressDatabase &db)
     auto *x = new QBarCategoryAxis;
     x->append(categories);
     x->setTitleText(
-        QStringLiteral("日期（%1 – %2）")
+        QCoreApplication::translate("vantrel::ui::ProgressPage", "日期（%1 – %2）")
             .arg(today.addDays(-29).toString(QStringLiteral("M/d")), today.toString(QStringLiteral("M/d"))));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(chineseFont(8));
     const double ceiling = std::ceil(top / 5) * 5;
-    auto *y = newTrainingValueAxis(QStringLiteral("分钟"), 0, ceiling);
+    auto *y =
+        newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::ProgressPage", "分钟"), 0, ceiling);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(ceiling <= 10 ? 1 : ceiling <= 50 ? 5 : 10);
@@ -205,21 +214,21 @@ ProgressPage::ProgressPage(TrainingContext &context, QWidget *parent) : QWidget(
     m_summary->setWordWrap(true);
     m_summary->setTextFormat(Qt::RichText);
     header->addWidget(m_summary, 1);
-    auto *exportButton = new QPushButton(QStringLiteral("导出 CSV…"), this);
+    auto *exportButton = new QPushButton(tr("导出 CSV…"), this);
     exportButton->setObjectName(QStringLiteral("exportButton"));
     exportButton->setFont(chineseFont(10));
     connect(exportButton, &QPushButton::clicked, this, &ProgressPage::chooseExportFile);
     header->addWidget(exportButton);
-    auto *backupButton = new QPushButton(QStringLiteral("备份进度…"), this);
+    auto *backupButton = new QPushButton(tr("备份进度…"), this);
     backupButton->setObjectName(QStringLiteral("backupButton"));
     backupButton->setFont(chineseFont(10));
-    backupButton->setToolTip(QStringLiteral("把全部学习记录存成一个备份文件，练习时也可以备份"));
+    backupButton->setToolTip(tr("把全部学习记录存成一个备份文件，练习时也可以备份"));
     connect(backupButton, &QPushButton::clicked, this, &ProgressPage::chooseBackupFile);
     header->addWidget(backupButton);
-    auto *restoreButton = new QPushButton(QStringLiteral("恢复进度…"), this);
+    auto *restoreButton = new QPushButton(tr("恢复进度…"), this);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
     restoreButton->setFont(chineseFont(10));
-    restoreButton->setToolTip(QStringLiteral("用备份文件替换现在的学习记录，现在的记录另存一旁"));
+    restoreButton->setToolTip(tr("用备份文件替换现在的学习记录，现在的记录另存一旁"));
     connect(restoreButton, &QPushButton::clicked, this, &ProgressPage::chooseRestoreFile);
     header->addWidget(restoreButton);
     outer->addLayout(header);
@@ -286,13 +295,14 @@ void ProgressPage::refresh()
     // The other kinds, as a learner names them.
     QStringList others;
     const std::pair<const char *, const char *> names[] = {
-        {"sending", "发报 %1 次"}, {"telegram", "电码报 %1 份"}, {"telegraph-card", "电码卡片复习 %1 张次"}};
+        {"sending", QT_TRANSLATE_NOOP("vantrel::ui::ProgressPage", "发报 %1 次")},
+        {"telegram", QT_TRANSLATE_NOOP("vantrel::ui::ProgressPage", "电码报 %1 份")},
+        {"telegraph-card", QT_TRANSLATE_NOOP("vantrel::ui::ProgressPage", "电码卡片复习 %1 张次")}};
     for (const auto &[kind, text] : names) {
         if (const int n = counts.value(QString::fromLatin1(kind)); n > 0)
-            others << QString::fromUtf8(text).arg(n);
+            others << tr(text).arg(n);
     }
-    const QString more =
-        others.isEmpty() ? QString() : QStringLiteral("另有") + others.join(QStringLiteral("、")) + u'。';
+    const QString more = others.isEmpty() ? QString() : tr("另有%1。").arg(others.join(tr("、")));
     // Each sentence on a line of its own, the lines clear of each other
     // however the label wraps them.
     const auto setSummary = [this](const QStringList &lines) {
@@ -305,16 +315,15 @@ void ProgressPage::refresh()
                                .arg(escaped.join(QStringLiteral("<br>"))));
     };
     if (!db.isOpen()) {
-        setSummary({QStringLiteral("学习记录文件没有打开，无法显示进度。")});
+        setSummary({tr("学习记录文件没有打开，无法显示进度。")});
     } else if (list.isEmpty()) {
-        setSummary(others.isEmpty()
-                       ? QStringList{QStringLiteral("还没有练习记录。做完一次练习，这里就会出现你的进度。")}
-                       : QStringList{QStringLiteral("还没有抄收练习记录。"), more});
+        setSummary(others.isEmpty() ? QStringList{tr("还没有练习记录。做完一次练习，这里就会出现你的进度。")}
+                                    : QStringList{tr("还没有抄收练习记录。"), more});
     } else {
         qint64 ms = 0;
         for (const training::ExerciseRecord &e : list)
             ms += e.durationMs;
-        setSummary({QStringLiteral("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
+        setSummary({tr("共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。")
                         .arg(list.size())
                         .arg(qRound(ms / 60000.0))
                         .arg(percentText(list.last().accuracy)),
@@ -341,8 +350,8 @@ bool ProgressPage::exportCsv(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_context.notifier().notify(
-            vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            vantrel::MessageIcon::Warning, tr("错误"),
+            tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     // A byte order mark lets spreadsheet programs read the Chinese as UTF-8.
@@ -350,8 +359,8 @@ bool ProgressPage::exportCsv(const QString &path)
     file.write(m_context.database().historyCsv().toUtf8());
     if (!file.commit()) {
         m_context.notifier().notify(
-            vantrel::MessageIcon::Warning, QStringLiteral("错误"),
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            vantrel::MessageIcon::Warning, tr("错误"),
+            tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     return true;
@@ -361,22 +370,20 @@ void ProgressPage::chooseExportFile()
 {
     const QString folder = QDir::homePath();
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出练习记录"), QDir(folder).filePath(QStringLiteral("vantrel-练习记录.csv")),
-        QStringLiteral("CSV 文件 (*.csv)"));
+        this, tr("导出练习记录"), QDir(folder).filePath(tr("vantrel-练习记录.csv")), tr("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
     if (exportCsv(path))
-        m_context.notifier().notify(
-            vantrel::MessageIcon::Information, QStringLiteral("提示"),
-            QStringLiteral("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
+        m_context.notifier().notify(vantrel::MessageIcon::Information, tr("提示"),
+                                    tr("练习记录已导出到 %1。").arg(QDir::toNativeSeparators(path)));
 }
 
 bool ProgressPage::backUp(const QString &path)
 {
     if (!m_context.database().backupTo(path))
         return false;
-    m_context.notifier().notify(vantrel::MessageIcon::Information, QStringLiteral("提示"),
-                                QStringLiteral("学习记录已备份到 %1。").arg(QDir::toNativeSeparators(path)));
+    m_context.notifier().notify(vantrel::MessageIcon::Information, tr("提示"),
+                                tr("学习记录已备份到 %1。").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -389,34 +396,32 @@ bool ProgressPage::restore(const QString &path)
     if (!restored)
         return false;
     m_context.notifier().notify(
-        vantrel::MessageIcon::Information, QStringLiteral("提示"),
-        keptAs.isEmpty() ? QStringLiteral("学习记录已从 %1 恢复。").arg(QDir::toNativeSeparators(path))
-                         : QStringLiteral("学习记录已从 %1 恢复。原来的记录保留为 %2。")
+        vantrel::MessageIcon::Information, tr("提示"),
+        keptAs.isEmpty() ? tr("学习记录已从 %1 恢复。").arg(QDir::toNativeSeparators(path))
+                         : tr("学习记录已从 %1 恢复。原来的记录保留为 %2。")
                                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs)));
     return true;
 }
 
 void ProgressPage::chooseBackupFile()
 {
-    const QString name = QStringLiteral("vantrel-学习记录-%1.sqlite")
-                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("备份学习记录"),
-                                                      QDir(QDir::homePath()).filePath(name),
-                                                      QStringLiteral("学习记录备份 (*.sqlite)"));
+    const QString name =
+        tr("vantrel-学习记录-%1.sqlite").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("备份学习记录"), QDir(QDir::homePath()).filePath(name), tr("学习记录备份 (*.sqlite)"));
     if (!path.isEmpty())
         backUp(path);
 }
 
 void ProgressPage::chooseRestoreFile()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("从备份恢复学习记录"), QDir::homePath(),
-                                     QStringLiteral("学习记录备份 (*.sqlite);;所有文件 (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("从备份恢复学习记录"), QDir::homePath(),
+                                                      tr("学习记录备份 (*.sqlite);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     const auto answer = QMessageBox::question(
-        this, QStringLiteral("恢复进度"),
-        QStringLiteral("用备份 %1 替换现在的学习记录吗？\n现在的学习记录不会删除，会另存在原来的文件夹里。")
+        this, tr("恢复进度"),
+        tr("用备份 %1 替换现在的学习记录吗？\n现在的学习记录不会删除，会另存在原来的文件夹里。")
             .arg(QDir::toNativeSeparators(path)));
     if (answer == QMessageBox::Yes)
         restore(path);

@@ -37,7 +37,6 @@ public:
 
     // Adds a chart after the others; a wide one takes a whole row.
     void addChart(const QString &name, ChartBuilder build, bool wide = false);
-    int chartCount() const { return int(m_charts.size()); }
     QChartView *chartView(int index) const;
     QChartView *chartView(const QString &name) const;
 

@@ -16,6 +16,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     outer->setContentsMargins(14, 8, 14, 10);
     outer->setSpacing(8);
 
-    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+    auto *setup = new QGroupBox(tr("练习内容"), this);
     setup->setFont(chineseFont(10.5));
     auto *setupLayout = new QVBoxLayout(setup);
     auto *row = new QHBoxLayout;
@@ -74,14 +75,14 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     m_count = new QSpinBox(setup);
     m_count->setObjectName(QStringLiteral("recognitionCountBox"));
     m_count->setRange(5, 500);
-    m_count->setSuffix(QStringLiteral(" 个字符"));
+    m_count->setSuffix(tr(" 个字符"));
     m_count->setValue(m_context.store().value(countKey(), kDefaultCount).toInt());
     nameControl(m_wpm, tr("字符速度"), tr("每个字符播放的速度，单位 WPM"));
     nameControl(m_count, tr("长度"), tr("一轮练习的字符个数"));
-    row->addWidget(caption(QStringLiteral("字符速度"), setup));
+    row->addWidget(caption(tr("字符速度"), setup));
     row->addWidget(m_wpm);
     row->addSpacing(8);
-    row->addWidget(caption(QStringLiteral("长度"), setup));
+    row->addWidget(caption(tr("长度"), setup));
     row->addWidget(m_count);
     row->addStretch(1);
     setupLayout->addLayout(row);
@@ -108,9 +109,9 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     outer->addWidget(m_feedback);
 
     auto *buttons = new QHBoxLayout;
-    m_startButton = createActionButton(this, QStringLiteral("recognitionStart"),
-                                       QStringLiteral("开始（Enter）"), QRect(0, 0, 140, 28), 11);
-    m_stopButton = createActionButton(this, QStringLiteral("recognitionStop"), QStringLiteral("停止（Esc）"),
+    m_startButton = createActionButton(this, QStringLiteral("recognitionStart"), tr("开始（Enter）"),
+                                       QRect(0, 0, 140, 28), 11);
+    m_stopButton = createActionButton(this, QStringLiteral("recognitionStop"), tr("停止（Esc）"),
                                       QRect(0, 0, 120, 28), 11);
     for (JcButton *b : {m_startButton, m_stopButton}) {
         b->setMinimumSize(b->size());
@@ -122,7 +123,7 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("recognitionStatus"));
     m_status->setWordWrap(true);
-    m_status->setText(QStringLiteral("听到字符就按它的键，越快越好；反应时间从声音结束时算起。"));
+    m_status->setText(tr("听到字符就按它的键，越快越好；反应时间从声音结束时算起。"));
     outer->addWidget(m_status);
     // The buttons and the feedback stay in sight below the character.
     outer->addStretch(1);
@@ -179,7 +180,7 @@ void RecognitionPage::updateSummary()
     QStringList signs;
     for (const QString &c : m_characters)
         signs << shown(c);
-    m_summary->setText(QStringLiteral("第 %1 课的字符：%2 · 字符速度 %3 · %4 个字符")
+    m_summary->setText(tr("第 %1 课的字符：%2 · 字符速度 %3 · %4 个字符")
                            .arg(m_lesson)
                            .arg(signs.join(u' '), speedText(m_wpm->value()))
                            .arg(m_count->value()));
@@ -216,7 +217,7 @@ void RecognitionPage::playNext()
     m_toneEndSample = plan.length;
     m_awaiting = true;
     m_big->setText(QStringLiteral("?"));
-    m_status->setText(QStringLiteral("第 %1 / %2 个：听……").arg(m_done + 1).arg(m_count->value()));
+    m_status->setText(tr("第 %1 / %2 个：听……").arg(m_done + 1).arg(m_count->value()));
     m_sound->play(plan, trainingTone(m_context.settings()), m_done == 0 ? kFirstDelayMs : 0);
 }
 
@@ -249,13 +250,12 @@ void RecognitionPage::answer(const QString &key, double atMs)
     QColor color = trainingColor(TrainingColor::MeadowDark);
     if (judged == recognition::Answer::Wrong) {
         color = trainingColor(TrainingColor::Wrong);
-        m_feedback->setText(key.isEmpty()
-                                ? QStringLiteral("没有按键：是 %1").arg(shown(m_current))
-                                : QStringLiteral("✗ 是 %1，不是 %2").arg(shown(m_current), shown(key)));
+        m_feedback->setText(key.isEmpty() ? tr("没有按键：是 %1").arg(shown(m_current))
+                                          : tr("✗ 是 %1，不是 %2").arg(shown(m_current), shown(key)));
     } else {
         m_feedback->setText(
-            QStringLiteral("%1 %2 毫秒")
-                .arg(judged == recognition::Answer::Fast ? QStringLiteral("✓") : QStringLiteral("✓ 稍慢："))
+            tr("%1 %2 毫秒")
+                .arg(judged == recognition::Answer::Fast ? QStringLiteral("✓") : tr("✓ 稍慢："))
                 .arg(std::lround(reaction)));
     }
     m_feedback->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
@@ -287,7 +287,7 @@ void RecognitionPage::finishRun()
     m_startButton->setEnabled(true);
     m_stopButton->setEnabled(false);
     if (m_done == 0) {
-        m_status->setText(QStringLiteral("已停止。"));
+        m_status->setText(tr("已停止。"));
         return;
     }
     recognition::RecognitionRun run;
@@ -305,7 +305,7 @@ void RecognitionPage::finishRun()
         correct += s.correct;
         sum += s.reactionSumMs;
     }
-    m_status->setText(QStringLiteral("完成 %1 个：答对 %2 个，平均反应 %3 毫秒。")
+    m_status->setText(tr("完成 %1 个：答对 %2 个，平均反应 %3 毫秒。")
                           .arg(m_done)
                           .arg(correct)
                           .arg(correct > 0 ? std::lround(sum / correct) : 0));
@@ -336,7 +336,8 @@ void RecognitionPage::keyPressEvent(QKeyEvent *event)
 
 QChart *reactionTimeChart(training::ProgressDatabase &db)
 {
-    QChart *chart = newTrainingChart(QStringLiteral("瞬时识别：各字符反应时间（最慢的在前）"));
+    QChart *chart = newTrainingChart(QCoreApplication::translate("vantrel::ui::RecognitionPage",
+                                                                 "瞬时识别：各字符反应时间（最慢的在前）"));
     const QMap<QString, recognition::CharacterStats> totals = recognition::reactionTotals(db, 20);
     QList<std::pair<QString, double>> rows;
     for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
@@ -345,7 +346,7 @@ QChart *reactionTimeChart(training::ProgressDatabase &db)
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
-    auto *set = new QBarSet(QStringLiteral("反应时间"));
+    auto *set = new QBarSet(QCoreApplication::translate("vantrel::ui::RecognitionPage", "反应时间"));
     set->setColor(trainingColor(TrainingColor::Sky));
     set->setBorderColor(trainingColor(TrainingColor::Ink));
     QStringList categories;
@@ -360,10 +361,11 @@ QChart *reactionTimeChart(training::ProgressDatabase &db)
     series->setBarWidth(0.7);
     auto *x = new QBarCategoryAxis;
     x->append(categories.isEmpty() ? QStringList{QStringLiteral("—")} : categories);
-    x->setTitleText(QStringLiteral("字符"));
+    x->setTitleText(QCoreApplication::translate("vantrel::ui::RecognitionPage", "字符"));
     x->setTitleFont(chineseFont(9));
     x->setLabelsFont(copyFont(11));
-    auto *y = newTrainingValueAxis(QStringLiteral("反应时间（毫秒）"), 0, top);
+    auto *y = newTrainingValueAxis(
+        QCoreApplication::translate("vantrel::ui::RecognitionPage", "反应时间（毫秒）"), 0, top);
     chart->addSeries(series);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

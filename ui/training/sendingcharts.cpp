@@ -6,6 +6,7 @@
 #include "trainingcommon/trainingstyle.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -21,7 +22,8 @@ namespace {
 QValueAxis *exerciseAxis(qsizetype count)
 {
     const double last = std::max<double>(1, double(count));
-    auto *x = newTrainingValueAxis(QStringLiteral("练习次序"), 0.5, last + 0.5);
+    auto *x = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::SendingCharts", "练习次序"), 0.5,
+                                   last + 0.5);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickInterval(std::max(1.0, std::ceil(last / 8)));
     x->setTickAnchor(1);
@@ -62,11 +64,13 @@ void attachAll(QChart *chart, QValueAxis *x, QValueAxis *y)
 QChart *sendingAccuracyChart(training::ProgressDatabase &db)
 {
     const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
-    QChart *chart = newTrainingChart(QStringLiteral("发报：准确率与节奏得分（每次练习）"));
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::SendingCharts", "发报：准确率与节奏得分（每次练习）"));
     const bool points = history.size() < 60;
-    auto *accuracy =
-        line(QStringLiteral("准确率（照文、回声）"), trainingColor(TrainingColor::Sky).darker(130), points);
-    auto *timing = line(QStringLiteral("节奏得分"), trainingColor(TrainingColor::Meadow), points);
+    auto *accuracy = line(QCoreApplication::translate("vantrel::ui::SendingCharts", "准确率（照文、回声）"),
+                          trainingColor(TrainingColor::Sky).darker(130), points);
+    auto *timing = line(QCoreApplication::translate("vantrel::ui::SendingCharts", "节奏得分"),
+                        trainingColor(TrainingColor::Meadow), points);
     for (qsizetype i = 0; i < history.size(); ++i) {
         if (history.at(i).accuracy >= 0)
             accuracy->append(double(i + 1), 100 * history.at(i).accuracy);
@@ -74,9 +78,11 @@ QChart *sendingAccuracyChart(training::ProgressDatabase &db)
     }
     chart->addSeries(accuracy);
     chart->addSeries(timing);
-    chart->addSeries(level(QStringLiteral("及格线 90%"), 90, history.size()));
+    chart->addSeries(
+        level(QCoreApplication::translate("vantrel::ui::SendingCharts", "及格线 90%"), 90, history.size()));
     attachAll(chart, exerciseAxis(history.size()),
-              newTrainingValueAxis(QStringLiteral("百分比（%）"), 0, 100));
+              newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::SendingCharts", "百分比（%）"),
+                                   0, 100));
     // Three lines need their names.
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -86,9 +92,10 @@ QChart *sendingAccuracyChart(training::ProgressDatabase &db)
 QChart *sendingRatioChart(training::ProgressDatabase &db)
 {
     const QList<sending::SendingHistoryEntry> history = sending::sendingHistory(db);
-    QChart *chart = newTrainingChart(QStringLiteral("发报：划/点比（标准 3）"));
-    auto *ratio =
-        line(QStringLiteral("划/点"), trainingColor(TrainingColor::Sky).darker(130), history.size() < 60);
+    QChart *chart = newTrainingChart(
+        QCoreApplication::translate("vantrel::ui::SendingCharts", "发报：划/点比（标准 3）"));
+    auto *ratio = line(QCoreApplication::translate("vantrel::ui::SendingCharts", "划/点"),
+                       trainingColor(TrainingColor::Sky).darker(130), history.size() < 60);
     double top = 4;
     for (qsizetype i = 0; i < history.size(); ++i) {
         if (history.at(i).dashDotRatio <= 0)
@@ -97,9 +104,11 @@ QChart *sendingRatioChart(training::ProgressDatabase &db)
         top = std::max(top, std::ceil(history.at(i).dashDotRatio + 0.5));
     }
     chart->addSeries(ratio);
-    chart->addSeries(level(QStringLiteral("标准 3"), 3, history.size()));
+    chart->addSeries(
+        level(QCoreApplication::translate("vantrel::ui::SendingCharts", "标准 3"), 3, history.size()));
     // Ticks on whole and half ratios: the axis runs from 1 to a whole number.
-    auto *y = newTrainingValueAxis(QStringLiteral("划长 ÷ 点长"), 1, top, QStringLiteral("%.1f"));
+    auto *y = newTrainingValueAxis(QCoreApplication::translate("vantrel::ui::SendingCharts", "划长 ÷ 点长"),
+                                   1, top, QStringLiteral("%.1f"));
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(1);
     y->setTickInterval(top <= 5 ? 0.5 : 1);

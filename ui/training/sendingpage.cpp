@@ -78,9 +78,9 @@ bool isRightControl(const QKeyEvent *event)
 QString modeName(KeyerMode mode)
 {
     switch (mode) {
-    case KeyerMode::Straight: return QStringLiteral("手键");
-    case KeyerMode::IambicA: return QStringLiteral("自动键 A");
-    case KeyerMode::IambicB: return QStringLiteral("自动键 B");
+    case KeyerMode::Straight: return QCoreApplication::translate("vantrel::ui::SendingPage", "手键");
+    case KeyerMode::IambicA: return QCoreApplication::translate("vantrel::ui::SendingPage", "自动键 A");
+    case KeyerMode::IambicB: return QCoreApplication::translate("vantrel::ui::SendingPage", "自动键 B");
     }
     return {};
 }
@@ -88,7 +88,8 @@ QString modeName(KeyerMode mode)
 // The target with each wrong or missing sign of the reading in red.
 QString comparison(const QString &expected, const QString &read)
 {
-    QString html = QStringLiteral("应发：<b>%1</b><br>你发：").arg(expected.toHtmlEscaped());
+    QString html = QCoreApplication::translate("vantrel::ui::SendingPage", "应发：<b>%1</b><br>你发：")
+                       .arg(expected.toHtmlEscaped());
     for (qsizetype i = 0; i < std::max(expected.size(), read.size()); ++i) {
         const QString c = i < read.size() ? QString(read.at(i)).toHtmlEscaped() : QStringLiteral("_");
         if (i < expected.size() && i < read.size() && expected.at(i) == read.at(i))
@@ -166,7 +167,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_summary->setObjectName(QStringLiteral("sendingSummary"));
     m_summary->setFont(chineseFont(12, true));
     m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Ink).name()));
-    auto *setup = new QGroupBox(QStringLiteral("练习内容"), this);
+    auto *setup = new QGroupBox(tr("练习内容"), this);
     setup->setFont(chineseFont(10.5));
     auto *setupLayout = new QVBoxLayout(setup);
     setupLayout->setSpacing(6);
@@ -175,8 +176,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->setSpacing(6);
     m_drillBox = new QComboBox(this);
     m_drillBox->setObjectName(QStringLiteral("sendingDrill"));
-    m_drillBox->addItems({QStringLiteral("自由发报"), QStringLiteral("照文发报"), QStringLiteral("回声练习"),
-                          tr("Koch 课程")});
+    m_drillBox->addItems({tr("自由发报"), tr("照文发报"), tr("回声练习"), tr("Koch 课程")});
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("keyerMode"));
     m_modeBox->addItems(
@@ -186,11 +186,11 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_speedBox->setRange(int(kMinKeyerWpm), int(kMaxKeyerWpm));
     m_speedBox->setSuffix(QStringLiteral(" WPM"));
     m_speedCpm = caption(QString(), this);
-    m_reverseBox = new QCheckBox(QStringLiteral("左右键互换"), this);
+    m_reverseBox = new QCheckBox(tr("左右键互换"), this);
     m_reverseBox->setObjectName(QStringLiteral("reversePaddles"));
-    m_startButton = new QPushButton(QStringLiteral("开始 (Enter)"), this);
+    m_startButton = new QPushButton(tr("开始 (Enter)"), this);
     m_startButton->setObjectName(QStringLiteral("sendingStart"));
-    m_clearButton = new QPushButton(QStringLiteral("清除 (Esc)"), this);
+    m_clearButton = new QPushButton(tr("清除 (Esc)"), this);
     m_clearButton->setObjectName(QStringLiteral("sendingClear"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_drillBox, m_modeBox, m_speedBox, m_reverseBox,
                                                        m_startButton, m_clearButton}) {
@@ -206,13 +206,13 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     nameControl(m_reverseBox, tr("左右键互换"), tr("交换点键和划键"));
     nameControl(m_startButton, tr("开始或完成"), tr("快捷键 Enter"));
     nameControl(m_clearButton, tr("清除"), tr("快捷键 Esc，已评分的练习会保留"));
-    settings->addWidget(caption(QStringLiteral("练习"), this));
+    settings->addWidget(caption(tr("练习"), this));
     settings->addWidget(m_drillBox);
     settings->addSpacing(8);
-    settings->addWidget(caption(QStringLiteral("键法"), this));
+    settings->addWidget(caption(tr("键法"), this));
     settings->addWidget(m_modeBox);
     settings->addSpacing(8);
-    settings->addWidget(caption(QStringLiteral("速度"), this));
+    settings->addWidget(caption(tr("速度"), this));
     settings->addWidget(m_speedBox);
     settings->addWidget(m_speedCpm);
     settings->addSpacing(8);
@@ -252,8 +252,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_keyPicture->setFixedSize(170, 96);
     nameControl(m_keyPicture, tr("手键"), tr("按住鼠标左键发报，与空格键相同"));
     keyColumn->addWidget(m_keyPicture);
-    auto *keyHelp =
-        new QLabel(QStringLiteral("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
+    auto *keyHelp = new QLabel(tr("空格或鼠标：手键\n左 Ctrl 点 · 右 Ctrl 划\n（[ 和 ] 也可）"), this);
     keyHelp->setFont(chineseFont(10));
     keyHelp->setAlignment(Qt::AlignCenter);
     keyColumn->addWidget(keyHelp);
@@ -290,7 +289,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_adviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_adviceLabel->setMinimumHeight(100);
     result->addWidget(m_adviceLabel, 1);
-    auto *resultBox = new QGroupBox(QStringLiteral("结果"), this);
+    auto *resultBox = new QGroupBox(tr("结果"), this);
     resultBox->setFont(chineseFont(10.5));
     resultBox->setLayout(result);
     layout->addWidget(resultBox, 1);
@@ -316,7 +315,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         // sidetone's own again.
         if (m_engineSidetone && isVisible())
             openSidetoneRun(m_context.settings());
-        m_targetLabel->setText(QStringLiteral("回声练习：听到了吗？请发回刚才的内容。"));
+        m_targetLabel->setText(tr("回声练习：听到了吗？请发回刚才的内容。"));
     });
 
     QSettings stored;
@@ -363,7 +362,7 @@ QLabel *SendingPage::buildSidetoneStatus()
 {
     // A line, not a box: the learner keeps keying (the decoder still reads)
     // while the engine looks for the device again by itself.
-    auto *status = new QLabel(QStringLiteral("没有侧音：声音设备不可用，正在重新连接……"), this);
+    auto *status = new QLabel(tr("没有侧音：声音设备不可用，正在重新连接……"), this);
     status->setObjectName(QStringLiteral("sidetoneStatus"));
     status->setFont(chineseFont(10));
     status->setAlignment(Qt::AlignCenter);
@@ -514,26 +513,20 @@ void SendingPage::saveSettings() const
 void SendingPage::updateSummary()
 {
     const int wpm = m_speedBox->value();
-    m_speedCpm->setText(QStringLiteral("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
+    m_speedCpm->setText(tr("（%1 字/分）").arg(int(vantrel::morse::charactersPerMinute(wpm))));
     QString what = m_drillBox->currentText();
     const QString speed = keyerMode() == KeyerMode::Straight
-        ? QStringLiteral("手键 · 速度由你掌握，解码自动跟上")
-        : QStringLiteral("%1 · %2 WPM（%3 字/分）")
+        ? tr("手键 · 速度由你掌握，解码自动跟上")
+        : tr("%1 · %2 WPM（%3 字/分）")
               .arg(modeName(keyerMode()))
               .arg(wpm)
               .arg(int(vantrel::morse::charactersPerMinute(wpm)));
     m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
     if (!m_running) {
         switch (drill()) {
-        case Drill::Free:
-            m_targetLabel->setText(QStringLiteral("自由发报：随便发，按 Enter 看评分。"));
-            break;
-        case Drill::Copy:
-            m_targetLabel->setText(QStringLiteral("照文发报：按 Enter 出一行文字，照着发。"));
-            break;
-        case Drill::Echo:
-            m_targetLabel->setText(QStringLiteral("回声练习：按 Enter 听一个词，再把它发回来。"));
-            break;
+        case Drill::Free: m_targetLabel->setText(tr("自由发报：随便发，按 Enter 看评分。")); break;
+        case Drill::Copy: m_targetLabel->setText(tr("照文发报：按 Enter 出一行文字，照着发。")); break;
+        case Drill::Echo: m_targetLabel->setText(tr("回声练习：按 Enter 听一个词，再把它发回来。")); break;
         case Drill::Koch: {
             const int lesson = kochLesson();
             m_targetLabel->setText(tr("Koch 发报第 %1 课（新字符 %2）：按 Enter 出字组，照着发。"
@@ -739,18 +732,17 @@ void SendingPage::refresh()
         html += QStringLiteral("<span style='color:#9a9a9a'>%1</span>").arg(code);
     }
     if (html.isEmpty())
-        html =
-            QStringLiteral("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
+        html = tr("<span style='color:#9a9a9a; font-weight:normal'>在这里看到你发出的字……</span>");
     m_decodedLabel->setText(html);
     m_timeline->show(m_decoder.marks(), m_decoder.characters(),
                      m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
     m_timeline->setKeyDown(m_downSince, m_clock.now());
 
     if (m_diagnostics.marks == 0) {
-        m_scoreLabel->setText(QStringLiteral("节奏 -- 分"));
+        m_scoreLabel->setText(tr("节奏 -- 分"));
         m_adviceLabel->setText(QString());
     } else {
-        m_scoreLabel->setText(QStringLiteral("节奏 %1 分").arg(m_diagnostics.score()));
+        m_scoreLabel->setText(tr("节奏 %1 分").arg(m_diagnostics.score()));
         QString html;
         for (const QString &line : describe(m_diagnostics, m_decoder.characters()))
             html += QStringLiteral("<p style='margin:0 0 6px 0'>%1</p>").arg(line.toHtmlEscaped());
@@ -766,13 +758,13 @@ void SendingPage::startOrFinish()
     }
     clearMessage();
     m_running = true;
-    m_startButton->setText(QStringLiteral("完成 (Enter)"));
+    m_startButton->setText(tr("完成 (Enter)"));
     m_accuracyLabel->clear();
     switch (drill()) {
-    case Drill::Free: m_targetLabel->setText(QStringLiteral("自由发报：开始发吧，发完按 Enter。")); break;
+    case Drill::Free: m_targetLabel->setText(tr("自由发报：开始发吧，发完按 Enter。")); break;
     case Drill::Copy:
         m_target = m_textSource ? m_textSource(Drill::Copy) : QString();
-        m_targetLabel->setText(QStringLiteral("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
+        m_targetLabel->setText(tr("请照发：<b>%1</b>").arg(m_target.toHtmlEscaped()));
         break;
     case Drill::Echo:
         m_target = m_textSource ? m_textSource(Drill::Echo) : QString();
@@ -793,7 +785,7 @@ void SendingPage::playWord(const QString &word)
     const morse::KeyingPlan plan = morse::planTokens(
         morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
     m_playing = true;
-    m_targetLabel->setText(QStringLiteral("回声练习：仔细听……"));
+    m_targetLabel->setText(tr("回声练习：仔细听……"));
     // A short lead-in, so the first element is not lost while the learner
     // is still looking at the button.
     m_sound->play(plan, trainingTone(s), 400);
@@ -844,18 +836,18 @@ void SendingPage::finish()
     m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
     const bool hadKeying = !m_decoder.marks().empty();
     m_running = false;
-    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    m_startButton->setText(tr("开始 (Enter)"));
     const sending::SendingExercise exercise = currentExercise();
     // Kept before the result is shown.
     storeAttempt();
     if (drill() != Drill::Free && !m_target.isEmpty()) {
         const QString expected = readBack(m_target);
-        m_accuracyLabel->setText(QStringLiteral("准确率 %1").arg(percentText(exercise.accuracy)));
+        m_accuracyLabel->setText(tr("准确率 %1").arg(percentText(exercise.accuracy)));
         if (drill() == Drill::Echo) {
             const bool right = training::scoringSigns(expected) == training::scoringSigns(exercise.decoded);
-            m_targetLabel->setText((right ? QStringLiteral("<span style='color:%1'>对了！</span> ")
+            m_targetLabel->setText((right ? tr("<span style='color:%1'>对了！</span> ")
                                                 .arg(trainingColor(TrainingColor::MeadowDark).name())
-                                          : QStringLiteral("<span style='color:%1'>不对。</span> ")
+                                          : tr("<span style='color:%1'>不对。</span> ")
                                                 .arg(trainingColor(TrainingColor::Wrong).name()))
                                    + comparison(expected, exercise.decoded));
         } else {
@@ -918,7 +910,7 @@ void SendingPage::clearMessage()
     m_keyerTimer->stop();
     m_running = false;
     m_target.clear();
-    m_startButton->setText(QStringLiteral("开始 (Enter)"));
+    m_startButton->setText(tr("开始 (Enter)"));
     resetReading();
     updateSummary();
     refresh();

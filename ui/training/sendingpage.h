@@ -139,7 +139,7 @@ private:
     TrainingContext &m_context;
     TrainingSound *m_sound = nullptr;
     EventClock m_clock;
-    vantrel::sending::Keyer m_keyer;
+    vantrel::sending::PaddleKeyer m_keyer;
     vantrel::sending::Decoder m_decoder;
     vantrel::sending::Diagnostics m_diagnostics;
     std::function<void(bool)> m_sidetone;

@@ -2,6 +2,7 @@
 #include "training/settingspage.h"
 
 #include "kit/jcbutton.h"
+#include "language.h"
 #include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
@@ -28,7 +29,7 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 8, 14, 10);
 
-    auto *tone = new QGroupBox(QStringLiteral("声音（所有训练页共用）"), this);
+    auto *tone = new QGroupBox(tr("声音（所有训练页共用）"), this);
     tone->setFont(chineseFont(10.5));
     auto *form = new QFormLayout(tone);
     form->setHorizontalSpacing(12);
@@ -43,8 +44,7 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     m_frequency->setSingleStep(10);
     m_frequency->setSuffix(QStringLiteral(" Hz"));
     pitchRow->addWidget(m_frequency);
-    m_listen = createActionButton(tone, QStringLiteral("listenButton"), QStringLiteral("试听"),
-                                  QRect(0, 0, 80, 26), 11);
+    m_listen = createActionButton(tone, QStringLiteral("listenButton"), tr("试听"), QRect(0, 0, 80, 26), 11);
     m_listen->setMinimumSize(m_listen->size());
     pitchRow->addWidget(m_listen);
     m_listenStatus = new QLabel(tone);
@@ -53,7 +53,7 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
         QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::MeadowDark).name()));
     pitchRow->addWidget(m_listenStatus);
     pitchRow->addStretch(1);
-    form->addRow(QStringLiteral("音调"), pitchRow);
+    form->addRow(tr("音调"), pitchRow);
 
     auto *volumeRow = new QHBoxLayout;
     m_volume = new QSlider(Qt::Horizontal, tone);
@@ -65,44 +65,64 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     volumeRow->addWidget(m_volume);
     volumeRow->addWidget(m_volumeValue);
     volumeRow->addStretch(1);
-    form->addRow(QStringLiteral("音量"), volumeRow);
+    form->addRow(tr("音量"), volumeRow);
 
     m_startDelay = new QDoubleSpinBox(tone);
     m_startDelay->setObjectName(QStringLiteral("startDelayBox"));
     m_startDelay->setRange(0, 10);
     m_startDelay->setDecimals(1);
     m_startDelay->setSingleStep(0.5);
-    m_startDelay->setSuffix(QStringLiteral(" 秒"));
-    form->addRow(QStringLiteral("开始前等待"), m_startDelay);
+    m_startDelay->setSuffix(tr(" 秒"));
+    form->addRow(tr("开始前等待"), m_startDelay);
 
     // Band conditions: what copying a real signal is like.
     auto *noiseRow = new QHBoxLayout;
-    m_noise = new QCheckBox(QStringLiteral("加噪声"), tone);
+    m_noise = new QCheckBox(tr("加噪声"), tone);
     m_noise->setObjectName(QStringLiteral("noiseCheck"));
     m_noiseSnr = new QDoubleSpinBox(tone);
     m_noiseSnr->setObjectName(QStringLiteral("noiseSnrBox"));
     m_noiseSnr->setRange(-10, 40);
     m_noiseSnr->setDecimals(0);
     m_noiseSnr->setSingleStep(1);
-    m_noiseSnr->setPrefix(QStringLiteral("信噪比 "));
-    m_noiseSnr->setSuffix(QStringLiteral(" dB（500 Hz 带宽）"));
-    m_fading = new QCheckBox(QStringLiteral("信号衰落（QSB，约 10 秒一起伏）"), tone);
+    m_noiseSnr->setPrefix(tr("信噪比 "));
+    m_noiseSnr->setSuffix(tr(" dB（500 Hz 带宽）"));
+    m_fading = new QCheckBox(tr("信号衰落（QSB，约 10 秒一起伏）"), tone);
     m_fading->setObjectName(QStringLiteral("fadingCheck"));
     noiseRow->addWidget(m_noise);
     noiseRow->addWidget(m_noiseSnr);
     noiseRow->addSpacing(16);
     noiseRow->addWidget(m_fading);
     noiseRow->addStretch(1);
-    form->addRow(QStringLiteral("收信条件"), noiseRow);
+    form->addRow(tr("收信条件"), noiseRow);
 
-    auto *note = new QLabel(QStringLiteral("音调可在 300–1500 Hz 之间选择，常用 600 Hz "
-                                           "左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
+    auto *note = new QLabel(tr("音调可在 300–1500 Hz 之间选择，常用 600 Hz "
+                               "左右。每个点划的起止都有 5 毫秒的柔和过渡，不会发出咔嗒声。"),
                             tone);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
     form->addRow(note);
     outer->addWidget(tone);
 
+    auto *display = new QGroupBox(tr("界面"), this);
+    display->setFont(chineseFont(10.5));
+    auto *displayForm = new QFormLayout(display);
+    displayForm->setHorizontalSpacing(12);
+    displayForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto *languageRow = new QHBoxLayout;
+    m_language = new QComboBox(display);
+    m_language->setObjectName(QStringLiteral("languageBox"));
+    m_language->addItem(tr("中文"), languageCode(Language::Chinese));
+    m_language->addItem(QStringLiteral("English"), languageCode(Language::English));
+    m_language->setCurrentIndex(m_language->findData(languageCode(savedLanguage(m_context.store()))));
+    languageRow->addWidget(m_language);
+    // Every text is set as its window is built, so a new language shows
+    // from the next start on; saying so spares the learner a puzzle.
+    auto *languageNote = new QLabel(tr("重新启动 Vantrel 后生效"), display);
+    languageNote->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
+    languageRow->addWidget(languageNote);
+    languageRow->addStretch(1);
+    displayForm->addRow(tr("界面语言"), languageRow);
+    outer->addWidget(display);
     // For learners who cannot see the page well, or at all.
     auto *access = new QGroupBox(tr("辅助功能"), this);
     access->setFont(chineseFont(10.5));
@@ -147,6 +167,10 @@ SettingsPage::SettingsPage(TrainingContext &context, QWidget *parent)
     connect(m_listen, &JcButton::clicked, this,
             [this] { m_sound->isPlaying() ? stopListening() : listen(); });
     connect(m_sound, &TrainingSound::finished, this, &SettingsPage::stopListening);
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this] {
+        if (const auto language = languageFromCode(m_language->currentData().toString()))
+            saveLanguage(m_context.store(), *language);
+    });
 }
 
 void SettingsPage::load()
@@ -188,14 +212,14 @@ void SettingsPage::listen()
     const morse::KeyingPlan plan =
         morse::planTokens(morse::tokenize(QStringLiteral("vvv")), {s.characterWpm, s.characterWpm});
     m_sound->play(plan, trainingTone(s), 0);
-    m_listen->setText(QStringLiteral("停止"));
-    m_listenStatus->setText(QStringLiteral("♪ 正在播放 vvv…"));
+    m_listen->setText(tr("停止"));
+    m_listenStatus->setText(tr("♪ 正在播放 vvv…"));
 }
 
 void SettingsPage::stopListening()
 {
     m_sound->stop();
-    m_listen->setText(QStringLiteral("试听"));
+    m_listen->setText(tr("试听"));
     m_listenStatus->clear();
 }
 

@@ -17,8 +17,8 @@ class TrainingContext;
 class TrainingSound;
 
 // 设置: the one tone every page of the window keys with (pitch, volume, a
-// short sample to listen to), the pause before an exercise sounds, and the
-// band conditions.
+// short sample to listen to), the pause before an exercise sounds, the band
+// conditions, and the language of the windows.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +51,7 @@ private:
     QCheckBox *m_cueSounds;
     JcButton *m_listen;
     QLabel *m_listenStatus;
+    QComboBox *m_language;
 };
 
 } // namespace vantrel::ui

@@ -68,19 +68,24 @@ struct Entry {
 };
 
 constexpr Entry kEntries[kTrainingPageCount] = {
-    {"今日练习", ":/pictures/training/daily.svg"},       {"抄收训练", ":/pictures/training/copy.svg"},
-    {"瞬时识别", ":/pictures/training/recognition.svg"}, {"发报训练", ":/pictures/training/sending.svg"},
-    {"电码报", ":/pictures/training/telegram.svg"},      {"呼号练习", ":/pictures/training/callsigns.svg"},
-    {"模拟通联", ":/pictures/training/pileup.svg"},      {"听码", ":/pictures/training/listen.svg"},
-    {"随身听", ":/pictures/training/takealong.svg"},     {"我的进度", ":/pictures/training/progress.svg"},
-    {"设置", ":/pictures/training/settings.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "今日练习"), ":/pictures/training/daily.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "抄收训练"), ":/pictures/training/copy.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "瞬时识别"), ":/pictures/training/recognition.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "发报训练"), ":/pictures/training/sending.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "电码报"), ":/pictures/training/telegram.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "呼号练习"), ":/pictures/training/callsigns.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "模拟通联"), ":/pictures/training/pileup.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "听码"), ":/pictures/training/listen.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "随身听"), ":/pictures/training/takealong.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "我的进度"), ":/pictures/training/progress.svg"},
+    {QT_TRANSLATE_NOOP("vantrel::ui::TrainingWindow", "设置"), ":/pictures/training/settings.svg"},
 };
 
 } // namespace
 
 QString TrainingWindow::entryLabel(TrainingPage entry)
 {
-    return QString::fromUtf8(kEntries[int(entry)].label);
+    return tr(kEntries[int(entry)].label);
 }
 
 QWidget *TrainingWindow::placeholderPage(TrainingPage entry)
@@ -88,7 +93,7 @@ QWidget *TrainingWindow::placeholderPage(TrainingPage entry)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("placeholderPage"));
     auto *layout = new QVBoxLayout(page);
-    auto *note = new QLabel(QStringLiteral("“%1”还没有开放，敬请期待。").arg(entryLabel(entry)), page);
+    auto *note = new QLabel(tr("“%1”还没有开放，敬请期待。").arg(entryLabel(entry)), page);
     note->setAlignment(Qt::AlignCenter);
     note->setFont(chineseFont(14));
     note->setStyleSheet(QStringLiteral("color: %1;").arg(trainingColor(TrainingColor::Muted).name()));
@@ -102,7 +107,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
       m_context(new TrainingContext(notifier, databasePath, settings, this))
 {
     setObjectName(QStringLiteral("trainingWindow"));
-    setWindowTitle(QStringLiteral("训练中心"));
+    setWindowTitle(tr("训练中心"));
     // Every control without a face of its own: the sans-serif CJK face.
     setFont(chineseFont(10.5));
     setResizable(kMinimumSize);
@@ -115,7 +120,7 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(9, 0, 0, 0);
     titleRow->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("训练中心"), this);
+    auto *title = new QLabel(tr("训练中心"), this);
     title->setObjectName(QStringLiteral("titleLabel"));
     title->setFixedHeight(kTitleHeight);
     title->setFont(chineseFont(14, true));

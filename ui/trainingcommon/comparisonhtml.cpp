@@ -3,6 +3,8 @@
 
 #include "trainingcommon/trainingstyle.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -109,11 +111,13 @@ QString alignedComparisonHtml(const training::CopyScore &score, int columnsPerLi
         }
         html += sentLine + QStringLiteral("<br>") + copiedLine + QStringLiteral("<br><br>");
     }
-    html += QStringLiteral("<span style=\"font-family:sans-serif;font-size:small;\">图例：正确 · "
-                           "<span style=\"color:%1;\">抄错</span> · "
-                           "<span style=\"color:%2;\">漏抄 _</span> · "
-                           "<span style=\"color:%3;\">多抄</span></span></div>")
-                .arg(wrong, missed, extra);
+    html +=
+        QCoreApplication::translate("vantrel::ui::ComparisonHtml",
+                                    "<span style=\"font-family:sans-serif;font-size:small;\">图例：正确 · "
+                                    "<span style=\"color:%1;\">抄错</span> · "
+                                    "<span style=\"color:%2;\">漏抄 _</span> · "
+                                    "<span style=\"color:%3;\">多抄</span></span></div>")
+            .arg(wrong, missed, extra);
     return html;
 }
 

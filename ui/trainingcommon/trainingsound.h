@@ -62,7 +62,7 @@ private:
     bool m_playing = false;
     qint64 m_delaySamples = 0;
     qint64 m_length = 0;
-    int m_sampleRate = morse::kDefaultSampleRate;
+    int m_sampleRate = kSampleRate;
 };
 
 } // namespace vantrel::ui

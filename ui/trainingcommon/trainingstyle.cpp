@@ -4,6 +4,7 @@
 #include "kit/twips.h"
 #include "timing.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ QString navigationStyleSheet()
 
 QString speedText(double wpm)
 {
-    return QStringLiteral("%1 WPM（%2 字/分）")
+    return QCoreApplication::translate("vantrel::ui::TrainingStyle", "%1 WPM（%2 字/分）")
         .arg(QString::number(wpm, 'g', 4), QString::number(morse::charactersPerMinute(wpm), 'g', 4));
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "keyer.h"
+#include "codeplayer.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -11,7 +11,7 @@ namespace vantrel::practice {
 namespace {
 // Longest single wait: the stop flag, the clock and dragging are served at
 // least this often while a long tone plays.
-constexpr int MaxWaitMs = 10;
+constexpr int kMaxWaitMs = 10;
 } // namespace
 
 void waitRunningEvents(int ms)
@@ -21,22 +21,22 @@ void waitRunningEvents(int ms)
     loop.exec();
 }
 
-Keyer::Keyer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks)
+CodePlayer::CodePlayer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks)
     : m_output(output), m_notifier(notifier), m_hooks(std::move(hooks))
 {}
 
-Keyer::~Keyer()
+CodePlayer::~CodePlayer()
 {
     finish();
 }
 
-void Keyer::tellProblem(const QString &problem)
+void CodePlayer::tellProblem(const QString &problem)
 {
     if (!problem.isEmpty())
         m_notifier.notify(vantrel::MessageIcon::Warning, QStringLiteral("提示"), problem);
 }
 
-void Keyer::open(const KeyingTimes &times)
+void CodePlayer::open(const KeyingTimes &times)
 {
     if (m_open)
         return;
@@ -45,14 +45,14 @@ void Keyer::open(const KeyingTimes &times)
     tellProblem(m_output.begin(sound::toneAt(times.FrequencyHz)));
 }
 
-void Keyer::queue(const KeyStep &step)
+void CodePlayer::queue(const KeyStep &step)
 {
     const qint64 length = sound::msToSamples(step.gapMs + step.soundMs);
     const qint64 start = m_output.append(keyingPlan({step}), length);
     m_end = start + length;
 }
 
-void Keyer::showHeard(qint64 played)
+void CodePlayer::showHeard(qint64 played)
 {
     while (!m_toShow.empty() && m_toShow.front().at <= played) {
         const QChar unit = m_toShow.front().unit;
@@ -62,7 +62,7 @@ void Keyer::showHeard(qint64 played)
     }
 }
 
-void Keyer::waitFor(qint64 ahead)
+void CodePlayer::waitFor(qint64 ahead)
 {
     for (;;) {
         const qint64 played = m_output.played();
@@ -74,7 +74,7 @@ void Keyer::waitFor(qint64 ahead)
         qint64 waitSamples = target - played;
         if (!m_toShow.empty())
             waitSamples = std::min(waitSamples, m_toShow.front().at - played);
-        const int ms = int(std::clamp<qint64>(waitSamples / sound::SamplesPerMs, 1, MaxWaitMs));
+        const int ms = int(std::clamp<qint64>(waitSamples / sound::kSamplesPerMs, 1, kMaxWaitMs));
         if (m_hooks.waitEvents)
             m_hooks.waitEvents(ms);
         else
@@ -82,7 +82,7 @@ void Keyer::waitFor(qint64 ahead)
     }
 }
 
-void Keyer::keyCode(const QString &code, const KeyingTimes &times)
+void CodePlayer::keyCode(const QString &code, const KeyingTimes &times)
 {
     const QList<KeyStep> steps = keyingSchedule(code, times);
     for (const KeyStep &step : steps) {
@@ -97,7 +97,7 @@ void Keyer::keyCode(const QString &code, const KeyingTimes &times)
     }
 }
 
-void Keyer::pause(int ms, const KeyingTimes &times)
+void CodePlayer::pause(int ms, const KeyingTimes &times)
 {
     open(times);
     KeyStep silence;
@@ -107,7 +107,7 @@ void Keyer::pause(int ms, const KeyingTimes &times)
     waitFor(m_output.lead());
 }
 
-void Keyer::finish()
+void CodePlayer::finish()
 {
     if (!m_open)
         return;

@@ -13,15 +13,15 @@
 namespace vantrel::practice {
 
 // Plays code texts on an output and shows each keyed symbol the moment it is
-// heard. One keyer serves one run: the output's run is opened with the first
+// heard. One player serves one run: the output's run is opened with the first
 // sound and ended by finish().
 //
-// The keyer stays a little ahead of the listener (the output's lead), so the
+// The player stays a little ahead of the listener (the output's lead), so the
 // next sound is always queued before the last one ends; a symbol is shown
 // only once the output reports it heard, so the display and the sound stay
 // in step whatever the device's latency. While waiting it hands the time to
 // `waitEvents`, so the program stays responsive without spinning.
-class Keyer {
+class CodePlayer {
 public:
     struct Hooks {
         std::function<void(const QString &)> show; // one keyed code unit, as heard
@@ -29,10 +29,10 @@ public:
         std::function<void(int ms)> waitEvents; // wait about `ms`, running events
     };
 
-    Keyer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks);
-    ~Keyer();
-    Keyer(const Keyer &) = delete;
-    Keyer &operator=(const Keyer &) = delete;
+    CodePlayer(KeyingOutput &output, vantrel::Notifier &notifier, Hooks hooks);
+    ~CodePlayer();
+    CodePlayer(const CodePlayer &) = delete;
+    CodePlayer &operator=(const CodePlayer &) = delete;
 
     // For each code unit: run pending events, key it, show it once heard.
     void keyCode(const QString &code, const KeyingTimes &times);

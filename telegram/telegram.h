@@ -53,13 +53,13 @@ QString digitCode(QChar digit, bool shortDigits);
 // between groups; with an effective speed below the character speed both
 // gaps are stretched by the same factor as the training center's gaps.
 morse::KeyingPlan planTelegram(const QList<TelegramGroup> &groups, const TelegramKeying &keying,
-                               int sampleRate = morse::kDefaultSampleRate);
+                               int sampleRate = kSampleRate);
 
 // The groups' keying fed one group at a time, with the positions
 // planTelegram() gives them all at once (see morse::PlanBuilder).
 class TelegramPlanner {
 public:
-    explicit TelegramPlanner(const TelegramKeying &keying, int sampleRate = morse::kDefaultSampleRate,
+    explicit TelegramPlanner(const TelegramKeying &keying, int sampleRate = kSampleRate,
                              bool keepItemEnds = true);
 
     // A group the table has no code for keys nothing.

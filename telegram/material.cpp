@@ -71,8 +71,8 @@ int commonnessWeight(int frequency)
 {
     // Each step down the kFrequency scale makes a character about four
     // times rarer in running text; level 5 weighs 1.
-    static constexpr int weights[] = {256, 64, 16, 4, 1};
-    return weights[std::clamp(frequency, 1, 5) - 1];
+    static constexpr int kWeights[] = {256, 64, 16, 4, 1};
+    return kWeights[std::clamp(frequency, 1, 5) - 1];
 }
 
 QString randomCharacters(const QList<CommonCharacter> &pool, int count, QRandomGenerator &random)

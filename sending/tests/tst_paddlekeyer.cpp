@@ -19,7 +19,7 @@ struct Input {
 Marks play(KeyerMode mode, const QList<Input> &inputs)
 {
     MarkRecorder recorder;
-    Keyer keyer([&](bool down, double at) { recorder(down, at); });
+    PaddleKeyer keyer([&](bool down, double at) { recorder(down, at); });
     keyer.setMode(mode);
     keyer.setWpm(20); // 60 ms dots
     auto runUntil = [&](double t) {
@@ -55,7 +55,7 @@ QString elements(const Marks &marks)
 Q_DECLARE_METATYPE(QList<Input>)
 Q_DECLARE_METATYPE(KeyerMode)
 
-class TestKeyer : public QObject {
+class TestPaddleKeyer : public QObject {
     Q_OBJECT
 private slots:
     void paddles_data();
@@ -65,7 +65,7 @@ private slots:
     void lateInputIsTakenAsNow();
 };
 
-void TestKeyer::paddles_data()
+void TestPaddleKeyer::paddles_data()
 {
     QTest::addColumn<QList<Input>>("inputs");
     QTest::addColumn<QString>("iambicA");
@@ -110,7 +110,7 @@ void TestKeyer::paddles_data()
         << ".-";
 }
 
-void TestKeyer::paddles()
+void TestPaddleKeyer::paddles()
 {
     QFETCH(QList<Input>, inputs);
     QFETCH(QString, iambicA);
@@ -119,7 +119,7 @@ void TestKeyer::paddles()
     QCOMPARE(elements(play(KeyerMode::IambicB, inputs)), iambicB);
 }
 
-void TestKeyer::timesAreExact()
+void TestPaddleKeyer::timesAreExact()
 {
     // Elements start exactly one dot after the one before, however late in
     // its space the paddles changed.
@@ -137,7 +137,7 @@ void TestKeyer::timesAreExact()
     QCOMPARE(late[0].upMs, 1180.5);
 }
 
-void TestKeyer::straightKeying()
+void TestPaddleKeyer::straightKeying()
 {
     // In straight mode the paddles key directly, and the straight key keys
     // directly in every mode; overlapping closures make one mark.
@@ -154,10 +154,10 @@ void TestKeyer::straightKeying()
     QCOMPARE(iambic[0].upMs, 333.0);
 }
 
-void TestKeyer::lateInputIsTakenAsNow()
+void TestPaddleKeyer::lateInputIsTakenAsNow()
 {
     MarkRecorder recorder;
-    Keyer keyer([&](bool down, double at) { recorder(down, at); });
+    PaddleKeyer keyer([&](bool down, double at) { recorder(down, at); });
     keyer.setWpm(20);
     keyer.paddle(Paddle::Dot, true, 0);
     keyer.advance(100);
@@ -170,5 +170,5 @@ void TestKeyer::lateInputIsTakenAsNow()
     QVERIFY(!keyer.isKeyDown());
 }
 
-QTEST_GUILESS_MAIN(TestKeyer)
-#include "tst_keyer.moc"
+QTEST_GUILESS_MAIN(TestPaddleKeyer)
+#include "tst_paddlekeyer.moc"
