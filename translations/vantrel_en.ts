@@ -2,6 +2,344 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AccessibleNames</name>
+    <message>
+        <source>抄收框</source>
+        <translation>Copy box</translation>
+    </message>
+    <message>
+        <source>在这里输入听到的内容，按 Enter 评分</source>
+        <translation>Type what you hear here; press Enter to score</translation>
+    </message>
+    <message>
+        <source>电码报练习方式</source>
+        <translation>Telegram exercise</translation>
+    </message>
+    <message>
+        <source>电码报抄收或电码卡片</source>
+        <translation>Telegram copying or code cards</translation>
+    </message>
+    <message>
+        <source>每天新卡片数</source>
+        <translation>New cards a day</translation>
+    </message>
+    <message>
+        <source>每天加入复习的新卡片张数</source>
+        <translation>How many new cards join the reviews each day</translation>
+    </message>
+    <message>
+        <source>卡片答案</source>
+        <translation>Card answer</translation>
+    </message>
+    <message>
+        <source>输入这张卡片的电码或汉字，按 Enter 核对</source>
+        <translation>Type the code or the character of this card; press Enter to check</translation>
+    </message>
+    <message>
+        <source>电报组数</source>
+        <translation>Telegram groups</translation>
+    </message>
+    <message>
+        <source>一份电报的字组数</source>
+        <translation>How many groups one telegram has</translation>
+    </message>
+    <message>
+        <source>组间停顿</source>
+        <translation>Pause between groups</translation>
+    </message>
+    <message>
+        <source>字组之间额外的停顿</source>
+        <translation>Extra pause between groups</translation>
+    </message>
+    <message>
+        <source>字符速度</source>
+        <translation>Character speed</translation>
+    </message>
+    <message>
+        <source>每个字符的发报速度，单位 WPM</source>
+        <translation>The speed each character is sent at, in WPM</translation>
+    </message>
+    <message>
+        <source>有效速度</source>
+        <translation>Effective speed</translation>
+    </message>
+    <message>
+        <source>加上字间停顿后的整体速度，单位 WPM</source>
+        <translation>The overall speed with the pauses between characters, in WPM</translation>
+    </message>
+    <message>
+        <source>自选电文</source>
+        <translation>Your own text</translation>
+    </message>
+    <message>
+        <source>要练习的中文内容</source>
+        <translation>The Chinese text to practise</translation>
+    </message>
+    <message>
+        <source>抄收的电码</source>
+        <translation>Copied codes</translation>
+    </message>
+    <message>
+        <source>输入听到的四位电码，每组之间空格</source>
+        <translation>Type the four-digit codes you hear, a space between groups</translation>
+    </message>
+    <message>
+        <source>译文</source>
+        <translation>Decoded</translation>
+    </message>
+    <message>
+        <source>把抄到的电码译成汉字</source>
+        <translation>Translate the copied codes into characters</translation>
+    </message>
+    <message>
+        <source>对照结果</source>
+        <translation>Comparison</translation>
+    </message>
+    <message>
+        <source>抄收与译文的逐组对照</source>
+        <translation>The copy and the translation, group by group</translation>
+    </message>
+    <message>
+        <source>呼号答案</source>
+        <translation>Call sign answer</translation>
+    </message>
+    <message>
+        <source>输入听到的呼号，按 Enter；F6 再听一遍</source>
+        <translation>Type the call sign you hear and press Enter; F6 plays it again</translation>
+    </message>
+    <message>
+        <source>最好成绩</source>
+        <translation>Best scores</translation>
+    </message>
+    <message>
+        <source>日期、得分和最高速度</source>
+        <translation>Date, score and top speed</translation>
+    </message>
+    <message>
+        <source>活跃程度</source>
+        <translation>Activity level</translation>
+    </message>
+    <message>
+        <source>1 到 5，越大呼叫越密</source>
+        <translation>1 to 5; the higher, the denser the calls</translation>
+    </message>
+    <message>
+        <source>呼叫台数</source>
+        <translation>Callers</translation>
+    </message>
+    <message>
+        <source>同时呼叫你的电台数</source>
+        <translation>How many stations call you at once</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>呼叫台的平均速度，单位 WPM</source>
+        <translation>The callers&apos; average speed, in WPM</translation>
+    </message>
+    <message>
+        <source>信噪比</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>信号高出噪声的分贝数</source>
+        <translation>How many dB the signals stand above the noise</translation>
+    </message>
+    <message>
+        <source>我的呼号</source>
+        <translation>My call</translation>
+    </message>
+    <message>
+        <source>你自己的呼号，F4 发出</source>
+        <translation>Your own call sign, sent with F4</translation>
+    </message>
+    <message>
+        <source>对方呼号</source>
+        <translation>His call</translation>
+    </message>
+    <message>
+        <source>抄到的对方呼号；可以用 ? 代替没抄到的部分</source>
+        <translation>The call you copied; ? stands for a part you missed</translation>
+    </message>
+    <message>
+        <source>信号报告</source>
+        <translation>Signal report</translation>
+    </message>
+    <message>
+        <source>对方发来的 RST</source>
+        <translation>The RST the other station sent</translation>
+    </message>
+    <message>
+        <source>交换内容</source>
+        <translation>Exchange</translation>
+    </message>
+    <message>
+        <source>对方发来的序号或其他交换内容</source>
+        <translation>The serial number or other exchange the other station sent</translation>
+    </message>
+    <message>
+        <source>通联日志</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>已记录的通联</source>
+        <translation>The QSOs logged so far</translation>
+    </message>
+    <message>
+        <source>核对结果</source>
+        <translation>Verified log</translation>
+    </message>
+    <message>
+        <source>练习结束后逐条核对的通联日志</source>
+        <translation>The log checked QSO by QSO after the run</translation>
+    </message>
+    <message>
+        <source>Koch 课</source>
+        <translation>Koch lesson</translation>
+    </message>
+    <message>
+        <source>要导出的 Koch 课</source>
+        <translation>The Koch lesson to export</translation>
+    </message>
+    <message>
+        <source>条数</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>导出的字组或词的个数</source>
+        <translation>How many groups or words to export</translation>
+    </message>
+    <message>
+        <source>自选文字</source>
+        <translation>Your own text</translation>
+    </message>
+    <message>
+        <source>要导出的文字</source>
+        <translation>The text to export</translation>
+    </message>
+    <message>
+        <source>文本文件</source>
+        <translation>Text file</translation>
+    </message>
+    <message>
+        <source>要导出的文本文件的位置</source>
+        <translation>Where the text file to export is</translation>
+    </message>
+    <message>
+        <source>每个字符的速度，单位 WPM</source>
+        <translation>The speed of each character, in WPM</translation>
+    </message>
+    <message>
+        <source>音调</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>声音的频率，单位 Hz</source>
+        <translation>The pitch of the tone, in Hz</translation>
+    </message>
+    <message>
+        <source>条间停顿</source>
+        <translation>Pause between items</translation>
+    </message>
+    <message>
+        <source>每条之间额外的停顿，单位毫秒</source>
+        <translation>Extra pause between items, in milliseconds</translation>
+    </message>
+    <message>
+        <source>朗读前停顿</source>
+        <translation>Pause before speaking</translation>
+    </message>
+    <message>
+        <source>电码之后、朗读答案之前的停顿，单位毫秒</source>
+        <translation>The pause after the code, before the answer is spoken, in milliseconds</translation>
+    </message>
+    <message>
+        <source>保存位置</source>
+        <translation>Save to</translation>
+    </message>
+    <message>
+        <source>导出的声音文件的位置</source>
+        <translation>Where the exported sound file goes</translation>
+    </message>
+    <message>
+        <source>输入设备</source>
+        <translation>Input device</translation>
+    </message>
+    <message>
+        <source>读取哪个声音输入</source>
+        <translation>Which sound input to read</translation>
+    </message>
+    <message>
+        <source>读出的文字</source>
+        <translation>Text read</translation>
+    </message>
+    <message>
+        <source>从声音中读出的电码文字</source>
+        <translation>The Morse text read from the sound</translation>
+    </message>
+    <message>
+        <source>听写框</source>
+        <translation>Dictation box</translation>
+    </message>
+    <message>
+        <source>输入你听到的内容，与读出的文字对照</source>
+        <translation>Type what you hear, to compare with the text read</translation>
+    </message>
+    <message>
+        <source>听写对照</source>
+        <translation>Dictation check</translation>
+    </message>
+    <message>
+        <source>你的听写与读出文字的逐字对照</source>
+        <translation>Your copy and the text read, character by character</translation>
+    </message>
+    <message>
+        <source>瀑布图</source>
+        <translation>Waterfall</translation>
+    </message>
+    <message>
+        <source>声音的频谱；点击选择要读的信号</source>
+        <translation>The spectrum of the sound; click to pick the signal to read</translation>
+    </message>
+    <message>
+        <source>进度图表</source>
+        <translation>Progress charts</translation>
+    </message>
+    <message>
+        <source>用方向键或滚动查看所有图表</source>
+        <translation>Use the arrow keys or scroll to see all charts</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Koch 发报：每课的准确率</source>
+        <translation>Koch sending: accuracy per lesson</translation>
+    </message>
+    <message>
+        <source>准确率</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>课次</source>
+        <translation>Lesson</translation>
+    </message>
+    <message>
+        <source>及格线 90%</source>
+        <translation>Pass mark 90%</translation>
+    </message>
+    <message>
+        <source>准确率（%）</source>
+        <translation>Accuracy (%)</translation>
+    </message>
+    <message>
+        <source>课</source>
+        <translation>Lesson</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::daily::DailyPlan</name>
     <message>
         <source>第 %1 课：%2 · 字符速度 %3 WPM · 有效速度 %4 WPM</source>
@@ -38,14 +376,6 @@
     <message>
         <source>听一个字符就按它的键：%1</source>
         <translation>Hear a character, press its key: %1</translation>
-    </message>
-    <message>
-        <source>发报：已学的字符</source>
-        <translation>Sending: the characters learned</translation>
-    </message>
-    <message>
-        <source>照着显示的字组发报：%1</source>
-        <translation>Send the groups shown: %1</translation>
     </message>
     <message>
         <source>呼号练习：呼号阶梯</source>
@@ -102,6 +432,14 @@
     <message>
         <source>呼 CQ，从回答的电台里一个一个抄下呼号、完成通联，最后核对日志</source>
         <translation>Call CQ, copy the calls of the stations that answer one at a time, complete each contact, then check the log</translation>
+    </message>
+    <message>
+        <source>发报：Koch 课程</source>
+        <translation>Sending: Koch course</translation>
+    </message>
+    <message>
+        <source>发报第 %1 课：%2，新字符 %3 在前</source>
+        <translation>Sending lesson %1: %2, new character %3 first</translation>
     </message>
 </context>
 <context>
@@ -634,6 +972,10 @@ Reach 90% to go on to the next lesson; try again.</translation>
     <message>
         <source>抄</source>
         <translation>Copy</translation>
+    </message>
+    <message>
+        <source>准确率 %1。</source>
+        <translation>Accuracy %1.</translation>
     </message>
 </context>
 <context>
@@ -1519,6 +1861,10 @@ Next goal</translation>
         <translation>Replace the current learning records with the backup %1?
 The current records are not deleted; they are kept in their folder under another name.</translation>
     </message>
+    <message>
+        <source>图表</source>
+        <translation>Charts</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::ui::RecognitionPage</name>
@@ -1597,6 +1943,14 @@ The current records are not deleted; they are kept in their folder under another
     <message>
         <source>反应时间（毫秒）</source>
         <translation>Reaction time (ms)</translation>
+    </message>
+    <message>
+        <source>每个字符播放的速度，单位 WPM</source>
+        <translation>The speed each character is played at, in WPM</translation>
+    </message>
+    <message>
+        <source>一轮练习的字符个数</source>
+        <translation>How many characters one round has</translation>
     </message>
 </context>
 <context>
@@ -1784,6 +2138,126 @@ Left Ctrl dot · Right Ctrl dash
         <source>&lt;span style=&apos;color:%1&apos;&gt;不对。&lt;/span&gt; </source>
         <translation>&lt;span style=&apos;color:%1&apos;&gt;Not quite.&lt;/span&gt; </translation>
     </message>
+    <message>
+        <source>点太长</source>
+        <translation>Dots too long</translation>
+    </message>
+    <message>
+        <source>点太短</source>
+        <translation>Dots too short</translation>
+    </message>
+    <message>
+        <source>划太短</source>
+        <translation>Dashes too short</translation>
+    </message>
+    <message>
+        <source>划太长</source>
+        <translation>Dashes too long</translation>
+    </message>
+    <message>
+        <source>字符内间隔太长</source>
+        <translation>Gaps inside characters too long</translation>
+    </message>
+    <message>
+        <source>字符间隔太短</source>
+        <translation>Gaps between characters too short</translation>
+    </message>
+    <message>
+        <source>字组间隔太短</source>
+        <translation>Gaps between groups too short</translation>
+    </message>
+    <message>
+        <source>速度不稳</source>
+        <translation>Unsteady speed</translation>
+    </message>
+    <message>
+        <source>Koch 课程</source>
+        <translation>Koch course</translation>
+    </message>
+    <message>
+        <source>练习方式</source>
+        <translation>Exercise</translation>
+    </message>
+    <message>
+        <source>自由发报、照文发报、回声练习或 Koch 课程</source>
+        <translation>Free sending, sending from text, echo practice or the Koch course</translation>
+    </message>
+    <message>
+        <source>手键用空格键；自动键用左右 Ctrl 键或 [ 和 ] 键</source>
+        <translation>Straight key: the space bar; paddles: the left and right Ctrl keys, or [ and ]</translation>
+    </message>
+    <message>
+        <source>自动键速度</source>
+        <translation>Paddle speed</translation>
+    </message>
+    <message>
+        <source>自动键发出点划的速度，单位 WPM</source>
+        <translation>The speed the paddles send dots and dashes at, in WPM</translation>
+    </message>
+    <message>
+        <source>交换点键和划键</source>
+        <translation>Swap the dot and dash paddles</translation>
+    </message>
+    <message>
+        <source>开始或完成</source>
+        <translation>Start or finish</translation>
+    </message>
+    <message>
+        <source>快捷键 Enter</source>
+        <translation>Shortcut: Enter</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>快捷键 Esc，已评分的练习会保留</source>
+        <translation>Shortcut: Esc; an exercise already scored is kept</translation>
+    </message>
+    <message>
+        <source>解码结果</source>
+        <translation>Decoded text</translation>
+    </message>
+    <message>
+        <source>你发出的内容，每读出一个字符就会朗读</source>
+        <translation>What you sent; each character is announced as it is read</translation>
+    </message>
+    <message>
+        <source>按住鼠标左键发报，与空格键相同</source>
+        <translation>Hold the left mouse button down to key, like the space bar</translation>
+    </message>
+    <message>
+        <source>Koch 发报第 %1 课（新字符 %2）：按 Enter 出字组，照着发。准确率达到 90%、节奏没有反复出现的毛病即通过。</source>
+        <translation>Koch sending, lesson %1 (new character %2): press Enter for the groups and send them. The lesson passes at 90% accuracy with no timing fault that keeps coming back.</translation>
+    </message>
+    <message>
+        <source>第 %1 课 · 新字符在前 · 请照发：&lt;b&gt;%2&lt;/b&gt;</source>
+        <translation>Lesson %1 · new character first · send: &lt;b&gt;%2&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>你发的是：%1。节奏 %2 分。</source>
+        <translation>You sent: %1. Timing score %2.</translation>
+    </message>
+    <message>
+        <source>准确率 %1，需要 90%</source>
+        <translation>accuracy %1, 90% needed</translation>
+    </message>
+    <message>
+        <source>“%1”出现在超过一成的字符里</source>
+        <translation>&quot;%1&quot; in more than one character in ten</translation>
+    </message>
+    <message>
+        <source>通过第 %1 课！</source>
+        <translation>Lesson %1 passed!</translation>
+    </message>
+    <message>
+        <source>第 %1 课未通过：%2</source>
+        <translation>Lesson %1 not passed: %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>vantrel::ui::SettingsPage</name>
@@ -1858,6 +2332,38 @@ Left Ctrl dot · Right Ctrl dash
     <message>
         <source>♪ 正在播放 vvv…</source>
         <translation>♪ Playing vvv…</translation>
+    </message>
+    <message>
+        <source>辅助功能</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>文字大小</source>
+        <translation>Text size</translation>
+    </message>
+    <message>
+        <source>训练窗口所有文字的大小，立即生效</source>
+        <translation>The size of all text in the training window; takes effect at once</translation>
+    </message>
+    <message>
+        <source>答对、答错时发出提示音</source>
+        <translation>Play a cue sound for right and wrong answers</translation>
+    </message>
+    <message>
+        <source>对错提示音</source>
+        <translation>Right/wrong cue sounds</translation>
+    </message>
+    <message>
+        <source>答对时一声短而高的音，答错时一声长而低的音</source>
+        <translation>A short high tone for a right answer, a long low tone for a wrong one</translation>
+    </message>
+    <message>
+        <source>提示音</source>
+        <translation>Cue sounds</translation>
     </message>
 </context>
 <context>
