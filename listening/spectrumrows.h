@@ -13,11 +13,11 @@ namespace vantrel::listening {
 // of it, each the level of each frequency bin in dB of full scale (a sine of
 // amplitude 1 centred on a bin reads 0 dB there). Cost per sample is
 // constant, memory too.
-class Spectrogram {
+class SpectrumRows {
 public:
     static constexpr double kTopHz = 2000;
 
-    explicit Spectrogram(double sampleRate, double rowsPerSecond = 25);
+    explicit SpectrumRows(double sampleRate, double rowsPerSecond = 25);
 
     void feed(const float *samples, qsizetype count);
     // The rows made since the last call, oldest first.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spectrogram.h"
+#include "spectrumrows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,8 @@ constexpr std::size_t kLeastHopDivisor = 8;
 
 } // namespace
 
-Spectrogram::Spectrogram(double sampleRate, double rowsPerSecond) : m_rate(sampleRate > 0 ? sampleRate : 8000)
+SpectrumRows::SpectrumRows(double sampleRate, double rowsPerSecond)
+    : m_rate(sampleRate > 0 ? sampleRate : 8000)
 {
     m_size = 64;
     while (double(m_size) < m_rate * kWindowSeconds)
@@ -45,7 +46,7 @@ Spectrogram::Spectrogram(double sampleRate, double rowsPerSecond) : m_rate(sampl
     }
 }
 
-void Spectrogram::feed(const float *samples, qsizetype count)
+void SpectrumRows::feed(const float *samples, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
         m_frame[m_frameAt] = samples[i];
@@ -57,7 +58,7 @@ void Spectrogram::feed(const float *samples, qsizetype count)
     }
 }
 
-void Spectrogram::makeRow()
+void SpectrumRows::makeRow()
 {
     const std::size_t n = m_size;
     // The window's samples in bit-reversed order, then the butterflies.
@@ -87,7 +88,7 @@ void Spectrogram::makeRow()
     m_rows.push_back(std::move(row));
 }
 
-std::vector<std::vector<float>> Spectrogram::takeRows()
+std::vector<std::vector<float>> SpectrumRows::takeRows()
 {
     std::vector<std::vector<float>> out;
     out.swap(m_rows);
