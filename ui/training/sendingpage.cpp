@@ -128,8 +128,7 @@ double EventClock::at(quint64 timestamp)
 {
     if (timestamp == 0)
         return now();
-    const double local = double(m_local.nsecsElapsed()) / 1e6;
-    const double offset = double(timestamp) - local;
+    const double offset = double(timestamp) - local();
     // A much smaller offset means the window system's clock started again.
     if (!m_haveOffset || offset > m_offset || offset < m_offset - 1000) {
         m_offset = offset;
@@ -140,7 +139,12 @@ double EventClock::at(quint64 timestamp)
 
 double EventClock::now() const
 {
-    return double(m_local.nsecsElapsed()) / 1e6 + m_offset;
+    return local() + m_offset;
+}
+
+double EventClock::local() const
+{
+    return double(m_local.nsecsElapsed()) / 1e6;
 }
 
 SendingPage::SendingPage(TrainingContext &context, QWidget *parent)

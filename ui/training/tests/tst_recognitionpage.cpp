@@ -161,6 +161,28 @@ private slots:
                  first);
     }
 
+    // The window system counts key times from an origin of its own, hours
+    // away from the page's clock; the very first key of a run, before any
+    // other event has tied the two together, is still timed from the end
+    // of the tone as the engine reported it, not from that origin.
+    void firstKeyIsTimedOnTheSameClockAsTheTone()
+    {
+        m_page->start();
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        QSignalSpy toneEnded(&m_page->sound(), &TrainingSound::finished);
+        QTRY_VERIFY_WITH_TIMEOUT(!toneEnded.isEmpty(), 20000);
+        const QString c = m_page->current();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c); // the page reads the text
+        key.setTimestamp(quint64(5) * 3600 * 1000);
+        QApplication::sendEvent(m_page, &key);
+        QCOMPARE(m_page->scheduler()->stats().value(c).correct, 1);
+        // The key came after the tone ended (the engine said so), within the
+        // page's own waiting time for an answer, not five hours later.
+        const double reaction = m_page->scheduler()->stats().value(c).reactionSumMs;
+        const auto *wait = m_page->findChild<QTimer *>(QStringLiteral("answerWait"));
+        QVERIFY2(reaction >= 0 && reaction < 10.0 * wait->interval(), qPrintable(QString::number(reaction)));
+    }
+
     // No key at all: the wait starts when the tone has ended, not while it
     // plays, and runs out as a miss, which comes back after one other
     // character like any wrong answer.
