@@ -117,6 +117,10 @@ QString faultLabel(Fault fault)
     return {};
 }
 
+// An event that seems to have waited longer than this was not handled late:
+// the window system's clock started again.
+constexpr double kClockRestartMs = 10 * 60 * 1000;
+
 } // namespace
 
 EventClock::EventClock()
@@ -129,8 +133,11 @@ double EventClock::at(quint64 timestamp)
     if (timestamp == 0)
         return now();
     const double offset = double(timestamp) - local();
-    // A much smaller offset means the window system's clock started again.
-    if (!m_haveOffset || offset > m_offset || offset < m_offset - 1000) {
+    // A smaller offset is an event handled late: the window thread was busy
+    // (a second or more is not rare on a loaded machine), and the event's
+    // own time still holds. Only one smaller by far more than any stall
+    // means the window system's clock started again.
+    if (!m_haveOffset || offset > m_offset || offset < m_offset - kClockRestartMs) {
         m_offset = offset;
         m_haveOffset = true;
     }

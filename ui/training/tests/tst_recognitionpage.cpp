@@ -10,6 +10,7 @@
 #include "timing.h"
 #include "training/progresspage.h"
 #include "training/recognitionpage.h"
+#include "training/sendingpage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
@@ -181,6 +182,18 @@ private slots:
         const double reaction = m_page->scheduler()->stats().value(c).reactionSumMs;
         const auto *wait = m_page->findChild<QTimer *>(QStringLiteral("answerWait"));
         QVERIFY2(reaction >= 0 && reaction < 10.0 * wait->interval(), qPrintable(QString::number(reaction)));
+    }
+
+    // A key handled seconds after it was pressed (the window thread busy)
+    // keeps its own time: here the second key happened five seconds before
+    // it was handled, and is timed so, not as if pressed when handled.
+    void aKeyHandledLateKeepsItsOwnTime()
+    {
+        EventClock clock;
+        const quint64 first = 1'000'000;
+        const double firstLocal = clock.toLocal(clock.at(first));
+        const quint64 late = first - 5'000;
+        QVERIFY(clock.toLocal(clock.at(late)) < firstLocal - 4'000);
     }
 
     // No key at all: the wait starts when the tone has ended, not while it
