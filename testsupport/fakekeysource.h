@@ -30,6 +30,8 @@ public:
     bool soundsItself() const override { return ownSound; }
 
     void press(keys::KeyContact contact, bool down, double atMs) { emit keyed(contact, down, atMs); }
+    // The reader's clock, as the source sees it.
+    double readerNow() const { return now(); }
     void loseWith(const QString &reason)
     {
         running = false;

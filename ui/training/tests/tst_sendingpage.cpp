@@ -141,6 +141,7 @@ private slots:
     void sourcePaddlesGoThroughTheKeyer();
     void keySourceIsRememberedAndItsTroubleTold();
     void keyHeardThroughTheMicrophone();
+    void aLateKeyIsNotTakenAsUpTooSoon();
 
 private:
     QTemporaryDir m_dir;
@@ -541,6 +542,30 @@ void TestSendingPage::keyHeardThroughTheMicrophone()
     QCOMPARE(m_page->decodedText(), QStringLiteral("cq de bg1abc"));
     QVERIFY(m_page->diagnostics().marks > 0);
     QVERIFY(m_tone.isEmpty());
+}
+
+// A key heard late: the silence after a mark is silence only as far as the
+// source has heard. Until then the character stays open.
+void TestSendingPage::aLateKeyIsNotTakenAsUpTooSoon()
+{
+    auto sources = std::make_unique<FakeKeySources>();
+    FakeKeySources *made = sources.get();
+    made->ownSound = true;
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(KeySourceKind::Sound);
+    FakeKeySource *late = made->last;
+    const double t0 = late->readerNow() - 1000;
+    late->settled = t0 + 60;
+    late->press(KeyContact::Straight, true, t0);
+    late->press(KeyContact::Straight, false, t0 + 60);
+    // Long enough for the page to look at the silence a few times.
+    QTest::qWait(300);
+    QVERIFY(m_page->decodedText().isEmpty());
+    late->settled = t0 + 300;
+    late->press(KeyContact::Straight, true, t0 + 120);
+    late->press(KeyContact::Straight, false, t0 + 300);
+    late->settled = late->readerNow();
+    QTRY_COMPARE(m_page->decodedText(), QStringLiteral("a"));
 }
 
 QTEST_MAIN(TestSendingPage)
