@@ -89,14 +89,26 @@ std::optional<double> toneEndTime(const QList<PlayedAt> &reports, qint64 toneEnd
 {
     if (reports.isEmpty() || sampleRate <= 0)
         return std::nullopt;
-    // The nearest report to the end has the least of the engine's
-    // buffering between its count and the moment it stands for.
-    const PlayedAt *nearest = &reports.first();
+    // A count taken while the tone played places its end exactly: the
+    // latest such one has the least of the engine's buffering between its
+    // count and the moment it stands for. A count at or past the end may
+    // have been held there (a player does not count beyond its piece) and
+    // says only that the tone had ended by then; nor does one of nothing
+    // say when it began. They serve only when there is no other, and then
+    // the nearest to the end.
+    const PlayedAt *best = nullptr;
     for (const PlayedAt &r : reports) {
-        if (std::llabs(r.playedSamples - toneEndSample) < std::llabs(nearest->playedSamples - toneEndSample))
-            nearest = &r;
+        if (r.playedSamples > 0 && r.playedSamples < toneEndSample && (!best || r.atMs > best->atMs))
+            best = &r;
     }
-    return nearest->atMs + double(toneEndSample - nearest->playedSamples) * 1000.0 / sampleRate;
+    if (!best) {
+        best = &reports.first();
+        for (const PlayedAt &r : reports) {
+            if (std::llabs(r.playedSamples - toneEndSample) < std::llabs(best->playedSamples - toneEndSample))
+                best = &r;
+        }
+    }
+    return best->atMs + double(toneEndSample - best->playedSamples) * 1000.0 / sampleRate;
 }
 
 } // namespace vantrel::recognition

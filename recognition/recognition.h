@@ -75,9 +75,11 @@ private:
 
 // When the tone ended, in the time of the key events, from what the sound
 // engine reported: moments (event time, samples played by then) seen while
-// it played. The moment nearest the end is carried to the end at the
+// it played. The latest moment inside the tone is carried to the end at the
 // sample rate, so the answer is as exact as the engine's count, however
-// late the report came. Nothing when there was no report.
+// late the report came; counts held at the end (or at nothing, before the
+// start) are used only when there is no other. Nothing when there was no
+// report.
 struct PlayedAt {
     double atMs = 0;
     qint64 playedSamples = 0;

@@ -108,6 +108,11 @@ void TestRecognition::toneEnd_data()
     QTest::newRow("a late report, carried back")
         << QList<PlayedAt>{{900, 43200}, {1130, 54240}} << 1000.0; // 100 ms before, 130 ms after
     QTest::newRow("only reports before the end") << QList<PlayedAt>{{400, 19200}, {950, 45600}} << 1000.0;
+    // The player holds its count at the end of the piece: a report of
+    // 48000 at 1180 ms only says the tone had ended by then.
+    QTest::newRow("a count held at the end")
+        << QList<PlayedAt>{{700, 33600}, {1180, 48000}, {1400, 48000}} << 1000.0;
+    QTest::newRow("only counts held at the end") << QList<PlayedAt>{{1000, 48000}, {1300, 48000}} << 1000.0;
     QTest::newRow("the nearest wins over a stale one")
         << QList<PlayedAt>{{200, 0}, {1020, 48960}} << 1000.0; // the first was before the start
 }
