@@ -9,6 +9,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +30,44 @@ namespace vantrel::ui {
 namespace {
 
 constexpr std::array<int, 4> kTextScales{100, 125, 150, 200};
+
+// Orca says nothing of a description that changes on a control other than
+// the focused one, but speaks a notification each time one appears: every
+// window that announces gets an empty, one-pixel child that screen readers
+// see as a notification and that appears again with each piece of news.
+const QLatin1String kAnnouncerName("accessibleAnnouncer");
+
+class AnnouncerInterface : public QAccessibleWidget {
+public:
+    explicit AnnouncerInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
+QAccessibleInterface *announcerFactory(const QString &, QObject *object)
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    if (w && w->objectName() == kAnnouncerName)
+        return new AnnouncerInterface(w);
+    return nullptr;
+}
+
+QWidget *announcerOf(QWidget *window)
+{
+    if (auto *existing = window->findChild<QWidget *>(kAnnouncerName, Qt::FindDirectChildrenOnly))
+        return existing;
+    static const bool installed = [] {
+        QAccessible::installFactory(announcerFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    auto *announcer = new QWidget(window);
+    announcer->setObjectName(kAnnouncerName);
+    announcer->setGeometry(0, 0, 1, 1);
+    announcer->setFocusPolicy(Qt::NoFocus);
+    announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown empty at once, so that readers know it before its first news.
+    announcer->show();
+    return announcer;
+}
 
 bool isControl(QWidget *w)
 {
@@ -110,6 +150,15 @@ void announce(QWidget *where, const QString &text)
     QAccessible::updateAccessibility(&changed);
     QAccessibleEvent alert(where, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    QWidget *window = where->window();
+    if (!window->isVisible())
+        return;
+    // Hidden now and shown on the next turn of the event loop: a reader
+    // that gets both changes at once may take them for no change at all.
+    QWidget *announcer = announcerOf(window);
+    announcer->hide();
+    announcer->setAccessibleName(text);
+    QTimer::singleShot(0, announcer, [announcer] { announcer->show(); });
 }
 
 QString cueSoundsKey()
