@@ -12,6 +12,7 @@
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -153,6 +154,18 @@ private slots:
         const QString said =
             page->findChild<QLabel *>(QStringLiteral("recognitionFeedback"))->accessibleDescription();
         QVERIFY2(said.contains(right ? QStringLiteral("✓") : QStringLiteral("✗")), qPrintable(said));
+        // Said also as a notification of the window, which readers speak
+        // whatever has the focus.
+        const auto notified = [&window] {
+            QStringList shown;
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+                if (a && a->role() == QAccessible::Notification && w->isVisible())
+                    shown << a->text(QAccessible::Name);
+            }
+            return shown;
+        };
+        QTRY_COMPARE(notified(), QStringList{said});
         QCOMPARE(page->sound().isPlaying(), cues);
         page->stop();
     }
