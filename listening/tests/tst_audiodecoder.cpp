@@ -83,6 +83,17 @@ void TestAudioDecoder::readsEachTier_data()
     second.interfererOffsetHz = 150;
     second.interfererWeakerDb = 6;
     QTest::newRow("second signal 150 Hz away, 6 dB weaker") << second << 1.0;
+    // A dash broken for a moment reads as a dash, not as two dots: the
+    // filter smooths the short breaks, the joining of marks the longer.
+    SignalStyle broken = style(8000, 600, 12);
+    broken.breakInDashDots = 0.2;
+    QTest::newRow("dashes broken for 0.2 dot, 12 wpm") << broken << 1.0;
+    broken = style(11025, 500, 30);
+    broken.breakInDashDots = 0.4;
+    QTest::newRow("dashes broken for 0.4 dot, 30 wpm") << broken << 1.0;
+    broken = style(48000, 900, 50);
+    broken.breakInDashDots = 0.35;
+    QTest::newRow("dashes broken for 0.35 dot, 50 wpm") << broken << 1.0;
     SignalStyle fading = style(16000, 800, 20);
     fading.fadingDb = 10;
     fading.snrDb = 6;
@@ -104,7 +115,8 @@ void TestAudioDecoder::readsEachTier_data()
 // Each tier fails when its stage breaks: the rate reduction and the
 // search (clean), the timing decoder (hand keying), the pitch following
 // (drift), the matched filter (second signal), the level following
-// (fading), the decision's thresholds and the window (noise).
+// (fading), the decision's thresholds and the window (noise), the joining
+// of a mark broken for a moment (broken dashes).
 void TestAudioDecoder::readsEachTier()
 {
     QFETCH(SignalStyle, style);
