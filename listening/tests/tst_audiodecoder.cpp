@@ -45,6 +45,7 @@ private slots:
     void reportsPitchSpeedAndNoise_data();
     void reportsPitchSpeedAndNoise();
     void givenPitchReadsOnlyThatSignal();
+    void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
     void blockSizeDoesNotMatter();
     void nothingFromSilenceOrNoise();
@@ -184,6 +185,31 @@ void TestAudioDecoder::givenPitchReadsOnlyThatSignal()
         sound[i] += other[i] * float(std::pow(10.0, -8.0 / 20));
     QCOMPARE(decode(sound, strong.sampleRate), strongText);
     QCOMPARE(decode(sound, strong.sampleRate, 800), weakText);
+}
+
+void TestAudioDecoder::movesToAnotherSignalWhenItsOwnFallsQuiet()
+{
+    // One station signs off; after a pause another, at another pitch,
+    // calls. Read by itself the decoder follows to the second; given the
+    // first's pitch it stays there and reads nothing more.
+    SignalStyle first;
+    first.sampleRate = 11025;
+    first.pitchHz = 550;
+    first.wpm = 22;
+    first.snrDb = 10;
+    first.silenceAfterSeconds = 7;
+    SignalStyle second = first;
+    second.pitchHz = 950;
+    second.wpm = 16;
+    second.silenceBeforeSeconds = 0;
+    QRandomGenerator random(21);
+    const QString firstText = QStringLiteral("tu 73 de bg1abc");
+    const QString secondText = QStringLiteral("cq cq de ja1xyz k");
+    std::vector<float> sound = renderMorse(firstText, first, random);
+    const std::vector<float> other = renderMorse(secondText, second, random);
+    sound.insert(sound.end(), other.begin(), other.end());
+    QCOMPARE(decode(sound, first.sampleRate), firstText + u' ' + secondText);
+    QCOMPARE(decode(sound, first.sampleRate, first.pitchHz), firstText);
 }
 
 void TestAudioDecoder::deepNoiseAcrossSpeeds()
