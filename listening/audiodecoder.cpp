@@ -815,8 +815,24 @@ bool AudioDecoder::speedKnown() const
     return m_timing.markCount() > sending::Decoder::kSettleMarks;
 }
 
+double AudioDecoder::settledMs() const
+{
+    if (!m_detector)
+        return 0;
+    const Detector &d = *m_detector;
+    // A pending mark may still grow back to its start, and a mark being
+    // keyed is not out until it ends.
+    if (m_pending)
+        return m_pendingDownMs;
+    if (d.down)
+        return d.downAtMs;
+    return d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
+}
+
 void AudioDecoder::sendMark(double downMs, double upMs, double contrast)
 {
+    if (m_markListener)
+        m_markListener(sending::Mark{downMs, upMs});
     m_timing.add(sending::Mark{downMs, upMs});
     m_lastMarkMs = std::max(m_lastMarkMs, upMs);
     m_markContrast.push_back(contrast);

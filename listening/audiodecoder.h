@@ -7,6 +7,7 @@
 
 #include <complex>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,18 @@ public:
     // starts, so a listener does not wait a word for the last letter.
     void setPromptCharacters(bool prompt) { m_prompt = prompt; }
 
+    // Every mark as it goes to the timing decoder, in milliseconds from the
+    // first sample fed: for a reader that wants the key's closures (a key
+    // heard through a practice oscillator) rather than the text.
+    void setMarkListener(std::function<void(const sending::Mark &)> listener)
+    {
+        m_markListener = std::move(listener);
+    }
+    // Stream time, in the same milliseconds, before which no mark is still
+    // to come: later sound is held back, in the filter, or in a mark not yet
+    // passed on. A reader of the marks treats the key as up until then.
+    double settledMs() const;
+
     // The characters read since the last call; text() has them all.
     std::vector<HeardCharacter> takeCharacters();
     QString text() const { return m_text; }
@@ -112,6 +125,7 @@ private:
     std::vector<HeardCharacter> m_new;
     QString m_text;
     bool m_keepsText = true;
+    std::function<void(const sending::Mark &)> m_markListener;
 };
 
 } // namespace vantrel::listening

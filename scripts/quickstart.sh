@@ -40,6 +40,7 @@ packages=(
   fonts-arphic-ukai fonts-arphic-uming fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
   libsndfile1-dev libespeak-ng-dev espeak-ng-data
+  qt6-serialport-dev libasound2-dev
   libbenchmark-dev clang-format python3
 )
 if [ "$mode" = fuzz ]; then

@@ -37,6 +37,13 @@ public:
     virtual qsizetype read(float *out, qsizetype max) = 0;
     // The stream, or the sound system under it, has gone since start().
     virtual bool failed() = 0;
+    // How often, in milliseconds, the next start() asks the system to hand
+    // over what it recorded: shorter for a reader that times what it hears
+    // against the clock.
+    virtual void setFragmentMs(int ms) { (void)ms; }
+    // How long ago, in milliseconds, the newest sample read() gave was
+    // heard; 0 when the system does not say.
+    virtual double latencyMs() { return 0; }
 };
 
 // The system's sound input: PulseAudio where the program was built with it;

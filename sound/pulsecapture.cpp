@@ -39,6 +39,8 @@ public:
     void stop() override;
     qsizetype read(float *out, qsizetype max) override;
     bool failed() override;
+    void setFragmentMs(int ms) override { m_fragmentMs = std::clamp(ms, 1, 100); }
+    double latencyMs() override;
 
 private:
     bool connect(QString *why);
@@ -54,6 +56,7 @@ private:
     QMutex m_lock; // the samples, filled on the client loop's thread
     std::deque<float> m_samples;
     std::size_t m_keep = 0;
+    int m_fragmentMs = kFragmentMs;
 };
 
 struct Locker {
@@ -205,10 +208,11 @@ bool PulseCapture::start(const QString &deviceId, int sampleRate, QString *why)
     attr.tlength = uint32_t(-1);
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(kFragmentMs) * 1000, &format));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(m_fragmentMs) * 1000, &format));
     const QByteArray device = deviceId.toUtf8();
     if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &attr,
-                                 PA_STREAM_ADJUST_LATENCY)
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE
+                                                   | PA_STREAM_INTERPOLATE_TIMING))
         < 0) {
         *why = lastError();
         return false;
@@ -242,6 +246,19 @@ qsizetype PulseCapture::read(float *out, qsizetype max)
     std::copy_n(m_samples.begin(), count, out);
     m_samples.erase(m_samples.begin(), m_samples.begin() + count);
     return count;
+}
+
+double PulseCapture::latencyMs()
+{
+    if (!m_loop || !m_stream)
+        return 0;
+    Locker lock(m_loop);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    // Before the first timing update the server has not said yet.
+    if (pa_stream_get_latency(m_stream, &usec, &negative) < 0)
+        return 0;
+    return negative ? 0 : double(usec) / 1000.0;
 }
 
 bool PulseCapture::failed()

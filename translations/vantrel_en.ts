@@ -443,6 +443,101 @@
     </message>
 </context>
 <context>
+    <name>vantrel::keys::KeySource</name>
+    <message>
+        <source>没有找到串口</source>
+        <translation>No serial port found</translation>
+    </message>
+    <message>
+        <source>这个版本不带串口（编译时没有 Qt Serial Port）</source>
+        <translation>This build has no serial ports (built without Qt Serial Port)</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::keys::MidiKeySource</name>
+    <message>
+        <source>没有 MIDI 音序器（ALSA：%1）</source>
+        <translation>No MIDI sequencer (ALSA: %1)</translation>
+    </message>
+    <message>
+        <source>不认识的 MIDI 端口“%1”</source>
+        <translation>Unknown MIDI port “%1”</translation>
+    </message>
+    <message>
+        <source>连不上 MIDI 端口 %1：%2</source>
+        <translation>Cannot connect to MIDI port %1: %2</translation>
+    </message>
+    <message>
+        <source>MIDI 读取线程无法启动</source>
+        <translation>The MIDI reading thread cannot start</translation>
+    </message>
+    <message>
+        <source>MIDI 端口 %1 不见了（设备被拔出？）</source>
+        <translation>MIDI port %1 is gone (device unplugged?)</translation>
+    </message>
+    <message>
+        <source>这个版本不带 MIDI（编译时没有 ALSA）</source>
+        <translation>This build has no MIDI (built without ALSA)</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::keys::SerialKeySource</name>
+    <message>
+        <source>没有选串口</source>
+        <translation>No serial port chosen</translation>
+    </message>
+    <message>
+        <source>打不开串口 %1：%2</source>
+        <translation>Cannot open serial port %1: %2</translation>
+    </message>
+    <message>
+        <source>串口 %1 不能控制 DTR/RTS（%2），电键接口没有电源</source>
+        <translation>Serial port %1 cannot raise DTR/RTS (%2): the key interface gets no power</translation>
+    </message>
+    <message>
+        <source>读不到串口 %1 的 CTS/DSR：%2</source>
+        <translation>Cannot read CTS/DSR of serial port %1: %2</translation>
+    </message>
+    <message>
+        <source>串口 %1 断开了：%2</source>
+        <translation>Serial port %1 went away: %2</translation>
+    </message>
+    <message>
+        <source>没有这个串口</source>
+        <translation>No such serial port</translation>
+    </message>
+    <message>
+        <source>串口正被别的程序占用，或没有权限（Linux 上把用户加入 dialout 组）</source>
+        <translation>The port is in use by another program, or not permitted (on Linux, add the user to the dialout group)</translation>
+    </message>
+    <message>
+        <source>设备不见了（被拔出？）</source>
+        <translation>The device is gone (unplugged?)</translation>
+    </message>
+    <message>
+        <source>串口已经打开</source>
+        <translation>The port is already open</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::keys::SoundKeySource</name>
+    <message>
+        <source>打不开声音输入：%1</source>
+        <translation>Cannot open the sound input: %1</translation>
+    </message>
+    <message>
+        <source>声音输入断了</source>
+        <translation>The sound input went away</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::keys::SystemKeySources::NoSerial</name>
+    <message>
+        <source>这个版本不带串口（编译时没有 Qt Serial Port）</source>
+        <translation>This build has no serial ports (built without Qt Serial Port)</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::pileup::LogCheck</name>
     <message>
         <source>正确</source>
@@ -2257,6 +2352,162 @@ Left Ctrl dot · Right Ctrl dash
     <message>
         <source>；</source>
         <translation>; </translation>
+    </message>
+    <message>
+        <source> · 电键：%1</source>
+        <translation> · key: %1</translation>
+    </message>
+    <message>
+        <source>键盘/鼠标</source>
+        <translation>Keyboard/mouse</translation>
+    </message>
+    <message>
+        <source>串口电键</source>
+        <translation>Serial key</translation>
+    </message>
+    <message>
+        <source>MIDI 电键</source>
+        <translation>MIDI key</translation>
+    </message>
+    <message>
+        <source>声音输入</source>
+        <translation>Sound input</translation>
+    </message>
+    <message>
+        <source>电键来源</source>
+        <translation>Key source</translation>
+    </message>
+    <message>
+        <source>键盘和鼠标、串口电键接口、MIDI 电键适配器或话筒听到的练习振荡器</source>
+        <translation>Keyboard and mouse, a serial keying interface, a MIDI paddle adapter, or a practice oscillator heard by the microphone</translation>
+    </message>
+    <message>
+        <source>电键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>电键接在哪个串口、MIDI 端口或录音设备上</source>
+        <translation>The serial port, MIDI port or recording device the key is on</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>刷新端口</source>
+        <translation>Refresh ports</translation>
+    </message>
+    <message>
+        <source>重新列出端口并重新连接电键</source>
+        <translation>Lists the ports again and reconnects the key</translation>
+    </message>
+    <message>
+        <source>手键接 CTS</source>
+        <translation>Straight key on CTS</translation>
+    </message>
+    <message>
+        <source>手键接 DSR</source>
+        <translation>Straight key on DSR</translation>
+    </message>
+    <message>
+        <source>点 CTS · 划 DSR</source>
+        <translation>Dot CTS · dash DSR</translation>
+    </message>
+    <message>
+        <source>点 DSR · 划 CTS</source>
+        <translation>Dot DSR · dash CTS</translation>
+    </message>
+    <message>
+        <source>接线</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>电键接在串口的哪条状态线上</source>
+        <translation>Which status lines of the serial port the key is on</translation>
+    </message>
+    <message>
+        <source>点音符</source>
+        <translation>Dot note</translation>
+    </message>
+    <message>
+        <source>点键或手键发出的 MIDI 音符号</source>
+        <translation>The MIDI note number of the dot paddle or the straight key</translation>
+    </message>
+    <message>
+        <source>划音符</source>
+        <translation>Dash note</translation>
+    </message>
+    <message>
+        <source>划键发出的 MIDI 音符号</source>
+        <translation>The MIDI note number of the dash paddle</translation>
+    </message>
+    <message>
+        <source>点/手键音符</source>
+        <translation>Dot/key note</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>振荡器音调</source>
+        <translation>Oscillator pitch</translation>
+    </message>
+    <message>
+        <source>练习振荡器的音调；自动时听到的第一个音调就是</source>
+        <translation>The practice oscillator's pitch; on Auto, the first tone heard</translation>
+    </message>
+    <message>
+        <source>音调</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>不连接（由 aconnect 等连到 Vantrel）</source>
+        <translation>Not connected (connect a sender to Vantrel with aconnect)</translation>
+    </message>
+    <message>
+        <source>系统默认输入</source>
+        <translation>System default input</translation>
+    </message>
+    <message>
+        <source>没有找到可用的端口。</source>
+        <translation>No port found.</translation>
+    </message>
+    <message>
+        <source>没有找到可用的端口：%1</source>
+        <translation>No port found: %1</translation>
+    </message>
+    <message>
+        <source>没有找到电键</source>
+        <translation>No key found</translation>
+    </message>
+    <message>
+        <source>电键没有打开：%1</source>
+        <translation>The key did not open: %1</translation>
+    </message>
+    <message>
+        <source>电键没有打开</source>
+        <translation>Key not opened</translation>
+    </message>
+    <message>
+        <source>正在听 %1：先静听几秒定出电平，然后就可以发报了。</source>
+        <translation>Listening to %1: a few seconds set the levels, then start sending.</translation>
+    </message>
+    <message>
+        <source>电键已连接：%1</source>
+        <translation>Key connected: %1</translation>
+    </message>
+    <message>
+        <source>。接好后按“刷新”。</source>
+        <translation>. Connect it again and press Refresh.</translation>
+    </message>
+    <message>
+        <source>电键断开了</source>
+        <translation>Key disconnected</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "dailystore.h"
 #include "drill.h"
 #include "handkeying.h"
+#include "keysource.h"
 #include "koch.h"
 #include "progressdatabase.h"
 #include "scoring.h"
@@ -117,6 +118,34 @@ QString faultLabel(Fault fault)
     return {};
 }
 
+// The settings each source is remembered by.
+const QString kSourceKey = QStringLiteral("sending/keySource");
+const QString kSerialPortKey = QStringLiteral("sending/serialPort");
+const QString kSerialWiringKey = QStringLiteral("sending/serialWiring");
+const QString kMidiPortKey = QStringLiteral("sending/midiPort");
+const QString kMidiDotKey = QStringLiteral("sending/midiDotNote");
+const QString kMidiDashKey = QStringLiteral("sending/midiDashNote");
+const QString kSoundDeviceKey = QStringLiteral("sending/soundDevice");
+const QString kSoundPitchKey = QStringLiteral("sending/soundPitch");
+
+// The pitch box's lowest value stands for "find it": every pitch the sound
+// decoder reads is above it.
+constexpr int kFindPitch = 190;
+// The page's own sound (an echo word, a cue) is heard by a microphone key
+// too; marks that start within this of its end are its echo in the room.
+constexpr double kOwnSoundMarginMs = 250;
+
+QString portKey(keys::KeySourceKind kind)
+{
+    switch (kind) {
+    case keys::KeySourceKind::Serial: return kSerialPortKey;
+    case keys::KeySourceKind::Midi: return kMidiPortKey;
+    case keys::KeySourceKind::Sound: return kSoundDeviceKey;
+    case keys::KeySourceKind::Keyboard: break;
+    }
+    return {};
+}
+
 } // namespace
 
 EventClock::EventClock()
@@ -157,6 +186,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         down ? engine.keyDown() : engine.keyUp();
     };
     m_engineSidetone = true;
+    m_keySources = keys::systemKeySources();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 10);
@@ -221,6 +251,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     settings->addWidget(m_startButton);
     settings->addWidget(m_clearButton);
     setupLayout->addLayout(settings);
+    setupLayout->addWidget(buildSourceRow());
     setupLayout->addWidget(m_summary);
     layout->addWidget(setup);
 
@@ -302,6 +333,7 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_tickTimer->setInterval(40);
     connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
     connect(m_sound, &TrainingSound::finished, this, [this] {
+        m_ownSoundUntil = m_clock.now() + kOwnSoundMarginMs;
         if (m_cueing) {
             m_cueing = false;
             if (m_engineSidetone && isVisible())
@@ -350,8 +382,10 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     });
     connect(m_startButton, &QPushButton::clicked, this, &SendingPage::startOrFinish);
     connect(m_clearButton, &QPushButton::clicked, this, &SendingPage::clearMessage);
-    connect(m_keyPicture, &StraightKeyPicture::keyed, this,
-            [this](bool down, quint64 timestamp) { straight(down, m_clock.at(timestamp)); });
+    connect(m_keyPicture, &StraightKeyPicture::keyed, this, [this](bool down, quint64 timestamp) {
+        if (keySourceKind() == keys::KeySourceKind::Keyboard)
+            straight(down, m_clock.at(timestamp));
+    });
 
     m_decoder = Decoder(m_speedBox->value());
     updateSummary();
@@ -381,7 +415,8 @@ QLabel *SendingPage::buildSidetoneStatus()
     auto *poll = new QTimer(this);
     poll->setInterval(400);
     connect(poll, &QTimer::timeout, this, [this, status, silentLooks = 0]() mutable {
-        const bool silent = isVisible() && m_engineSidetone && !sound::SoundEngine::instance().audible();
+        const bool silent =
+            isVisible() && m_engineSidetone && sidetoneWanted() && !sound::SoundEngine::instance().audible();
         silentLooks = silent ? silentLooks + 1 : 0;
         status->setVisible(silentLooks >= 2);
     });
@@ -521,7 +556,10 @@ void SendingPage::updateSummary()
               .arg(modeName(keyerMode()))
               .arg(wpm)
               .arg(int(vantrel::morse::charactersPerMinute(wpm)));
-    m_summary->setText(QStringLiteral("%1 · %2").arg(what, speed));
+    QString summary = QStringLiteral("%1 · %2").arg(what, speed);
+    if (keySourceKind() != keys::KeySourceKind::Keyboard)
+        summary += tr(" · 电键：%1").arg(m_sourceBox->currentText());
+    m_summary->setText(summary);
     if (!m_running) {
         switch (drill()) {
         case Drill::Free: m_targetLabel->setText(tr("自由发报：随便发，按 Enter 看评分。")); break;
@@ -560,7 +598,10 @@ bool SendingPage::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationDeactivate || (type == QEvent::WindowDeactivate && watched == window())) {
-        releaseEverything();
+        // Only the keyboard stops telling of its keys when the window goes
+        // to the back; a real key goes on being read.
+        if (keySourceKind() == keys::KeySourceKind::Keyboard)
+            releaseEverything();
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
@@ -579,11 +620,24 @@ bool SendingPage::eventFilter(QObject *watched, QEvent *event)
     // An open drop-down list keeps Enter and Esc for itself.
     if ((input == Input::Start || input == Input::Clear) && QApplication::activePopupWidget())
         return false;
-    const double at = m_clock.at(key->timestamp());
+    // With a real key the keyboard's keying keys are still taken, so that
+    // Space never clicks the control with the focus, but key nothing; nor
+    // do they move the clock the real key's times are on.
+    const bool keyboardKeys = keySourceKind() == keys::KeySourceKind::Keyboard;
+    const double at = keyboardKeys ? m_clock.at(key->timestamp()) : 0;
     switch (input) {
-    case Input::Straight: straight(down, at); break;
-    case Input::Dot: paddle(Paddle::Dot, down, at); break;
-    case Input::Dash: paddle(Paddle::Dash, down, at); break;
+    case Input::Straight:
+        if (keyboardKeys)
+            straight(down, at);
+        break;
+    case Input::Dot:
+        if (keyboardKeys)
+            paddle(Paddle::Dot, down, at);
+        break;
+    case Input::Dash:
+        if (keyboardKeys)
+            paddle(Paddle::Dash, down, at);
+        break;
     case Input::Start:
         if (down)
             startOrFinish();
@@ -604,12 +658,16 @@ void SendingPage::showEvent(QShowEvent *event)
         qApp->installEventFilter(this);
         m_listening = true;
     }
-    if (m_engineSidetone)
+    openKeySource(false);
+    if (m_engineSidetone && sidetoneWanted())
         openSidetoneRun(m_context.settings());
 }
 
 void SendingPage::hideEvent(QHideEvent *event)
 {
+    // The port or the microphone is left for other programs while the page
+    // is not shown.
+    closeKeySource();
     releaseEverything();
     // Another page or a closed window ends the attempt, which is kept.
     if (!m_finished && !m_decoder.marks().empty())
@@ -664,7 +722,7 @@ void SendingPage::runKeyer()
 // the decoder.
 void SendingPage::keyed(bool down, double atMs)
 {
-    if (m_sidetone)
+    if (m_sidetone && sidetoneWanted())
         m_sidetone(down);
     m_keyPicture->setDown(down);
     m_lastActivity = atMs;
@@ -676,9 +734,11 @@ void SendingPage::keyed(bool down, double atMs)
         if (m_decoder.marks().empty() && !m_startedAt.isValid())
             m_startedAt = QDateTime::currentDateTime();
         m_downSince = atMs;
-    } else if (m_downSince >= 0) {
+        m_keyIsDown = true;
+    } else if (m_keyIsDown) {
         m_decoder.add(Mark{m_downSince, atMs});
         m_downSince = -1;
+        m_keyIsDown = false;
         m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
     }
     if (!m_tickTimer->isActive())
@@ -689,10 +749,11 @@ void SendingPage::keyed(bool down, double atMs)
 void SendingPage::tick()
 {
     const double now = m_clock.now();
-    if (m_downSince < 0) {
+    if (!m_keyIsDown) {
         const std::size_t before = m_decoder.characters().size();
         const bool wordBefore = m_decoder.wordSpacePending();
-        m_decoder.idleUntil(now);
+        // A key heard late may still have marks to come from before now.
+        m_decoder.idleUntil(m_keySource ? std::min(now, m_keySource->settledUntil()) : now);
         if (m_decoder.characters().size() != before || m_decoder.wordSpacePending() != wordBefore) {
             m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
             refresh();
@@ -718,7 +779,7 @@ void SendingPage::tick()
         return;
     }
     // Only a held key changes the picture between marks.
-    m_timeline->setKeyDown(m_downSince, now);
+    m_timeline->setKeyDown(m_keyIsDown ? m_downSince : -1, now);
 }
 
 void SendingPage::refresh()
@@ -736,7 +797,7 @@ void SendingPage::refresh()
     m_decodedLabel->setText(html);
     m_timeline->show(m_decoder.marks(), m_decoder.characters(),
                      m_diagnostics.unitMs > 0 ? m_diagnostics.unitMs : m_decoder.dotMs());
-    m_timeline->setKeyDown(m_downSince, m_clock.now());
+    m_timeline->setKeyDown(m_keyIsDown ? m_downSince : -1, m_clock.now());
 
     if (m_diagnostics.marks == 0) {
         m_scoreLabel->setText(tr("节奏 -- 分"));
@@ -785,6 +846,7 @@ void SendingPage::playWord(const QString &word)
     const morse::KeyingPlan plan = morse::planTokens(
         morse::tokenize(word), morse::Speed{double(keyerWpm()), double(keyerWpm())}, m_sound->sampleRate());
     m_playing = true;
+    m_ownSoundUntil = 1e300;
     m_targetLabel->setText(tr("回声练习：仔细听……"));
     // A short lead-in, so the first element is not lost while the learner
     // is still looking at the button.
@@ -865,6 +927,8 @@ void SendingPage::finish()
         const bool right = drill() == Drill::Koch ? m_kochVerdict && m_kochVerdict->passed()
                                                   : exercise.accuracy >= training::kPassingAccuracy;
         m_cueing = playCue(*m_sound, m_context.store(), m_context.settings(), right);
+        if (m_cueing)
+            m_ownSoundUntil = 1e300;
     }
     m_finished = true;
     if (hadKeying)
@@ -903,8 +967,10 @@ void SendingPage::clearMessage()
         m_diagnostics = diagnose(m_decoder.marks(), m_decoder.characters());
         storeAttempt();
     }
-    if (m_playing)
+    if (m_playing) {
         m_sound->stop();
+        m_ownSoundUntil = m_clock.now() + kOwnSoundMarginMs;
+    }
     m_playing = false;
     m_keyer.releaseAll(m_clock.now());
     m_keyerTimer->stop();
@@ -921,12 +987,333 @@ void SendingPage::resetReading()
     m_decoder = Decoder(keyerWpm());
     m_diagnostics = Diagnostics();
     m_downSince = -1;
+    m_keyIsDown = false;
     m_startedAt = QDateTime();
     m_finished = false;
     m_storedId = 0;
     m_accuracyLabel->clear();
     if (!m_running)
         updateSummary();
+}
+
+QWidget *SendingPage::buildSourceRow()
+{
+    auto *row = new QWidget(this);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(6);
+    m_sourceBox = new QComboBox(row);
+    m_sourceBox->setObjectName(QStringLiteral("keySource"));
+    m_sourceBox->addItems({tr("键盘/鼠标"), tr("串口电键"), tr("MIDI 电键"), tr("声音输入")});
+    nameControl(m_sourceBox, tr("电键来源"),
+                tr("键盘和鼠标、串口电键接口、MIDI 电键适配器或话筒听到的练习振荡器"));
+    line->addWidget(caption(tr("电键"), row));
+    line->addWidget(m_sourceBox);
+
+    m_sourceOptions = new QWidget(row);
+    auto *options = new QHBoxLayout(m_sourceOptions);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(6);
+    m_portBox = new QComboBox(m_sourceOptions);
+    m_portBox->setObjectName(QStringLiteral("keyPort"));
+    m_portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_portBox->setMinimumContentsLength(18);
+    nameControl(m_portBox, tr("端口"), tr("电键接在哪个串口、MIDI 端口或录音设备上"));
+    m_refreshPorts = new QPushButton(tr("刷新"), m_sourceOptions);
+    m_refreshPorts->setObjectName(QStringLiteral("keyRefresh"));
+    nameControl(m_refreshPorts, tr("刷新端口"), tr("重新列出端口并重新连接电键"));
+    options->addWidget(m_portBox, 1);
+    options->addWidget(m_refreshPorts);
+
+    m_serialOptions = new QWidget(m_sourceOptions);
+    auto *serial = new QHBoxLayout(m_serialOptions);
+    serial->setContentsMargins(0, 0, 0, 0);
+    m_wiringBox = new QComboBox(m_serialOptions);
+    m_wiringBox->setObjectName(QStringLiteral("keyWiring"));
+    m_wiringBox->addItems({tr("手键接 CTS"), tr("手键接 DSR"), tr("点 CTS · 划 DSR"), tr("点 DSR · 划 CTS")});
+    nameControl(m_wiringBox, tr("接线"), tr("电键接在串口的哪条状态线上"));
+    serial->addWidget(m_wiringBox);
+    options->addWidget(m_serialOptions);
+
+    m_midiOptions = new QWidget(m_sourceOptions);
+    auto *midi = new QHBoxLayout(m_midiOptions);
+    midi->setContentsMargins(0, 0, 0, 0);
+    m_dotNote = new QSpinBox(m_midiOptions);
+    m_dotNote->setObjectName(QStringLiteral("midiDotNote"));
+    m_dashNote = new QSpinBox(m_midiOptions);
+    m_dashNote->setObjectName(QStringLiteral("midiDashNote"));
+    for (QSpinBox *note : {m_dotNote, m_dashNote})
+        note->setRange(0, 127);
+    nameControl(m_dotNote, tr("点音符"), tr("点键或手键发出的 MIDI 音符号"));
+    nameControl(m_dashNote, tr("划音符"), tr("划键发出的 MIDI 音符号"));
+    midi->addWidget(caption(tr("点/手键音符"), m_midiOptions));
+    midi->addWidget(m_dotNote);
+    midi->addWidget(caption(tr("划音符"), m_midiOptions));
+    midi->addWidget(m_dashNote);
+    options->addWidget(m_midiOptions);
+
+    m_soundOptions = new QWidget(m_sourceOptions);
+    auto *soundLine = new QHBoxLayout(m_soundOptions);
+    soundLine->setContentsMargins(0, 0, 0, 0);
+    m_pitchBox = new QSpinBox(m_soundOptions);
+    m_pitchBox->setObjectName(QStringLiteral("keyPitch"));
+    m_pitchBox->setRange(kFindPitch, 1200);
+    m_pitchBox->setSingleStep(10);
+    m_pitchBox->setSuffix(QStringLiteral(" Hz"));
+    m_pitchBox->setSpecialValueText(tr("自动"));
+    nameControl(m_pitchBox, tr("振荡器音调"), tr("练习振荡器的音调；自动时听到的第一个音调就是"));
+    soundLine->addWidget(caption(tr("音调"), m_soundOptions));
+    soundLine->addWidget(m_pitchBox);
+    options->addWidget(m_soundOptions);
+
+    line->addWidget(m_sourceOptions, 1);
+    line->addStretch();
+    column->addLayout(line);
+    m_sourceStatus = new QLabel(row);
+    m_sourceStatus->setObjectName(QStringLiteral("keySourceStatus"));
+    m_sourceStatus->setFont(chineseFont(10));
+    m_sourceStatus->setWordWrap(true);
+    column->addWidget(m_sourceStatus);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{m_sourceBox, m_portBox, m_refreshPorts, m_wiringBox,
+                                                       m_dotNote, m_dashNote, m_pitchBox}) {
+        w->setFont(chineseFont(10.5));
+        w->setFocusPolicy(Qt::StrongFocus);
+    }
+
+    QSettings stored;
+    m_sourceBox->setCurrentIndex(
+        std::clamp(stored.value(kSourceKey, 0).toInt(), 0, m_sourceBox->count() - 1));
+    m_wiringBox->setCurrentIndex(
+        std::clamp(stored.value(kSerialWiringKey, int(keys::SerialWiring::DotCtsDashDsr)).toInt(), 0,
+                   m_wiringBox->count() - 1));
+    m_dotNote->setValue(stored.value(kMidiDotKey, keys::kDefaultMidiDotNote).toInt());
+    m_dashNote->setValue(stored.value(kMidiDashKey, keys::kDefaultMidiDashNote).toInt());
+    m_pitchBox->setValue(stored.value(kSoundPitchKey, kFindPitch).toInt());
+    sourceChosen();
+
+    connect(m_sourceBox, &QComboBox::currentIndexChanged, this, [this] {
+        saveSourceSettings();
+        sourceChosen();
+        updateSummary();
+        if (isVisible())
+            openKeySource(true);
+    });
+    connect(m_portBox, &QComboBox::activated, this, [this] {
+        saveSourceSettings();
+        if (isVisible())
+            openKeySource(true);
+    });
+    connect(m_refreshPorts, &QPushButton::clicked, this, [this] {
+        refreshPorts(true);
+        if (isVisible())
+            openKeySource(true);
+    });
+    // A changed setting takes effect with the next opening; the source is
+    // opened again at once, so that what the user sees is what is read.
+    for (QSpinBox *box : {m_dotNote, m_dashNote, m_pitchBox}) {
+        connect(box, &QSpinBox::editingFinished, this, [this] {
+            saveSourceSettings();
+            if (isVisible())
+                openKeySource(false);
+        });
+    }
+    connect(m_wiringBox, &QComboBox::activated, this, [this] {
+        saveSourceSettings();
+        if (isVisible())
+            openKeySource(true);
+    });
+    return row;
+}
+
+// Shows what the chosen source needs; the ports are listed only once a
+// source other than the keyboard is chosen, as asking the system may take
+// a moment.
+void SendingPage::sourceChosen()
+{
+    const keys::KeySourceKind kind = keySourceKind();
+    const bool keyboard = kind == keys::KeySourceKind::Keyboard;
+    m_sourceOptions->setVisible(!keyboard);
+    m_serialOptions->setVisible(kind == keys::KeySourceKind::Serial);
+    m_midiOptions->setVisible(kind == keys::KeySourceKind::Midi);
+    m_soundOptions->setVisible(kind == keys::KeySourceKind::Sound);
+    m_sourceStatus->setVisible(!keyboard);
+    if (!keyboard && m_keySources)
+        refreshPorts(false);
+}
+
+void SendingPage::refreshPorts(bool tellUser)
+{
+    const keys::KeySourceKind kind = keySourceKind();
+    QString why;
+    m_ports = m_keySources->ports(kind, &why);
+    // A MIDI input may also wait for a sender that connects to it itself
+    // (aconnect); a sound input may be the system's default.
+    if (kind == keys::KeySourceKind::Midi)
+        m_ports.prepend({QString(), tr("不连接（由 aconnect 等连到 Vantrel）")});
+    else if (kind == keys::KeySourceKind::Sound)
+        m_ports.prepend({QString(), tr("系统默认输入")});
+    // The port used last; else the first real one rather than waiting for
+    // a sender to connect.
+    const QSettings stored;
+    int chosen = m_ports.isEmpty() ? -1 : 0;
+    if (kind == keys::KeySourceKind::Midi && m_ports.size() > 1)
+        chosen = 1;
+    if (stored.contains(portKey(kind))) {
+        const QString remembered = stored.value(portKey(kind)).toString();
+        for (qsizetype i = 0; i < m_ports.size(); ++i) {
+            if (m_ports[i].id == remembered) {
+                chosen = int(i);
+                break;
+            }
+        }
+    }
+    const QSignalBlocker quiet(m_portBox);
+    m_portBox->clear();
+    for (const keys::KeyPort &port : m_ports)
+        m_portBox->addItem(port.description);
+    m_portBox->setCurrentIndex(chosen);
+    if (m_ports.isEmpty() || (kind == keys::KeySourceKind::Midi && m_ports.size() == 1 && !why.isEmpty())) {
+        const QString text =
+            why.isEmpty() ? tr("没有找到可用的端口。") : tr("没有找到可用的端口：%1").arg(why);
+        setSourceStatus(text, true);
+        if (tellUser)
+            m_context.notifier().notify(MessageIcon::Warning, tr("没有找到电键"), text);
+    }
+}
+
+keys::KeySourceSettings SendingPage::keySourceSettings() const
+{
+    keys::KeySourceSettings s;
+    const int at = m_portBox->currentIndex();
+    const QString port = at >= 0 && at < m_ports.size() ? m_ports[at].id : QString();
+    switch (keySourceKind()) {
+    case keys::KeySourceKind::Serial: s.serialPort = port; break;
+    case keys::KeySourceKind::Midi: s.midiPort = port; break;
+    case keys::KeySourceKind::Sound: s.soundDevice = port; break;
+    case keys::KeySourceKind::Keyboard: break;
+    }
+    s.serialWiring = keys::SerialWiring(m_wiringBox->currentIndex());
+    s.midiDotNote = m_dotNote->value();
+    s.midiDashNote = m_dashNote->value();
+    s.soundPitchHz = m_pitchBox->value() == kFindPitch ? 0 : m_pitchBox->value();
+    return s;
+}
+
+void SendingPage::saveSourceSettings() const
+{
+    QSettings stored;
+    stored.setValue(kSourceKey, m_sourceBox->currentIndex());
+    const int at = m_portBox->currentIndex();
+    if (keySourceKind() != keys::KeySourceKind::Keyboard && at >= 0 && at < m_ports.size())
+        stored.setValue(portKey(keySourceKind()), m_ports[at].id);
+    stored.setValue(kSerialWiringKey, m_wiringBox->currentIndex());
+    stored.setValue(kMidiDotKey, m_dotNote->value());
+    stored.setValue(kMidiDashKey, m_dashNote->value());
+    stored.setValue(kSoundPitchKey, m_pitchBox->value());
+}
+
+// Opening when the page shows tells only the status line: a message box
+// every time the page is shown would be a nuisance. A choice of the user's
+// that fails tells the user.
+void SendingPage::openKeySource(bool tellUser)
+{
+    closeKeySource();
+    const keys::KeySourceKind kind = keySourceKind();
+    if (kind == keys::KeySourceKind::Keyboard || !m_keySources)
+        return;
+    std::unique_ptr<keys::KeySource> source = m_keySources->make(kind, keySourceSettings());
+    if (!source)
+        return;
+    source->setClock([this] { return m_clock.now(); });
+    connect(source.get(), &keys::KeySource::keyed, this, &SendingPage::sourceKeyed);
+    connect(source.get(), &keys::KeySource::lost, this, &SendingPage::keySourceLost);
+    QString why;
+    if (!source->start(&why)) {
+        const QString text = tr("电键没有打开：%1").arg(why);
+        setSourceStatus(text, true);
+        if (tellUser)
+            m_context.notifier().notify(MessageIcon::Warning, tr("电键没有打开"), text);
+        return;
+    }
+    m_keySource = std::move(source);
+    m_droppingMark = false;
+    const int at = m_portBox->currentIndex();
+    const QString where = m_portBox->itemText(at);
+    setSourceStatus(kind == keys::KeySourceKind::Sound
+                        ? tr("正在听 %1：先静听几秒定出电平，然后就可以发报了。").arg(where)
+                        : tr("电键已连接：%1").arg(where),
+                    false);
+}
+
+void SendingPage::closeKeySource()
+{
+    if (!m_keySource)
+        return;
+    // Whatever it still holds down is let go as it stops.
+    m_keySource->stop();
+    m_keySource.reset();
+}
+
+void SendingPage::sourceKeyed(keys::KeyContact contact, bool down, double atMs)
+{
+    if (m_keySource && m_keySource->soundsItself()) {
+        // Heard marks come whole and late, with the times they had: they
+        // go to the reading as they are, and the page's own sound heard
+        // back is no keying.
+        if (down) {
+            m_droppingMark = m_playing || m_cueing || atMs < m_ownSoundUntil;
+            if (!m_droppingMark)
+                keyed(true, atMs);
+        } else if (!m_droppingMark) {
+            keyed(false, atMs);
+        }
+        return;
+    }
+    switch (contact) {
+    case keys::KeyContact::Straight: straight(down, atMs); break;
+    case keys::KeyContact::Dot: paddle(m_reverse ? Paddle::Dash : Paddle::Dot, down, atMs); break;
+    case keys::KeyContact::Dash: paddle(m_reverse ? Paddle::Dot : Paddle::Dash, down, atMs); break;
+    }
+}
+
+void SendingPage::keySourceLost(const QString &reason)
+{
+    releaseEverything();
+    setSourceStatus(reason + tr("。接好后按“刷新”。"), true);
+    m_context.notifier().notify(MessageIcon::Warning, tr("电键断开了"), reason);
+    // Not deleted here: it is still in the middle of telling.
+    if (m_keySource)
+        m_keySource.release()->deleteLater();
+}
+
+void SendingPage::setSourceStatus(const QString &text, bool problem)
+{
+    m_sourceStatus->setText(text);
+    m_sourceStatus->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(trainingColor(problem ? TrainingColor::Wrong : TrainingColor::Muted).name()));
+}
+
+void SendingPage::setKeySources(std::unique_ptr<keys::KeySourceFactory> sources)
+{
+    closeKeySource();
+    m_keySources = std::move(sources);
+    sourceChosen();
+    if (isVisible())
+        openKeySource(false);
+}
+
+keys::KeySourceKind SendingPage::keySourceKind() const
+{
+    return keys::KeySourceKind(m_sourceBox->currentIndex());
+}
+
+void SendingPage::setKeySourceKind(keys::KeySourceKind kind)
+{
+    m_sourceBox->setCurrentIndex(int(kind));
 }
 
 } // namespace vantrel::ui

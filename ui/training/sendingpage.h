@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "diagnostics.h"
 #include "exercise.h"
+#include "keysource.h"
 #include "kochsending.h"
 #include "paddlekeyer.h"
 
@@ -56,6 +57,12 @@ private:
 // clears it. The page listens to the whole window while it is shown, so the
 // keys work whatever control has the focus.
 //
+// A real key can take the keyboard's place (the source box): a serial
+// keying interface, a MIDI paddle adapter, or a key with a practice
+// oscillator heard through the microphone. The page reads it the same way;
+// with another source the keyboard's keys only start and clear, and a key
+// that sounds itself gets no sidetone.
+//
 // Copy drills take a line of the training window's drill material, echo
 // drills one group or word of it, played with the window's tone. An attempt
 // is stored in the progress file as soon as its score is shown after a pause,
@@ -83,6 +90,14 @@ public:
     int keyerWpm() const;
     void setKeyerWpm(int wpm);
     void setReversePaddles(bool reverse);
+
+    // Where the keys other than the keyboard come from (tests give their
+    // own); the chosen source is opened again from it.
+    void setKeySources(std::unique_ptr<vantrel::keys::KeySourceFactory> sources);
+    vantrel::keys::KeySourceKind keySourceKind() const;
+    void setKeySourceKind(vantrel::keys::KeySourceKind kind);
+    // The open key, if any (not the keyboard).
+    vantrel::keys::KeySource *keySource() const { return m_keySource.get(); }
 
     // The Koch lesson the next Koch drill sends: the one given by
     // startKochLesson(), or else the next of the learner's sending course.
@@ -135,6 +150,17 @@ private:
     void saveSettings() const;
     void releaseEverything();
     void resetReading();
+    QWidget *buildSourceRow();
+    void sourceChosen();
+    void refreshPorts(bool tellUser);
+    void openKeySource(bool tellUser);
+    void closeKeySource();
+    void sourceKeyed(vantrel::keys::KeyContact contact, bool down, double atMs);
+    void keySourceLost(const QString &reason);
+    void setSourceStatus(const QString &text, bool problem);
+    vantrel::keys::KeySourceSettings keySourceSettings() const;
+    void saveSourceSettings() const;
+    bool sidetoneWanted() const { return !m_keySource || !m_keySource->soundsItself(); }
 
     TrainingContext &m_context;
     TrainingSound *m_sound = nullptr;
@@ -151,6 +177,8 @@ private:
     bool m_listening = false; // the page's filter is installed
     bool m_reverse = false;
     bool m_engineSidetone = false; // the sidetone is the sound engine's own
+    // A key heard late may have gone down before the clock's zero.
+    bool m_keyIsDown = false;
     double m_downSince = -1;
     double m_lastActivity = 0;
     QString m_target;
@@ -160,6 +188,13 @@ private:
     int m_chosenLesson = 0; // a Koch lesson asked for from outside, 0 for the course's next
     int m_sentLesson = 0; // the Koch lesson of the running or shown drill
     std::optional<vantrel::sending::KochVerdict> m_kochVerdict;
+    std::unique_ptr<vantrel::keys::KeySourceFactory> m_keySources;
+    std::unique_ptr<vantrel::keys::KeySource> m_keySource;
+    QList<vantrel::keys::KeyPort> m_ports;
+    // A key heard through the microphone hears the page's own sound too:
+    // marks starting before this are that sound.
+    double m_ownSoundUntil = -1e300;
+    bool m_droppingMark = false;
 
     QComboBox *m_drillBox = nullptr;
     QComboBox *m_modeBox = nullptr;
@@ -176,6 +211,18 @@ private:
     QLabel *m_adviceLabel = nullptr;
     KeyingTimeline *m_timeline = nullptr;
     StraightKeyPicture *m_keyPicture = nullptr;
+    QComboBox *m_sourceBox = nullptr;
+    QWidget *m_sourceOptions = nullptr;
+    QComboBox *m_portBox = nullptr;
+    QPushButton *m_refreshPorts = nullptr;
+    QWidget *m_serialOptions = nullptr;
+    QComboBox *m_wiringBox = nullptr;
+    QWidget *m_midiOptions = nullptr;
+    QSpinBox *m_dotNote = nullptr;
+    QSpinBox *m_dashNote = nullptr;
+    QWidget *m_soundOptions = nullptr;
+    QSpinBox *m_pitchBox = nullptr;
+    QLabel *m_sourceStatus = nullptr;
     QTimer *m_keyerTimer = nullptr;
     QTimer *m_tickTimer = nullptr;
 };

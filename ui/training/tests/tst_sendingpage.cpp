@@ -1,25 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "capturesource.h"
+#include "fakecapturesource.h"
+#include "fakekeysource.h"
+#include "morsesignal.h"
 #include "progressdatabase.h"
 #include "recordingnotifier.h"
 #include "sendingprogress.h"
+#include "soundkeysource.h"
 #include "training/sendingpage.h"
 #include "trainingcommon/trainingcontext.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+using vantrel::FakeKeySource;
+using vantrel::FakeKeySources;
+using vantrel::keys::KeyContact;
+using vantrel::keys::KeySourceKind;
 using vantrel::sending::Element;
 using vantrel::sending::KeyerMode;
 using vantrel::sending::SendingExercise;
 using vantrel::ui::SendingPage;
 
 Q_DECLARE_METATYPE(vantrel::sending::SendingExercise)
+Q_DECLARE_METATYPE(KeySourceKind)
+Q_DECLARE_METATYPE(KeyContact)
 
 namespace {
 
@@ -56,6 +69,51 @@ quint64 spaceKey(QWidget *to, const QString &code, quint64 start, quint64 dot, d
     return t;
 }
 
+// The same through a key source. A key heard through the microphone reports
+// each mark whole once it is over.
+quint64 sourceKey(FakeKeySource *to, KeyContact contact, const QString &code, quint64 start, quint64 dot)
+{
+    quint64 t = start;
+    for (const QChar c : code) {
+        if (c == u' ') {
+            t += 2 * dot;
+        } else if (c == u'/') {
+            t += 6 * dot;
+        } else {
+            const quint64 down = t;
+            t += c == u'-' ? 3 * dot : dot;
+            if (!to->ownSound)
+                to->press(contact, true, double(down));
+            to->settled = double(t);
+            if (to->ownSound)
+                to->press(contact, true, double(down));
+            to->press(contact, false, double(t));
+            t += dot;
+        }
+    }
+    return t;
+}
+
+// Real sound-input keys over a capture source the test fills.
+class SoundKeys : public vantrel::keys::KeySourceFactory {
+public:
+    vantrel::FakeCaptureSource *capture = nullptr;
+    vantrel::keys::SoundKeySource *last = nullptr;
+    QList<vantrel::keys::KeyPort> ports(KeySourceKind, QString *) override { return {}; }
+    std::unique_ptr<vantrel::keys::KeySource> make(KeySourceKind kind,
+                                                   const vantrel::keys::KeySourceSettings &s) override
+    {
+        if (kind != KeySourceKind::Sound)
+            return nullptr;
+        auto input = std::make_unique<vantrel::FakeCaptureSource>();
+        capture = input.get();
+        auto key =
+            std::make_unique<vantrel::keys::SoundKeySource>(std::move(input), s.soundDevice, s.soundPitchHz);
+        last = key.get();
+        return key;
+    }
+};
+
 } // namespace
 
 class TestSendingPage : public QObject {
@@ -77,6 +135,13 @@ private slots:
     void everyScoredAttemptIsStoredAtThePause();
     void kochLessonIsJudgedAndStored_data();
     void kochLessonIsJudgedAndStored();
+    void aKeySourceReadsAsTheKeyboard_data();
+    void aKeySourceReadsAsTheKeyboard();
+    void sourcePaddlesGoThroughTheKeyer_data();
+    void sourcePaddlesGoThroughTheKeyer();
+    void keySourceIsRememberedAndItsTroubleTold();
+    void keyHeardThroughTheMicrophone();
+    void aLateKeyIsNotTakenAsUpTooSoon();
 
 private:
     QTemporaryDir m_dir;
@@ -102,6 +167,8 @@ void TestSendingPage::init()
     m_store = new QSettings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat);
     m_context =
         new vantrel::ui::TrainingContext(m_notifier, folder + QStringLiteral("/progress.sqlite"), m_store);
+    // Nothing of the last test's choices, the key source among them.
+    QSettings().clear();
     m_page = new SendingPage(*m_context);
     m_tone.clear();
     m_page->setSidetone([this](bool down) { m_tone << down; });
@@ -314,6 +381,191 @@ void TestSendingPage::kochLessonIsJudgedAndStored()
     QCOMPARE(history.first().passed, passed);
     // The next lesson comes from the course again, not from the plan.
     QCOMPARE(m_page->kochLesson(), 1);
+}
+
+void TestSendingPage::aKeySourceReadsAsTheKeyboard_data()
+{
+    QTest::addColumn<KeySourceKind>("kind");
+    QTest::addColumn<KeyContact>("contact");
+    QTest::addColumn<bool>("ownSound");
+    QTest::newRow("serial straight key") << KeySourceKind::Serial << KeyContact::Straight << false;
+    // In straight keying a paddle is a straight key.
+    QTest::newRow("MIDI dot note") << KeySourceKind::Midi << KeyContact::Dot << false;
+    QTest::newRow("heard through the microphone") << KeySourceKind::Sound << KeyContact::Straight << true;
+}
+
+// The same keying read, scored and stored whether it came from the space bar
+// or from a real key; a key that sounds itself gets no sidetone.
+void TestSendingPage::aKeySourceReadsAsTheKeyboard()
+{
+    QFETCH(KeySourceKind, kind);
+    QFETCH(KeyContact, contact);
+    QFETCH(bool, ownSound);
+    const QString code = QStringLiteral(".--. .- .-. .. .../-.-. --.- -.. .");
+    spaceKey(m_page, code, 100000, 60, 3);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    const QString byKeyboard = m_page->decodedText();
+    const vantrel::sending::Diagnostics diagnosed = m_page->diagnostics();
+    QCOMPARE(byKeyboard, QStringLiteral("paris cqde"));
+    key(m_page, QEvent::KeyPress, Qt::Key_Escape, 0);
+    m_tone.clear();
+
+    auto sources = std::make_unique<FakeKeySources>();
+    FakeKeySources *made = sources.get();
+    made->ownSound = ownSound;
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(kind);
+    QVERIFY(made->last && made->last->running);
+    QCOMPARE(made->lastKind, kind);
+    // The space bar keys nothing now, and clicks nothing either.
+    spaceKey(m_page, QStringLiteral("..."), 150000, 60);
+    QVERIFY(m_page->decoder().marks().empty());
+
+    QSignalSpy finished(m_page, &SendingPage::exerciseFinished);
+    sourceKey(made->last, contact, code, 200000, 60);
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(m_page->decodedText(), byKeyboard);
+    QCOMPARE(m_page->diagnostics().score(), diagnosed.score());
+    QCOMPARE(m_page->diagnostics().wpm, diagnosed.wpm);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(vantrel::sending::sendingHistory(m_context->database()).size(), 2);
+    QCOMPARE(m_tone.size(), ownSound ? 0 : 2 * int(m_page->decoder().marks().size()));
+}
+
+void TestSendingPage::sourcePaddlesGoThroughTheKeyer_data()
+{
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<KeyContact>("contact");
+    QTest::addColumn<Element>("element");
+    QTest::newRow("dot") << false << KeyContact::Dot << Element::Dot;
+    QTest::newRow("dash") << false << KeyContact::Dash << Element::Dash;
+    QTest::newRow("reversed: dot paddle sends dashes") << true << KeyContact::Dot << Element::Dash;
+}
+
+void TestSendingPage::sourcePaddlesGoThroughTheKeyer()
+{
+    QFETCH(bool, reverse);
+    QFETCH(KeyContact, contact);
+    QFETCH(Element, element);
+    auto sources = std::make_unique<FakeKeySources>();
+    FakeKeySources *made = sources.get();
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(KeySourceKind::Midi);
+    m_page->setKeyerMode(KeyerMode::IambicB);
+    m_page->setKeyerWpm(40);
+    m_page->setReversePaddles(reverse);
+    made->last->press(contact, true, 0);
+    made->last->press(contact, false, 0);
+    QTRY_COMPARE(m_page->decoder().marks().size(), std::size_t(1));
+    QCOMPARE(m_page->decoder().marks().front().mark.length(), element == Element::Dot ? 30.0 : 90.0);
+}
+
+void TestSendingPage::keySourceIsRememberedAndItsTroubleTold()
+{
+    auto sources = std::make_unique<FakeKeySources>();
+    FakeKeySources *made = sources.get();
+    made->portList = {{QStringLiteral("ttyS0"), QStringLiteral("ttyS0")},
+                      {QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB0 (FT232R)")}};
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(KeySourceKind::Serial);
+    auto *port = m_page->findChild<QComboBox *>(QStringLiteral("keyPort"));
+    auto *wiring = m_page->findChild<QComboBox *>(QStringLiteral("keyWiring"));
+    QCOMPARE(port->count(), 2);
+    port->setCurrentIndex(1);
+    emit port->activated(1);
+    wiring->setCurrentIndex(int(vantrel::keys::SerialWiring::StraightOnDsr));
+    emit wiring->activated(wiring->currentIndex());
+    QCOMPARE(made->lastSettings.serialPort, QStringLiteral("ttyUSB0"));
+    QCOMPARE(made->lastSettings.serialWiring, vantrel::keys::SerialWiring::StraightOnDsr);
+    QVERIFY(m_notifier.messages.isEmpty());
+
+    // A key held when the interface is pulled out is let go; the user is
+    // told, and the status line says what to do.
+    QPointer<FakeKeySource> plugged = made->last;
+    plugged->press(KeyContact::Straight, true, 0);
+    plugged->loseWith(QStringLiteral("串口 ttyUSB0 断开了"));
+    QCOMPARE(m_page->decoder().marks().size(), std::size_t(1));
+    QCOMPARE(m_notifier.messages.size(), 1);
+    QVERIFY(m_notifier.messages.first().text.contains(QStringLiteral("ttyUSB0")));
+    QVERIFY(!m_page->keySource());
+
+    // The next page (the next run) opens the same port the same way.
+    delete m_page;
+    auto again = std::make_unique<FakeKeySources>();
+    made = again.get();
+    made->portList = {{QStringLiteral("ttyS0"), QStringLiteral("ttyS0")},
+                      {QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB0 (FT232R)")}};
+    made->startError = QStringLiteral("串口正被别的程序占用");
+    m_page = new SendingPage(*m_context);
+    m_page->setKeySources(std::move(again));
+    m_page->show();
+    QCOMPARE(m_page->keySourceKind(), KeySourceKind::Serial);
+    QCOMPARE(made->lastSettings.serialPort, QStringLiteral("ttyUSB0"));
+    QCOMPARE(made->lastSettings.serialWiring, vantrel::keys::SerialWiring::StraightOnDsr);
+    // Opened as the page shows: the status line only. Chosen by the user:
+    // a message too.
+    auto *status = m_page->findChild<QLabel *>(QStringLiteral("keySourceStatus"));
+    QVERIFY2(status->text().contains(made->startError), qPrintable(status->text()));
+    QCOMPARE(m_notifier.messages.size(), 1);
+    emit m_page->findChild<QComboBox *>(QStringLiteral("keyPort"))->activated(0);
+    QCOMPARE(m_notifier.messages.size(), 2);
+    QVERIFY(m_notifier.messages.last().text.contains(made->startError));
+
+    // Hidden, the page lets the port go.
+    made->startError.clear();
+    emit m_page->findChild<QComboBox *>(QStringLiteral("keyPort"))->activated(0);
+    QPointer<FakeKeySource> open = made->last;
+    QVERIFY(open && open->running);
+    m_page->hide();
+    QVERIFY(!open);
+}
+
+// Generated tone, as a practice oscillator sounds in the room, through the
+// sound decoder onto the page: the text it keyed, and no sidetone.
+void TestSendingPage::keyHeardThroughTheMicrophone()
+{
+    auto sources = std::make_unique<SoundKeys>();
+    SoundKeys *made = sources.get();
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(KeySourceKind::Sound);
+    QVERIFY(made->last);
+    vantrel::listening::SignalStyle style;
+    style.sampleRate = vantrel::keys::SoundKeySource::kSampleRate;
+    style.pitchHz = 650;
+    style.wpm = 18;
+    style.hand.jitter = 0.05;
+    style.silenceAfterSeconds = 1.0;
+    QRandomGenerator random(3);
+    made->capture->arriving = vantrel::listening::renderMorse(u"cq de bg1abc", style, random);
+    made->last->readNow();
+    key(m_page, QEvent::KeyPress, Qt::Key_Return, 0);
+    QCOMPARE(m_page->decodedText(), QStringLiteral("cq de bg1abc"));
+    QVERIFY(m_page->diagnostics().marks > 0);
+    QVERIFY(m_tone.isEmpty());
+}
+
+// A key heard late: the silence after a mark is silence only as far as the
+// source has heard. Until then the character stays open.
+void TestSendingPage::aLateKeyIsNotTakenAsUpTooSoon()
+{
+    auto sources = std::make_unique<FakeKeySources>();
+    FakeKeySources *made = sources.get();
+    made->ownSound = true;
+    m_page->setKeySources(std::move(sources));
+    m_page->setKeySourceKind(KeySourceKind::Sound);
+    FakeKeySource *late = made->last;
+    const double t0 = late->readerNow() - 1000;
+    late->settled = t0 + 60;
+    late->press(KeyContact::Straight, true, t0);
+    late->press(KeyContact::Straight, false, t0 + 60);
+    // Long enough for the page to look at the silence a few times.
+    QTest::qWait(300);
+    QVERIFY(m_page->decodedText().isEmpty());
+    late->settled = t0 + 300;
+    late->press(KeyContact::Straight, true, t0 + 120);
+    late->press(KeyContact::Straight, false, t0 + 300);
+    late->settled = late->readerNow();
+    QTRY_COMPARE(m_page->decodedText(), QStringLiteral("a"));
 }
 
 QTEST_MAIN(TestSendingPage)
