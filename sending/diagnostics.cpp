@@ -3,12 +3,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vantrel::sending {
 
 namespace {
 
 constexpr int kNeighbours = 4;
+
+// The limits of each fault, in dots of the local speed.
+constexpr double kDotLongest = 1.3;
+constexpr double kDotShortest = 0.7;
+constexpr double kDashShortest = 2.6;
+constexpr double kDashLongest = 4.0;
+constexpr double kElementGapLongest = 1.6;
+constexpr double kCharacterGapShortest = 2.5;
+constexpr double kWordGapShortest = 6.0;
+// A word space longer than this is a pause to think, not a space kept too
+// long: it stays out of the mean.
+constexpr double kWordGapCounted = 20.0;
+// How far a character's dot may stray from the mean before the speed is
+// unsteady, and how many characters it takes to tell.
+constexpr double kUnsteadyVariation = 0.20;
+constexpr int kCharactersForSteadiness = 4;
 
 // Running mean and spread without keeping the values.
 struct Stats {
@@ -25,12 +42,205 @@ struct Stats {
     }
 };
 
-void note(FaultReport &report, Stats &values, qsizetype character, double units)
+double median(std::vector<double> &values)
 {
-    ++report.count;
-    values.add(units);
-    if (report.characters.isEmpty() || report.characters.last() != character)
-        report.characters.append(character);
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// What each character says of the dot: every mark and every space inside it
+// is a measure (its length over its length in dots); and the time it was
+// keyed in against its length in dots.
+struct CharacterTiming {
+    std::vector<std::vector<double>> measures;
+    std::vector<double> keyed, ideal;
+};
+
+CharacterTiming timeCharacters(const std::vector<ReadMark> &marks,
+                               const std::vector<ReadCharacter> &characters)
+{
+    const std::size_t nc = characters.size();
+    CharacterTiming t{std::vector<std::vector<double>>(nc), std::vector<double>(nc, 0),
+                      std::vector<double>(nc, 0)};
+    for (std::size_t c = 0; c < nc; ++c) {
+        const ReadCharacter &ch = characters[c];
+        for (qsizetype i = ch.firstMark; i < ch.firstMark + ch.markCount; ++i) {
+            const ReadMark &m = marks[std::size_t(i)];
+            const double dots = m.element == Element::Dot ? 1 : 3;
+            t.measures[c].push_back(m.mark.length() / dots);
+            t.keyed[c] += m.mark.length();
+            t.ideal[c] += dots;
+            if (i > ch.firstMark) {
+                const double space = m.mark.downMs - marks[std::size_t(i - 1)].mark.upMs;
+                t.measures[c].push_back(space);
+                t.keyed[c] += space;
+                t.ideal[c] += 1;
+            }
+        }
+    }
+    return t;
+}
+
+// The median of the measures near each character is its local dot: a kind
+// of element that is always too long or too short is outvoted by the
+// others, so it shows as a fault instead of shifting the scale it is
+// measured on.
+std::vector<double> localUnits(const CharacterTiming &t)
+{
+    const std::size_t nc = t.measures.size();
+    std::vector<double> units(nc, 0);
+    std::vector<double> pool;
+    for (std::size_t c = 0; c < nc; ++c) {
+        pool.clear();
+        const std::size_t from = c >= std::size_t(kNeighbours) ? c - kNeighbours : 0;
+        const std::size_t to = std::min(nc, c + kNeighbours + 1);
+        for (std::size_t k = from; k < to; ++k)
+            pool.insert(pool.end(), t.measures[k].begin(), t.measures[k].end());
+        units[c] = median(pool);
+    }
+    return units;
+}
+
+double wholeUnit(const CharacterTiming &t)
+{
+    std::vector<double> pool;
+    for (const auto &m : t.measures)
+        pool.insert(pool.end(), m.begin(), m.end());
+    return median(pool);
+}
+
+// Judges every mark and every space against the local dot, gathering the
+// faults and the mean lengths into `d`.
+class PartJudge {
+public:
+    PartJudge(Diagnostics &d, const std::vector<double> &unitOfCharacter) : m_d(d), m_units(unitOfCharacter)
+    {}
+
+    void judge(const std::vector<ReadMark> &marks)
+    {
+        const std::size_t nc = m_units.size();
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const ReadMark &m = marks[i];
+            const std::size_t c = std::min(std::size_t(m.character), nc - 1);
+            const double unit = m_units[c];
+            if (unit <= 0)
+                continue;
+            judgeMark(m, qsizetype(c), m.mark.length() / unit);
+            // A space belongs to the character it leads into.
+            if (i > 0 && m.spaceBefore != Space::None)
+                judgeSpace(m.spaceBefore, qsizetype(c), (m.mark.downMs - marks[i - 1].mark.upMs) / unit);
+        }
+    }
+
+    void finish()
+    {
+        for (int f = 0; f < kFaultCount; ++f)
+            m_d.faults[std::size_t(f)].mean = m_faultValues[std::size_t(f)].mean();
+        m_d.dotMs = m_dotMs.mean();
+        m_d.dashMs = m_dashMs.mean();
+        m_d.dotUnits = m_dotUnits.mean();
+        m_d.dashUnits = m_dashUnits.mean();
+        m_d.dotSpread = m_dotUnits.variation();
+        m_d.dashSpread = m_dashUnits.variation();
+        m_d.dashDotRatio = m_d.dotMs > 0 && m_d.dashMs > 0 ? m_d.dashMs / m_d.dotMs : 0;
+        m_d.elementGapUnits = m_elementGap.mean();
+        m_d.characterGapUnits = m_characterGap.mean();
+        m_d.wordGapUnits = m_wordGap.mean();
+    }
+
+private:
+    void judgeMark(const ReadMark &m, qsizetype character, double units)
+    {
+        std::optional<Fault> fault;
+        if (m.element == Element::Dot) {
+            m_dotMs.add(m.mark.length());
+            m_dotUnits.add(units);
+            if (units > kDotLongest)
+                fault = Fault::DotLong;
+            else if (units < kDotShortest)
+                fault = Fault::DotShort;
+        } else {
+            m_dashMs.add(m.mark.length());
+            m_dashUnits.add(units);
+            if (units < kDashShortest)
+                fault = Fault::DashShort;
+            else if (units > kDashLongest)
+                fault = Fault::DashLong;
+        }
+        count(fault, character, units);
+    }
+
+    void judgeSpace(Space kind, qsizetype character, double space)
+    {
+        std::optional<Fault> fault;
+        switch (kind) {
+        case Space::Element:
+            m_elementGap.add(space);
+            if (space > kElementGapLongest)
+                fault = Fault::ElementGapLong;
+            break;
+        case Space::Character:
+            m_characterGap.add(space);
+            if (space < kCharacterGapShortest)
+                fault = Fault::CharacterGapShort;
+            break;
+        case Space::Word:
+            // Only the short side is a fault: a long pause is thinking.
+            if (space < kWordGapCounted)
+                m_wordGap.add(space);
+            if (space < kWordGapShortest)
+                fault = Fault::WordGapShort;
+            break;
+        case Space::None: return;
+        }
+        count(fault, character, space);
+    }
+
+    // One more part looked at; `fault`, if any, noted with its length.
+    void count(std::optional<Fault> fault, qsizetype character, double units)
+    {
+        ++m_d.timedParts;
+        if (!fault)
+            return;
+        ++m_d.faultyParts;
+        FaultReport &report = m_d.faults[std::size_t(*fault)];
+        ++report.count;
+        m_faultValues[std::size_t(*fault)].add(units);
+        if (report.characters.isEmpty() || report.characters.last() != character)
+            report.characters.append(character);
+    }
+
+    Diagnostics &m_d;
+    const std::vector<double> &m_units;
+    std::array<Stats, kFaultCount> m_faultValues;
+    Stats m_dotMs, m_dashMs, m_dotUnits, m_dashUnits, m_elementGap, m_characterGap, m_wordGap;
+};
+
+// Speed steadiness compares the characters' own dots (keyed time over
+// length in dots).
+void judgeSteadiness(Diagnostics &d, const CharacterTiming &t)
+{
+    Stats characterUnits;
+    for (std::size_t c = 0; c < t.ideal.size(); ++c) {
+        if (t.ideal[c] > 0)
+            characterUnits.add(t.keyed[c] / t.ideal[c]);
+    }
+    d.unitVariation = characterUnits.variation();
+    FaultReport &r = d.faults[std::size_t(Fault::SpeedUnsteady)];
+    r.mean = d.unitVariation;
+    if (characterUnits.n < kCharactersForSteadiness || d.unitVariation <= kUnsteadyVariation)
+        return;
+    const double mean = characterUnits.mean();
+    for (std::size_t c = 0; c < t.ideal.size(); ++c) {
+        if (t.ideal[c] > 0 && std::abs(t.keyed[c] / t.ideal[c] / mean - 1) > kUnsteadyVariation) {
+            ++r.count;
+            r.characters.append(qsizetype(c));
+        }
+    }
+    r.count = std::max(r.count, 1);
 }
 
 } // namespace
@@ -56,160 +266,18 @@ Diagnostics diagnose(const std::vector<ReadMark> &marks, const std::vector<ReadC
 {
     Diagnostics d;
     d.marks = int(marks.size());
-    const std::size_t nc = characters.size();
-    if (marks.empty() || nc == 0)
+    if (marks.empty() || characters.empty())
         return d;
 
-    // Each mark and each space inside a character is a measure of the dot
-    // (its length over its length in dots). The median of these near a
-    // character is its local dot: a kind of element that is always too long
-    // or too short is outvoted by the others, so it shows as a fault instead
-    // of shifting the scale it is measured on.
-    std::vector<std::vector<double>> measures(nc);
-    std::vector<double> keyed(nc, 0), ideal(nc, 0);
-    for (std::size_t c = 0; c < nc; ++c) {
-        const ReadCharacter &ch = characters[c];
-        for (qsizetype i = ch.firstMark; i < ch.firstMark + ch.markCount; ++i) {
-            const ReadMark &m = marks[std::size_t(i)];
-            const double dots = m.element == Element::Dot ? 1 : 3;
-            measures[c].push_back(m.mark.length() / dots);
-            keyed[c] += m.mark.length();
-            ideal[c] += dots;
-            if (i > ch.firstMark) {
-                const double space = m.mark.downMs - marks[std::size_t(i - 1)].mark.upMs;
-                measures[c].push_back(space);
-                keyed[c] += space;
-                ideal[c] += 1;
-            }
-        }
-    }
-    auto median = [](std::vector<double> &values) {
-        if (values.empty())
-            return 0.0;
-        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-        std::nth_element(values.begin(), middle, values.end());
-        return *middle;
-    };
-    std::vector<double> unitOfCharacter(nc, 0);
-    std::vector<double> pool;
-    for (std::size_t c = 0; c < nc; ++c) {
-        pool.clear();
-        const std::size_t from = c >= std::size_t(kNeighbours) ? c - kNeighbours : 0;
-        const std::size_t to = std::min(nc, c + kNeighbours + 1);
-        for (std::size_t k = from; k < to; ++k)
-            pool.insert(pool.end(), measures[k].begin(), measures[k].end());
-        unitOfCharacter[c] = median(pool);
-    }
-    pool.clear();
-    for (const auto &m : measures)
-        pool.insert(pool.end(), m.begin(), m.end());
-    d.unitMs = median(pool);
+    const CharacterTiming timing = timeCharacters(marks, characters);
+    const std::vector<double> unitOfCharacter = localUnits(timing);
+    d.unitMs = wholeUnit(timing);
     d.wpm = d.unitMs > 0 ? 1200.0 / d.unitMs : 0;
 
-    std::array<Stats, kFaultCount> faultValues;
-    auto report = [&](Fault f) -> FaultReport & { return d.faults[std::size_t(f)]; };
-    Stats dotMs, dashMs, dotUnits, dashUnits, elementGap, characterGap, wordGap;
-
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const ReadMark &m = marks[i];
-        const std::size_t c = std::min(std::size_t(m.character), nc - 1);
-        const double unit = unitOfCharacter[c];
-        if (unit <= 0)
-            continue;
-        const double units = m.mark.length() / unit;
-        bool faulty = false;
-        if (m.element == Element::Dot) {
-            dotMs.add(m.mark.length());
-            dotUnits.add(units);
-            if (units > 1.3)
-                note(report(Fault::DotLong), faultValues[int(Fault::DotLong)], qsizetype(c), units),
-                    faulty = true;
-            else if (units < 0.7)
-                note(report(Fault::DotShort), faultValues[int(Fault::DotShort)], qsizetype(c), units),
-                    faulty = true;
-        } else {
-            dashMs.add(m.mark.length());
-            dashUnits.add(units);
-            if (units < 2.6)
-                note(report(Fault::DashShort), faultValues[int(Fault::DashShort)], qsizetype(c), units),
-                    faulty = true;
-            else if (units > 4)
-                note(report(Fault::DashLong), faultValues[int(Fault::DashLong)], qsizetype(c), units),
-                    faulty = true;
-        }
-        ++d.timedParts;
-        d.faultyParts += faulty;
-        if (i == 0 || m.spaceBefore == Space::None)
-            continue;
-
-        // A space belongs to the character it leads into.
-        const double space = (m.mark.downMs - marks[i - 1].mark.upMs) / unit;
-        faulty = false;
-        switch (m.spaceBefore) {
-        case Space::Element:
-            elementGap.add(space);
-            if (space > 1.6)
-                note(report(Fault::ElementGapLong), faultValues[int(Fault::ElementGapLong)], qsizetype(c),
-                     space),
-                    faulty = true;
-            break;
-        case Space::Character:
-            characterGap.add(space);
-            if (space < 2.5)
-                note(report(Fault::CharacterGapShort), faultValues[int(Fault::CharacterGapShort)],
-                     qsizetype(c), space),
-                    faulty = true;
-            break;
-        case Space::Word:
-            // A pause to think is not a word space kept too long, so only
-            // the short side is a fault and very long pauses stay out of the
-            // mean.
-            if (space < 20)
-                wordGap.add(space);
-            if (space < 6)
-                note(report(Fault::WordGapShort), faultValues[int(Fault::WordGapShort)], qsizetype(c), space),
-                    faulty = true;
-            break;
-        case Space::None: break;
-        }
-        ++d.timedParts;
-        d.faultyParts += faulty;
-    }
-
-    Stats characterUnits;
-    for (std::size_t c = 0; c < nc; ++c) {
-        if (ideal[c] > 0)
-            characterUnits.add(keyed[c] / ideal[c]);
-    }
-    d.unitVariation = characterUnits.variation();
-    // Fewer than four characters say nothing about steadiness.
-    if (characterUnits.n >= 4 && d.unitVariation > 0.20) {
-        FaultReport &r = report(Fault::SpeedUnsteady);
-        const double mean = characterUnits.mean();
-        for (std::size_t c = 0; c < nc; ++c) {
-            if (ideal[c] > 0 && std::abs(keyed[c] / ideal[c] / mean - 1) > 0.20) {
-                ++r.count;
-                r.characters.append(qsizetype(c));
-            }
-        }
-        r.count = std::max(r.count, 1);
-    }
-    for (int f = 0; f < kFaultCount; ++f) {
-        if (Fault(f) != Fault::SpeedUnsteady)
-            d.faults[std::size_t(f)].mean = faultValues[std::size_t(f)].mean();
-    }
-    report(Fault::SpeedUnsteady).mean = d.unitVariation;
-
-    d.dotMs = dotMs.mean();
-    d.dashMs = dashMs.mean();
-    d.dotUnits = dotUnits.mean();
-    d.dashUnits = dashUnits.mean();
-    d.dotSpread = dotUnits.variation();
-    d.dashSpread = dashUnits.variation();
-    d.dashDotRatio = d.dotMs > 0 && d.dashMs > 0 ? d.dashMs / d.dotMs : 0;
-    d.elementGapUnits = elementGap.mean();
-    d.characterGapUnits = characterGap.mean();
-    d.wordGapUnits = wordGap.mean();
+    PartJudge parts(d, unitOfCharacter);
+    parts.judge(marks);
+    parts.finish();
+    judgeSteadiness(d, timing);
     return d;
 }
 

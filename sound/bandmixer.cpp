@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace vantrel::sound {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kCeiling = 32000.0;
 // Room for this many level-1 station peaks at once (several callers, some
 // faded up) before the sum reaches the ceiling; noise peaks taken as four
@@ -17,27 +15,11 @@ constexpr double kCeiling = 32000.0;
 constexpr double kStationPeaks = 5.0;
 constexpr double kNoisePeaks = 4.0;
 
-// Flutter is a Rayleigh gain like slow fading, but some 10 Hz wide: worked
-// out at 1 kHz and interpolated, deep enough to make a steady note rough.
-constexpr qint64 kFlutterStep = kSamplesPerMs;
-constexpr double kFlutterCornerHz = 10.0;
-constexpr double kFlutterDepth = 0.7;
+constexpr double kFlutterDepth = 0.7; // deep enough to make a steady note rough
 
 // Static: crashes about once a second and a half, each a burst of noise
 // that dies away over some tens of milliseconds.
 constexpr double kCrashesPerSecond = 0.7;
-
-double flutterCoefficient()
-{
-    return std::exp(-kTwoPi * kFlutterCornerHz * double(kFlutterStep) / kSampleRate);
-}
-
-double flutterInputScale()
-{
-    const double a = flutterCoefficient();
-    const double variance = std::pow(1 - a, 4) * (1 + a * a) / std::pow(1 - a * a, 3);
-    return 1.0 / std::sqrt(variance);
-}
 
 ToneSettings voiceTone(const StationSettings &s)
 {
@@ -58,7 +40,7 @@ BandMixer::BandMixer()
 
 void BandMixer::setBand(const BandSettings &band)
 {
-    const bool reseed = band.seed != m_band.seed || m_random == 0;
+    const bool reseed = band.seed != m_band.seed || m_random.unseeded();
     m_band = band;
     m_bandOn = true;
     double noisePerAmplitude = 0;
@@ -71,10 +53,8 @@ void BandMixer::setBand(const BandSettings &band)
     m_reference = kCeiling / (kStationPeaks + kNoisePeaks * noisePerAmplitude);
     m_noiseSigma = noisePerAmplitude * m_reference;
     if (reseed) {
-        m_random = band.seed + 0x9E3779B97F4A7C15ULL;
-        m_hasSpare = false;
-        m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0) * kSampleRate
-                             / kCrashesPerSecond);
+        m_random.seed(band.seed);
+        m_nextCrash = qint64(-std::log(m_random.uniformAboveZero()) * kSampleRate / kCrashesPerSecond);
         m_crashLevel = 0;
     }
 }
@@ -123,39 +103,10 @@ bool BandMixer::active() const
     return std::any_of(m_voices.begin(), m_voices.end(), [](const Voice &v) { return v.track.busy(); });
 }
 
-quint64 BandMixer::nextRandom()
-{
-    quint64 z = (m_random += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-double BandMixer::gaussian()
-{
-    if (m_hasSpare) {
-        m_hasSpare = false;
-        return m_spareGaussian;
-    }
-    const double u1 = (double(nextRandom() >> 11) + 1.0) / 9007199254740993.0;
-    const double u2 = double(nextRandom() >> 11) / 9007199254740992.0;
-    const double r = std::sqrt(-2.0 * std::log(u1));
-    m_spareGaussian = r * std::sin(kTwoPi * u2);
-    m_hasSpare = true;
-    return r * std::cos(kTwoPi * u2);
-}
-
 void BandMixer::stepFlutter(Flutter &f)
 {
-    const double a = flutterCoefficient();
-    const double s = flutterInputScale();
-    f.i[0] = a * f.i[0] + (1 - a) * s * gaussian();
-    f.i[1] = a * f.i[1] + (1 - a) * f.i[0];
-    f.q[0] = a * f.q[0] + (1 - a) * s * gaussian();
-    f.q[1] = a * f.q[1] + (1 - a) * f.q[0];
     f.from = f.to;
-    const double rayleigh = std::min(2.0, std::hypot(f.i[1], f.q[1]) / std::numbers::sqrt2);
-    f.to = 1 - kFlutterDepth + kFlutterDepth * rayleigh;
+    f.to = 1 - kFlutterDepth + kFlutterDepth * f.gain.step(m_random, 2.0);
 }
 
 void BandMixer::mixNoise(qint64 count, float *out)
@@ -167,19 +118,18 @@ void BandMixer::mixNoise(qint64 count, float *out)
     for (qint64 i = 0; i < count; ++i) {
         m_bandGain = target > m_bandGain ? std::min(target, m_bandGain + rampStep)
                                          : std::max(target, m_bandGain - rampStep);
-        double v = m_noiseSigma > 0 ? m_noiseSigma * gaussian() : 0.0;
+        double v = m_noiseSigma > 0 ? m_noiseSigma * m_random.gaussian() : 0.0;
         if (m_band.staticCrashes) {
             if (--m_nextCrash <= 0) {
-                const double u = double(nextRandom() >> 11) / 9007199254740992.0;
-                const double tauMs = 5 + 40 * double(nextRandom() >> 11) / 9007199254740992.0;
+                const double u = m_random.uniform();
+                const double tauMs = 5 + 40 * m_random.uniform();
                 m_crashLevel = m_reference * (1.0 + 3.0 * u);
                 m_crashDecay = std::exp(-1.0 / (tauMs * kSamplesPerMs));
-                m_nextCrash = qint64(-std::log((double(nextRandom() >> 11) + 1.0) / 9007199254740993.0)
-                                     * kSampleRate / kCrashesPerSecond)
-                    + 1;
+                m_nextCrash =
+                    qint64(-std::log(m_random.uniformAboveZero()) * kSampleRate / kCrashesPerSecond) + 1;
             }
             if (m_crashLevel > 1) {
-                v += m_crashLevel * gaussian();
+                v += m_crashLevel * m_random.gaussian();
                 m_crashLevel *= m_crashDecay;
             }
         }

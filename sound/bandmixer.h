@@ -76,9 +76,12 @@ public:
     void skip(qint64 count);
 
 private:
+    // Flutter is a Rayleigh gain like slow fading, but some 10 Hz wide:
+    // worked out at 1 kHz and interpolated.
+    static constexpr qint64 kFlutterStep = kSamplesPerMs;
+    static constexpr double kFlutterCornerHz = 10.0;
     struct Flutter {
-        double i[2] = {0, 0};
-        double q[2] = {0, 0};
+        RayleighGain gain{kFlutterCornerHz, kFlutterStep, kSampleRate};
         double from = 1, to = 1;
     };
     struct Voice {
@@ -89,8 +92,6 @@ private:
         Flutter flutter;
     };
 
-    double gaussian();
-    quint64 nextRandom();
     void stepFlutter(Flutter &f);
     void mixNoise(qint64 count, float *out);
 
@@ -102,9 +103,7 @@ private:
     std::array<Voice, kMaxStations> m_voices;
     qint64 m_position = 0;
 
-    quint64 m_random = 0;
-    double m_spareGaussian = 0;
-    bool m_hasSpare = false;
+    SoundRandom m_random;
     qint64 m_nextCrash = 0; // samples until the next static crash starts
     double m_crashLevel = 0;
     double m_crashDecay = 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "samplerate.h"
+#include "soundrandom.h"
 
 #include <QtGlobal>
 
@@ -68,24 +69,22 @@ public:
     void mix(const float *envelope, qint64 count, double peak, float *out);
 
 private:
-    double gaussian();
-    quint64 nextRandom();
     void stepFading();
     double fadingGain(qint64 sampleInStep) const;
+    // One sample of the tone at `envelope` of `peak`, with its fading and
+    // noise, moving the oscillator on.
+    double nextSample(float envelope, double peak);
 
     ToneSettings m_settings;
     double m_amplitude = kCleanAmplitude;
     double m_noiseSigma = 0;
     double m_phase = 0; // radians, kept in [0, 2 pi)
+    double m_phaseStep = 0; // radians a sample
 
-    quint64 m_random = 0;
-    double m_spareGaussian = 0;
-    bool m_hasSpare = false;
+    SoundRandom m_random;
 
-    // Fading: two low-passed Gaussian sequences (in phase and quadrature) at
-    // a control rate, their magnitude interpolated between control points.
-    double m_fadeI[2] = {0, 0};
-    double m_fadeQ[2] = {0, 0};
+    // Fading at a control rate, interpolated between control points.
+    RayleighGain m_fade;
     double m_fadeFrom = 1, m_fadeTo = 1;
     qint64 m_fadeSample = 0; // samples into the current control step
 };

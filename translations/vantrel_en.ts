@@ -391,7 +391,7 @@
     </message>
     <message>
         <source>到期的卡片 %1 张，今天复习 %2 张</source>
-        <translation>%1 cards due, %2 to review today</translation>
+        <translation>Cards due: %1 · reviewing today: %2</translation>
     </message>
     <message>
         <source>今天已完成</source>
@@ -718,7 +718,7 @@
     </message>
     <message>
         <source>%1：%2 张卡（字→码、码→字）· 已掌握 %3 张 · 待复习 %4 张 · 未学 %5 张 · 现在该复习 %6 张</source>
-        <translation>%1: %2 cards (character→code, code→character) · %3 learned · %4 to review · %5 new · %6 due now</translation>
+        <translation>%1: cards %2 (character→code, code→character) · learned %3 · to review %4 · new %5 · due now %6</translation>
     </message>
     <message>
         <source>错误</source>
@@ -951,14 +951,6 @@
         <translation>Effective speed %1 WPM (about %2 characters/min)</translation>
     </message>
     <message>
-        <source>%1 组</source>
-        <translation>%1 groups</translation>
-    </message>
-    <message>
-        <source>%1 分钟</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
         <source>听完再抄</source>
         <translation>head copy</translation>
     </message>
@@ -1024,7 +1016,7 @@
     </message>
     <message>
         <source>发出 %1 个字符，抄收 %2 个，差错 %3 处。</source>
-        <translation>%1 characters sent, %2 copied, %3 errors.</translation>
+        <translation>Characters sent: %1, copied: %2, errors: %3.</translation>
     </message>
     <message>
         <source>
@@ -1071,6 +1063,20 @@ Reach 90% to go on to the next lesson; try again.</translation>
     <message>
         <source>准确率 %1。</source>
         <translation>Accuracy %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 组</source>
+        <translation>
+            <numerusform>%n group</numerusform>
+            <numerusform>%n groups</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1136,16 +1142,12 @@ Reach 90% to go on to the next lesson; try again.</translation>
         <translation>%3 %2/%1</translation>
     </message>
     <message>
-        <source>连续 %1 天</source>
-        <translation>%1 days in a row</translation>
-    </message>
-    <message>
         <source>今天开始连续练习</source>
         <translation>Your streak starts today</translation>
     </message>
     <message>
         <source>今天已练 %1 分钟 / 目标 %2 分钟</source>
-        <translation>%1 minutes practised today / goal %2 minutes</translation>
+        <translation>Practised today: %1 min / goal: %2 min</translation>
     </message>
     <message>
         <source>已完成</source>
@@ -1153,11 +1155,11 @@ Reach 90% to go on to the next lesson; try again.</translation>
     </message>
     <message>
         <source>进行中 · %1 分钟</source>
-        <translation>In progress · %1 minutes</translation>
+        <translation>In progress · %1 min</translation>
     </message>
     <message>
         <source>%1 分钟</source>
-        <translation>%1 minutes</translation>
+        <translation>%1 min</translation>
     </message>
     <message>
         <source>学习记录文件没有打开，无法安排今天的练习。</source>
@@ -1181,7 +1183,7 @@ Reach 90% to go on to the next lesson; try again.</translation>
     </message>
     <message>
         <source>共 %1 步，约 %2 分钟。做完一步会自动回到这里。</source>
-        <translation>Steps: %1, about %2 minutes. After each step you come back here.</translation>
+        <translation>Steps: %1, about %2 min. After each step you come back here.</translation>
     </message>
     <message>
         <source>M月d日</source>
@@ -1198,6 +1200,13 @@ Reach 90% to go on to the next lesson; try again.</translation>
 下一个目标</source>
         <translation>
 Next goal</translation>
+    </message>
+    <message numerus="yes">
+        <source>连续 %n 天</source>
+        <translation>
+            <numerusform>%n day in a row</numerusform>
+            <numerusform>%n days in a row</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1326,7 +1335,7 @@ Next goal</translation>
     </message>
     <message>
         <source>%1 个呼号（%2）· 从 %3 起 · 速度在 %4 至 %5 WPM 之间 · 答对加快 5%，答错减慢 5%</source>
-        <translation>%1 calls (%2) · from %3 · speed between %4 and %5 WPM · 5% faster when right, 5% slower when wrong</translation>
+        <translation>Calls: %1 (%2) · from %3 · speed between %4 and %5 WPM · 5% faster when right, 5% slower when wrong</translation>
     </message>
     <message>
         <source>准备好后按 Enter 或点“开始”。每个呼号只发一遍，抄完按 Enter。</source>
@@ -1384,11 +1393,11 @@ Next goal</translation>
     </message>
     <message>
         <source>重听，0 分</source>
-        <translation>repeated, 0 points</translation>
+        <translation>repeated, points: 0</translation>
     </message>
     <message>
         <source>%1 分</source>
-        <translation>%1 points</translation>
+        <translation>points: %1</translation>
     </message>
     <message>
         <source>&lt;table cellspacing=&quot;0&quot; cellpadding=&quot;1&quot;&gt;&lt;tr&gt;&lt;td style=&quot;font-size:10pt&quot;&gt;发&amp;nbsp;&lt;/td&gt;%1&lt;td rowspan=&quot;2&quot; style=&quot;font-size:11pt&quot;&gt;&amp;nbsp;&amp;nbsp;%2 · %3 · %4 WPM&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td style=&quot;font-size:10pt&quot;&gt;抄&amp;nbsp;&lt;/td&gt;%5&lt;/tr&gt;&lt;/table&gt;</source>
@@ -1852,15 +1861,15 @@ Next goal</translation>
     </message>
     <message>
         <source>发报 %1 次</source>
-        <translation>sending %1 times</translation>
+        <translation>sending exercises: %1</translation>
     </message>
     <message>
         <source>电码报 %1 份</source>
-        <translation>telegrams %1</translation>
+        <translation>telegrams: %1</translation>
     </message>
     <message>
         <source>电码卡片复习 %1 张次</source>
-        <translation>code card reviews %1</translation>
+        <translation>code card reviews: %1</translation>
     </message>
     <message>
         <source>另有%1。</source>
@@ -1884,7 +1893,7 @@ Next goal</translation>
     </message>
     <message>
         <source>共 %1 次抄收练习，累计 %2 分钟；最近一次准确率 %3。</source>
-        <translation>%1 copying exercises, %2 minutes in all; latest accuracy %3.</translation>
+        <translation>Copying exercises: %1, %2 min in all; latest accuracy %3.</translation>
     </message>
     <message>
         <source>错误</source>
@@ -2792,11 +2801,11 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>第 %1 课：%2 · %3 组</source>
-        <translation>Lesson %1: %2 · %3 groups</translation>
+        <translation>Lesson %1: %2 · groups: %3</translation>
     </message>
     <message>
         <source>自己的文字，%1 个字符</source>
-        <translation>My own text, %1 characters</translation>
+        <translation>My own text, length %1</translation>
     </message>
     <message>
         <source>还没有选择文本文件</source>
@@ -2848,7 +2857,7 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>已导出 %1 组，时长 %2，保存在 %3。</source>
-        <translation>Exported %1 groups, %2 long, saved in %3.</translation>
+        <translation>Export finished: groups %1, length %2, saved in %3.</translation>
     </message>
     <message>
         <source>已取消，没有留下文件。</source>
@@ -3023,7 +3032,7 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>已播 %1 / %2 组</source>
-        <translation>Played %1 / %2 groups</translation>
+        <translation>Groups played: %1 / %2</translation>
     </message>
     <message>
         <source>抄码 %1 &amp;nbsp;%2 个数字，错 %3 处 &amp;nbsp;&amp;nbsp;&amp;nbsp;</source>

@@ -178,7 +178,7 @@ void DailyPage::refresh()
 
     m_dateLabel->setText(tr("%1月%2日 %3").arg(today.month()).arg(today.day()).arg(weekday(today)));
     const int streak = daily::streakDays(history.finishedDays, today);
-    m_streakLabel->setText(streak > 0 ? tr("连续 %1 天").arg(streak) : tr("今天开始连续练习"));
+    m_streakLabel->setText(streak > 0 ? tr("连续 %n 天", nullptr, streak) : tr("今天开始连续练习"));
     const double practised = history.minutesPerDay.value(today);
     m_minutesLabel->setText(
         tr("今天已练 %1 分钟 / 目标 %2 分钟").arg(int(std::floor(practised))).arg(m_goal->value()));

@@ -44,6 +44,8 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
                                 QStringLiteral("电码输入这里"));
     m_textBox = createPromptBox(this, QStringLiteral("zw"), twipsRect(120, 2770, 5655, 2055), kTextPrompt,
                                 QStringLiteral("明文输入这里"));
+    m_codeBox->setAccessibleName(QStringLiteral("电码栏"));
+    m_textBox->setAccessibleName(QStringLiteral("明文栏"));
     // Each box keeps its own prompt flag.
     for (TextBox *box : {m_codeBox, m_textBox}) {
         box->setFont(songFont());
@@ -67,14 +69,17 @@ Form2::Form2(vantrel::Notifier &notifier, QWidget *parent)
                 songFont());
     m_dotBox =
         createLineEdit(this, QStringLiteral("d1"), QStringLiteral("."), twipsRect(6480, 3110, 375, 270));
+    m_dotBox->setAccessibleName(QStringLiteral("点的符号"));
     createLabel(this, QStringLiteral("Label2"), QStringLiteral("划："), twipsRect(6960, 3120, 495, 375),
                 songFont());
     m_dashBox =
         createLineEdit(this, QStringLiteral("g1"), QStringLiteral("-"), twipsRect(7320, 3110, 375, 270));
+    m_dashBox->setAccessibleName(QStringLiteral("划的符号"));
     createLabel(this, QStringLiteral("Label3"), QStringLiteral("间隔符："), twipsRect(7800, 3120, 855, 375),
                 songFont());
     m_separatorBox =
         createLineEdit(this, QStringLiteral("j1"), QStringLiteral("/"), twipsRect(8520, 3110, 375, 270));
+    m_separatorBox->setAccessibleName(QStringLiteral("间隔符"));
     for (QLineEdit *symbol : {m_dotBox, m_dashBox, m_separatorBox}) {
         symbol->setMaxLength(kMaxSymbolLength);
         connect(symbol, &QLineEdit::inputRejected, this, [this] {

@@ -116,6 +116,8 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
                                  QStringLiteral("明文："));
     m_cipherBox = createPromptBox(this, QStringLiteral("t2"), twipsRect(120, 1800, 6135, 1455), kCipherPrompt,
                                   QStringLiteral("暗文："));
+    m_plainBox->setAccessibleName(QStringLiteral("明文栏"));
+    m_cipherBox->setAccessibleName(QStringLiteral("暗文栏"));
 
     addPicture(QStringLiteral("Image1"), twipsRect(6360, 360, 2925, 1665),
                QStringLiteral(":/pictures/tools/telegraph-instrument.svg"), true);
@@ -135,6 +137,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
                 twipsRect(6480, 3240, 1215, 375), kaiFont());
     m_shiftCountBox =
         createLineEdit(this, QStringLiteral("t3"), QStringLiteral("3"), twipsRect(7680, 3240, 495, 270));
+    m_shiftCountBox->setAccessibleName(QStringLiteral("移位位数"));
 
     auto *decrypt = createActionButton(this, QStringLiteral("jcbutton3"), QStringLiteral("解密"),
                                        twipsRect(5160, 3720, 1935, 495), 15);
@@ -147,6 +150,7 @@ Form3::Form3(vantrel::Notifier &notifier, QWidget *parent)
 
     m_keyBox = createPromptBox(this, QStringLiteral("t4"), twipsRect(5160, 4320, 4095, 1695), kKeyPrompt,
                                QStringLiteral("密钥"));
+    m_keyBox->setAccessibleName(QStringLiteral("维热纳尔方阵密钥"));
     // Each box keeps its own prompt flag.
     for (TextBox *box : {m_plainBox, m_cipherBox, m_keyBox})
         setTag(box, QStringLiteral("1"));

@@ -35,6 +35,8 @@ Form5::Form5(vantrel::Notifier &notifier, QWidget *parent)
                                 QStringLiteral("中文电码输入这里"));
     m_chineseBox = createPromptBox(this, QStringLiteral("T2"), twipsRect(120, 1320, 5535, 975),
                                    kChinesePrompt, QStringLiteral("中文输入这里"));
+    m_codeBox->setAccessibleName(QStringLiteral("中文电码栏"));
+    m_chineseBox->setAccessibleName(QStringLiteral("中文栏"));
 
     createLabel(this, QStringLiteral("Label1"), QStringLiteral("格式请对应！"),
                 twipsRect(5880, 320, 1095, 255));

@@ -35,6 +35,7 @@ Form6::Form6(QWidget *parent) : FramelessWindow(8055, 5085, true, parent)
                 twipsRect(2520, 240, 3135, 495), layoutFont(QStringLiteral("汉仪雪君体简"), 21.75));
 
     auto *text = createTextBox(this, QStringLiteral("Text1"), twipsRect(120, 840, 7815, 4095));
+    text->setAccessibleName(QStringLiteral("摩尔斯电码简介正文"));
     text->setFont(layoutFont(QStringLiteral("宋体"), 10.5));
     text->setReadOnly(true);
     // Read-only, but the reader can still select, copy and move the caret.

@@ -126,6 +126,7 @@ void Form7::build()
     frame(this, "Frame4", QStringLiteral("频率Hz"), twipsRect(1320, 240, 1695, 615), true);
 
     m_frequency = new QComboBox(this);
+    m_frequency->setAccessibleName(QStringLiteral("频率（Hz）"));
     m_frequency->setObjectName(QStringLiteral("C2"));
     m_frequency->setGeometry(twipsRect(1440, 480, 1335, 300));
     m_frequency->setEditable(true);
@@ -147,6 +148,8 @@ void Form7::build()
     m_receiveBox = createTextBox(this, QStringLiteral("T2"), twipsRect(120, 3360, 7095, 1215));
     m_telegramBox =
         createTextBox(this, QStringLiteral("T1"), twipsRect(120, 2040, 7095, m_telegramBoxHeightTwips));
+    m_receiveBox->setAccessibleName(QStringLiteral("收报栏"));
+    m_telegramBox->setAccessibleName(QStringLiteral("电报原文"));
     for (TextBox *box : {m_receiveBox, m_telegramBox})
         box->setFont(songFont());
 

@@ -393,7 +393,7 @@ QString CopyPage::summaryText() const
         what, tr("字符速度 %1 WPM").arg(wpmNumber(s.characterWpm)),
         tr("有效速度 %1 WPM（约 %2 字/分）")
             .arg(wpmNumber(s.effectiveWpm), wpmNumber(morse::charactersPerMinute(s.effectiveWpm)))};
-    parts << (s.lengthInGroups ? tr("%1 组").arg(s.groups) : tr("%1 分钟").arg(s.minutes));
+    parts << (s.lengthInGroups ? tr("%n 组", nullptr, s.groups) : tr("%n 分钟", nullptr, s.minutes));
     if (s.headCopy)
         parts << tr("听完再抄");
     if (s.groupPauseSeconds > 0)

@@ -134,10 +134,10 @@ RecognitionPage::RecognitionPage(TrainingContext &context, QWidget *parent)
     connect(m_wait, &QTimer::timeout, this, [this] {
         // No key at all: missed, as a wrong answer.
         if (m_awaiting)
-            answer(QString(), m_clock.now());
+            answer(QString(), m_clock.local());
     });
     connect(m_sound, &TrainingSound::progressed, this,
-            [this](qint64 played) { reportPlayed(played, m_clock.now()); });
+            [this](qint64 played) { reportPlayed(played, m_clock.local()); });
     connect(m_sound, &TrainingSound::finished, this, [this] {
         if (m_awaiting)
             m_wait->start();
@@ -241,7 +241,7 @@ void RecognitionPage::answer(const QString &key, double atMs)
     const double reaction = toneEnd ? std::max(0.0, atMs - *toneEnd) : 0;
     const bool correct = key == m_current;
     const recognition::Answer judged = recognition::judge(correct, reaction);
-    m_scheduler->answered(m_current, judged, reaction, m_clock.now());
+    m_scheduler->answered(m_current, judged, reaction, m_clock.local());
     m_asked += m_current;
     m_answered += key.isEmpty() ? QStringLiteral("_") : key;
     ++m_done;
@@ -328,7 +328,7 @@ void RecognitionPage::keyPressEvent(QKeyEvent *event)
     const QString text = event->text().toLower();
     if (m_running && text.size() == 1 && !text.at(0).isSpace() && text.at(0).isPrint()
         && !event->isAutoRepeat()) {
-        answer(text, m_clock.at(event->timestamp()));
+        answer(text, m_clock.toLocal(m_clock.at(event->timestamp())));
         return;
     }
     QWidget::keyPressEvent(event);

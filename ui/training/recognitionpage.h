@@ -57,9 +57,10 @@ public:
     // Ends the run; what was answered is stored.
     void stop();
     // The engine's count of samples played of the current character, seen
-    // at `atMs` on the key events' clock.
+    // at `atMs` on the page's local clock (EventClock::local()).
     void reportPlayed(qint64 playedSamples, double atMs);
-    // The learner's key for the current character at `atMs`.
+    // The learner's key for the current character at `atMs`, on the same
+    // clock.
     void answer(const QString &key, double atMs);
 
     static QString wpmKey() { return QStringLiteral("recognition/characterWpm"); }

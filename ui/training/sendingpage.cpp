@@ -118,6 +118,10 @@ QString faultLabel(Fault fault)
     return {};
 }
 
+// An event that seems to have waited longer than this was not handled late:
+// the window system's clock started again.
+constexpr double kClockRestartMs = 10 * 60 * 1000;
+
 // The settings each source is remembered by.
 const QString kSourceKey = QStringLiteral("sending/keySource");
 const QString kSerialPortKey = QStringLiteral("sending/serialPort");
@@ -157,10 +161,12 @@ double EventClock::at(quint64 timestamp)
 {
     if (timestamp == 0)
         return now();
-    const double local = double(m_local.nsecsElapsed()) / 1e6;
-    const double offset = double(timestamp) - local;
-    // A much smaller offset means the window system's clock started again.
-    if (!m_haveOffset || offset > m_offset || offset < m_offset - 1000) {
+    const double offset = double(timestamp) - local();
+    // A smaller offset is an event handled late: the window thread was busy
+    // (a second or more is not rare on a loaded machine), and the event's
+    // own time still holds. Only one smaller by far more than any stall
+    // means the window system's clock started again.
+    if (!m_haveOffset || offset > m_offset || offset < m_offset - kClockRestartMs) {
         m_offset = offset;
         m_haveOffset = true;
     }
@@ -169,7 +175,12 @@ double EventClock::at(quint64 timestamp)
 
 double EventClock::now() const
 {
-    return double(m_local.nsecsElapsed()) / 1e6 + m_offset;
+    return local() + m_offset;
+}
+
+double EventClock::local() const
+{
+    return double(m_local.nsecsElapsed()) / 1e6;
 }
 
 SendingPage::SendingPage(TrainingContext &context, QWidget *parent)

@@ -40,7 +40,15 @@ public:
     EventClock();
     // The time of an event: its own timestamp, or now when it carries none.
     double at(quint64 timestamp);
+    // Now in the same time. Before the first event there is no offset yet,
+    // and now() is the local clock: a time taken then does not compare
+    // with later events' times. Such times are taken with local() instead,
+    // and events' times brought to it with toLocal().
     double now() const;
+    // Milliseconds since the clock was made.
+    double local() const;
+    // A time from at() or now(), on the local clock.
+    double toLocal(double eventTime) const { return eventTime - m_offset; }
 
 private:
     QElapsedTimer m_local;

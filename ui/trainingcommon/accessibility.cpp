@@ -3,9 +3,20 @@
 
 #include "trainingcommon/trainingsound.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +28,25 @@ namespace vantrel::ui {
 namespace {
 
 constexpr std::array<int, 4> kTextScales{100, 125, 150, 200};
+
+bool isControl(QWidget *w)
+{
+    if (qobject_cast<QScrollBar *>(w))
+        return false;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w)
+        return false;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p)
+            || qobject_cast<QAbstractItemView *>(p))
+            return false;
+    }
+    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w)
+        || qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+        || qobject_cast<QAbstractItemView *>(w))
+        return true;
+    return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(w);
+}
 
 void collectInReadingOrder(QLayout *layout, QList<QWidget *> &out)
 {
@@ -43,6 +73,24 @@ void collectInReadingOrder(QLayout *layout, QList<QWidget *> &out)
 }
 
 } // namespace
+
+QString describeWidget(QWidget *w)
+{
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+}
+
+QStringList unnamedControls(QWidget *root)
+{
+    QStringList unnamed;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!isControl(w))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << describeWidget(w);
+    }
+    return unnamed;
+}
 
 void nameControl(QWidget *control, const QString &name, const QString &description)
 {

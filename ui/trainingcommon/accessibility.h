@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QLayout;
 class QSettings;
@@ -20,6 +21,16 @@ class TrainingSound;
 
 // The name a screen reader gives a control, and what it adds on request.
 void nameControl(QWidget *control, const QString &name, const QString &description = QString());
+
+// The controls under `root` (itself left out) that a screen reader has no
+// name for, each as "Class(objectName)". A control is what a user can act
+// on: what Tab reaches, and every kind of control whatever its focus policy
+// (a button Tab skips is still clicked by a screen reader); parts of a
+// control that speak for it (a spin box's line edit, a scroll bar, a
+// viewport) are left out.
+QStringList unnamedControls(QWidget *root);
+// The way those lists name a widget.
+QString describeWidget(QWidget *w);
 
 // Tells a screen reader that `text` is the news on `where` (a result, a
 // score, the text just decoded): it becomes the widget's accessible

@@ -12,59 +12,16 @@
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
-#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 
 using namespace vantrel;
 using namespace vantrel::ui;
-
-namespace {
-
-// What a learner can act on: what Tab reaches, and every kind of control
-// whatever its focus policy (a button Tab skips is still clicked by a
-// screen reader). Parts of a control (a spin box's line edit, a scroll
-// bar) speak for it and are left out.
-bool isControl(QWidget *w)
-{
-    if (qobject_cast<QScrollBar *>(w))
-        return false;
-    // A scroll area's viewport is the area itself.
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w)
-        return false;
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p)
-            || qobject_cast<QAbstractItemView *>(p))
-            return false;
-    }
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
-        || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w)
-        || qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
-        || qobject_cast<QAbstractItemView *>(w))
-        return true;
-    return (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel *>(w);
-}
-
-QString describe(QWidget *w)
-{
-    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-}
-
-} // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -100,14 +57,7 @@ private slots:
         window->showPage(TrainingPage(entry));
         window->show();
         QWidget *page = window->page(TrainingPage(entry));
-        QStringList unnamed;
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            if (!isControl(w))
-                continue;
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << describe(w);
-        }
+        const QStringList unnamed = unnamedControls(page);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
     }
 
@@ -136,10 +86,10 @@ private slots:
             const bool inOrder = sameRow ? now.left() >= before.left() : now.top() >= before.top();
             QVERIFY2(inOrder,
                      qPrintable(QStringLiteral("%1 at %2,%3 comes after %4 at %5,%6")
-                                    .arg(describe(stops[i]))
+                                    .arg(describeWidget(stops[i]))
                                     .arg(now.left())
                                     .arg(now.top())
-                                    .arg(describe(stops[i - 1]))
+                                    .arg(describeWidget(stops[i - 1]))
                                     .arg(before.left())
                                     .arg(before.top())));
         }

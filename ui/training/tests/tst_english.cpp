@@ -131,6 +131,33 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
     }
 
+    // A count of one takes the singular.
+    void countsAgreeWithTheirNumber_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("english");
+        const QString copy = QStringLiteral("vantrel::ui::CopyPage");
+        const QString daily = QStringLiteral("vantrel::ui::DailyPage");
+        QTest::newRow("1 minute") << copy << QStringLiteral("%n 分钟") << 1 << QStringLiteral("1 minute");
+        QTest::newRow("5 minutes") << copy << QStringLiteral("%n 分钟") << 5 << QStringLiteral("5 minutes");
+        QTest::newRow("1 group") << copy << QStringLiteral("%n 组") << 1 << QStringLiteral("1 group");
+        QTest::newRow("1 day") << daily << QStringLiteral("连续 %n 天") << 1
+                               << QStringLiteral("1 day in a row");
+        QTest::newRow("3 days") << daily << QStringLiteral("连续 %n 天") << 3
+                                << QStringLiteral("3 days in a row");
+    }
+    void countsAgreeWithTheirNumber()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(int, count);
+        QFETCH(QString, english);
+        QCOMPARE(QCoreApplication::translate(qPrintable(context), qPrintable(source), nullptr, count),
+                 english);
+    }
+
     void languageIsTheLearnersChoice_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -10,6 +10,7 @@
 #include "timing.h"
 #include "training/progresspage.h"
 #include "training/recognitionpage.h"
+#include "training/sendingpage.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingsound.h"
@@ -159,6 +160,40 @@ private slots:
         QCOMPARE(totals.value(first).correct, 1);
         QCOMPARE(m_window->context().database().exercises(recognition::kRecognitionKind).first().sentText,
                  first);
+    }
+
+    // The window system counts key times from an origin of its own, hours
+    // away from the page's clock; the very first key of a run, before any
+    // other event has tied the two together, is still timed from the end
+    // of the tone as the engine reported it, not from that origin.
+    void firstKeyIsTimedOnTheSameClockAsTheTone()
+    {
+        m_page->start();
+        QTRY_VERIFY(m_page->isAwaitingAnswer());
+        QSignalSpy toneEnded(&m_page->sound(), &TrainingSound::finished);
+        QTRY_VERIFY_WITH_TIMEOUT(!toneEnded.isEmpty(), 20000);
+        const QString c = m_page->current();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c); // the page reads the text
+        key.setTimestamp(quint64(5) * 3600 * 1000);
+        QApplication::sendEvent(m_page, &key);
+        QCOMPARE(m_page->scheduler()->stats().value(c).correct, 1);
+        // The key came after the tone ended (the engine said so), within the
+        // page's own waiting time for an answer, not five hours later.
+        const double reaction = m_page->scheduler()->stats().value(c).reactionSumMs;
+        const auto *wait = m_page->findChild<QTimer *>(QStringLiteral("answerWait"));
+        QVERIFY2(reaction >= 0 && reaction < 10.0 * wait->interval(), qPrintable(QString::number(reaction)));
+    }
+
+    // A key handled seconds after it was pressed (the window thread busy)
+    // keeps its own time: here the second key happened five seconds before
+    // it was handled, and is timed so, not as if pressed when handled.
+    void aKeyHandledLateKeepsItsOwnTime()
+    {
+        EventClock clock;
+        const quint64 first = 1'000'000;
+        const double firstLocal = clock.toLocal(clock.at(first));
+        const quint64 late = first - 5'000;
+        QVERIFY(clock.toLocal(clock.at(late)) < firstLocal - 4'000);
     }
 
     // No key at all: the wait starts when the tone has ended, not while it
