@@ -101,6 +101,14 @@ constexpr double kNoiseFollowMs = 200;
 constexpr double kPitchFollowShare = 0.005;
 constexpr double kLargestPitchMove = 60;
 
+// A found signal that has given no mark this long is given up for another
+// whose bin stands out of the spectrum (as for the first lock), looked for
+// over this long, and at least this far away (further than the pitch is
+// followed).
+constexpr double kQuietBeforeRelockSeconds = 5;
+constexpr double kRelockSearchSeconds = 1;
+constexpr double kRelockDistanceHz = 60;
+
 // Marks shorter and spaces shorter than these shares of a dot, or than
 // this share of the window (noise in the window makes them), are noise:
 // the mark is dropped, the space closed.
@@ -595,6 +603,49 @@ void AudioDecoder::onReduced(float sample)
     Complex bucket;
     if (m_detector->mix(sample, bucket))
         onBucket(bucket);
+    if (m_givenPitch <= 0)
+        watchForAnotherSignal(sample);
+}
+
+void AudioDecoder::watchForAnotherSignal(float sample)
+{
+    Front &f = *m_front;
+    // The last seconds are kept, so that the other signal is read from
+    // before it was found, as the first one was.
+    f.hold(sample);
+    if (m_detector->nowMs() - m_lastMarkMs < kQuietBeforeRelockSeconds * 1000) {
+        if (f.spectra > 0) {
+            f.spectra = 0;
+            std::fill(f.binPower.begin(), f.binPower.end(), 0.0);
+        }
+        return;
+    }
+    f.analyse(sample);
+    if (double(f.spectra * qint64(f.hop)) < kRelockSearchSeconds * f.rate)
+        return;
+    const double pitch = f.strongestTone();
+    if (pitch > 0 && std::abs(pitch - m_detector->pitch) > kRelockDistanceHz)
+        relock(pitch); // the detector is gone: nothing more here
+}
+
+// What the old signal gave is read out; the new one is searched for and
+// read afresh, as the first was: its speed and levels are found from a
+// stretch held back that starts no earlier than the search (the quiet
+// before it would set them from noise).
+void AudioDecoder::relock(double pitch)
+{
+    releasePending();
+    m_timing.finish();
+    collectCharacters();
+    m_timing = sending::Decoder();
+    m_markContrast.clear();
+    m_charactersTaken = 0;
+    m_windowSetAtMark = 0;
+    m_wordBeforeNext = m_anyCharacter;
+    Front &f = *m_front;
+    f.heldCount = std::min(f.heldCount, std::size_t(kRelockSearchSeconds * f.rate));
+    m_heardAt = pitch;
+    m_detector.reset();
 }
 
 // Reads what was held back, then goes on with the stream as it comes.
@@ -602,6 +653,8 @@ void AudioDecoder::startDetector(double pitch)
 {
     Front &f = *m_front;
     m_detector = std::make_unique<Detector>(f.rate, pitch, f.reducedCount - qint64(f.heldCount));
+    // Replaying what was held back must not look like a quiet signal.
+    m_lastMarkMs = 1000.0 * double(f.reducedCount) / f.rate;
     std::vector<float> held(f.heldCount);
     const std::size_t size = f.held.size();
     const std::size_t first = (f.heldAt + size - f.heldCount) % size;
@@ -781,6 +834,7 @@ void AudioDecoder::sendMark(double downMs, double upMs, double contrast)
     if (m_markListener)
         m_markListener(sending::Mark{downMs, upMs});
     m_timing.add(sending::Mark{downMs, upMs});
+    m_lastMarkMs = std::max(m_lastMarkMs, upMs);
     m_markContrast.push_back(contrast);
     if (m_timing.markCount() > sending::Decoder::kSettleMarks)
         collectCharacters();
@@ -820,7 +874,8 @@ void AudioDecoder::collectCharacters()
             characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
         HeardCharacter heard;
         heard.text = c.text;
-        heard.wordBefore = c.wordBefore && m_anyCharacter;
+        heard.wordBefore = (c.wordBefore || m_wordBeforeNext) && m_anyCharacter;
+        m_wordBeforeNext = false;
         m_anyCharacter = true;
         double confidence = c.text == QChar(sending::kUnknownSign) ? 0 : 1;
         for (qsizetype i = c.firstMark; i < c.firstMark + c.markCount; ++i) {

@@ -36,7 +36,9 @@ struct HeardCharacter {
 // the tone's level and the noise's, both followed as the signal fades; the
 // pitch is followed by the phase turn of the sum while the tone sounds. The
 // marks go to the sending practice's timing decoder, which finds the speed
-// and follows it.
+// and follows it. When the pitch was found rather than given and it has
+// carried no marks for a while, a keyed tone elsewhere in the band is
+// read instead (a station gone quiet, another calling).
 class AudioDecoder {
 public:
     static constexpr double kLowestPitchHz = 200;
@@ -93,6 +95,8 @@ private:
 
     void onReduced(float sample);
     void startDetector(double pitch);
+    void watchForAnotherSignal(float sample);
+    void relock(double pitch);
     void onBucket(std::complex<float> value);
     void closeMark(double downMs, double upMs, double contrast);
     void releasePending();
@@ -116,6 +120,8 @@ private:
     double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
     qsizetype m_charactersTaken = 0;
     bool m_anyCharacter = false;
+    bool m_wordBeforeNext = false; // the signal read changed
+    double m_lastMarkMs = 0;
     std::vector<HeardCharacter> m_new;
     QString m_text;
     bool m_keepsText = true;

@@ -53,7 +53,22 @@ void addKeyedTone(std::vector<float> &out, const sending::Marks &marks, double o
 std::vector<float> renderMorse(QStringView text, const SignalStyle &style, QRandomGenerator &random)
 {
     const double rate = style.sampleRate;
-    const sending::Marks marks = sending::keyByHand(text, style.wpm, style.hand, random);
+    sending::Marks marks = sending::keyByHand(text, style.wpm, style.hand, random);
+    if (style.breakInDashDots > 0) {
+        const double dotMs = 1200.0 / style.wpm;
+        const double gap = style.breakInDashDots * dotMs;
+        sending::Marks broken;
+        for (const sending::Mark &m : marks) {
+            if (m.length() > 2 * dotMs && m.length() > gap) {
+                const double middle = (m.downMs + m.upMs) / 2;
+                broken.push_back({m.downMs, middle - gap / 2});
+                broken.push_back({middle + gap / 2, m.upMs});
+            } else {
+                broken.push_back(m);
+            }
+        }
+        marks = std::move(broken);
+    }
     const double lead = style.silenceBeforeSeconds * 1000;
     const double keyedMs = marks.empty() ? 0 : marks.back().upMs;
     const double totalMs = lead + keyedMs + style.silenceAfterSeconds * 1000;

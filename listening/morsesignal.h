@@ -30,6 +30,10 @@ struct SignalStyle {
     // from the first (0: none) and how much weaker it is.
     double interfererOffsetHz = 0;
     double interfererWeakerDb = 0;
+    // Every mark longer than two dots loses this many dots out of its
+    // middle: a dirty key contact, or a null of fast flutter, that breaks
+    // a dash for a moment.
+    double breakInDashDots = 0;
     double silenceBeforeSeconds = 0.3;
     double silenceAfterSeconds = 0.3;
 };

@@ -45,6 +45,7 @@ private slots:
     void reportsPitchSpeedAndNoise_data();
     void reportsPitchSpeedAndNoise();
     void givenPitchReadsOnlyThatSignal();
+    void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
     void blockSizeDoesNotMatter();
     void nothingFromSilenceOrNoise();
@@ -83,6 +84,17 @@ void TestAudioDecoder::readsEachTier_data()
     second.interfererOffsetHz = 150;
     second.interfererWeakerDb = 6;
     QTest::newRow("second signal 150 Hz away, 6 dB weaker") << second << 1.0;
+    // A dash broken for a moment reads as a dash, not as two dots: the
+    // filter smooths the short breaks, the joining of marks the longer.
+    SignalStyle broken = style(8000, 600, 12);
+    broken.breakInDashDots = 0.2;
+    QTest::newRow("dashes broken for 0.2 dot, 12 wpm") << broken << 1.0;
+    broken = style(11025, 500, 30);
+    broken.breakInDashDots = 0.4;
+    QTest::newRow("dashes broken for 0.4 dot, 30 wpm") << broken << 1.0;
+    broken = style(48000, 900, 50);
+    broken.breakInDashDots = 0.35;
+    QTest::newRow("dashes broken for 0.35 dot, 50 wpm") << broken << 1.0;
     SignalStyle fading = style(16000, 800, 20);
     fading.fadingDb = 10;
     fading.snrDb = 6;
@@ -104,7 +116,8 @@ void TestAudioDecoder::readsEachTier_data()
 // Each tier fails when its stage breaks: the rate reduction and the
 // search (clean), the timing decoder (hand keying), the pitch following
 // (drift), the matched filter (second signal), the level following
-// (fading), the decision's thresholds and the window (noise).
+// (fading), the decision's thresholds and the window (noise), the joining
+// of a mark broken for a moment (broken dashes).
 void TestAudioDecoder::readsEachTier()
 {
     QFETCH(SignalStyle, style);
@@ -172,6 +185,31 @@ void TestAudioDecoder::givenPitchReadsOnlyThatSignal()
         sound[i] += other[i] * float(std::pow(10.0, -8.0 / 20));
     QCOMPARE(decode(sound, strong.sampleRate), strongText);
     QCOMPARE(decode(sound, strong.sampleRate, 800), weakText);
+}
+
+void TestAudioDecoder::movesToAnotherSignalWhenItsOwnFallsQuiet()
+{
+    // One station signs off; after a pause another, at another pitch,
+    // calls. Read by itself the decoder follows to the second; given the
+    // first's pitch it stays there and reads nothing more.
+    SignalStyle first;
+    first.sampleRate = 11025;
+    first.pitchHz = 550;
+    first.wpm = 22;
+    first.snrDb = 10;
+    first.silenceAfterSeconds = 7;
+    SignalStyle second = first;
+    second.pitchHz = 950;
+    second.wpm = 16;
+    second.silenceBeforeSeconds = 0;
+    QRandomGenerator random(21);
+    const QString firstText = QStringLiteral("tu 73 de bg1abc");
+    const QString secondText = QStringLiteral("cq cq de ja1xyz k");
+    std::vector<float> sound = renderMorse(firstText, first, random);
+    const std::vector<float> other = renderMorse(secondText, second, random);
+    sound.insert(sound.end(), other.begin(), other.end());
+    QCOMPARE(decode(sound, first.sampleRate), firstText + u' ' + secondText);
+    QCOMPARE(decode(sound, first.sampleRate, first.pitchHz), firstText);
 }
 
 void TestAudioDecoder::deepNoiseAcrossSpeeds()

@@ -138,14 +138,15 @@ private slots:
         for (float s : second)
             sound.push_back(s * 0.5f);
 
-        ListenSession stays(strong.sampleRate, true);
-        listen(stays, sound);
-        stays.finish();
-        QString stayed;
-        for (const HeardCharacter &c : stays.takeCharacters())
-            stayed += c.text;
-        QVERIFY2(!stayed.contains(QStringLiteral("ja1xyz")), qPrintable(stayed));
-        QVERIFY(std::abs(stays.pitchHz() - 600) < 15);
+        // Left alone, the session gives up the strong station once it has
+        // been quiet a while, and moves to the one left.
+        ListenSession moves(strong.sampleRate, true);
+        QString moved = textOf(listen(moves, sound));
+        moves.finish();
+        for (const HeardCharacter &c : moves.takeCharacters())
+            moved += c.text;
+        QVERIFY2(moved.startsWith(QStringLiteral("debg1abc")), qPrintable(moved));
+        QVERIFY2(std::abs(moves.pitchHz() - 900) < 15, qPrintable(QString::number(moves.pitchHz())));
 
         ListenSession picks(strong.sampleRate, true);
         std::vector<Heard> heard = listen(picks, sound, 0, qsizetype(first.size()));

@@ -6,13 +6,16 @@
 // power over the noise's in 2500 Hz. Accuracy is 1 - edit distance /
 // length with spaces left out.
 //
-//   vantrel-listening-accuracy [--morse2ascii] [--tier=N] [CASES_PER_TIER] [SEED] [WAV_FOLDER]
+//   vantrel-listening-accuracy [--morse2ascii] [--given-pitch] [--tier=N] [CASES_PER_TIER] [SEED]
+//   [WAV_FOLDER]
 //
 // With a folder, every case is also written there as a 16-bit WAV, and
 // cases.tsv lists tier, file and the text sent, for trying other decoders
 // on the same sound. --morse2ascii reads every case also with Debian's
 // morse2ascii (from a 16-bit WAV, as it takes) and prints its accuracy in a
-// column beside ours; --tier=N runs only the Nth tier (from 0).
+// column beside ours; --given-pitch tells our decoder the pitch sent, as a
+// listener who picks the signal on the waterfall does; --tier=N runs only
+// the Nth tier (from 0).
 
 #include "audiodecoder.h"
 #include "morsesignal.h"
@@ -129,6 +132,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     const bool withPeer = args.removeAll(QStringLiteral("--morse2ascii")) > 0;
+    const bool givenPitch = args.removeAll(QStringLiteral("--given-pitch")) > 0;
     int onlyTier = -1;
     for (qsizetype i = args.size() - 1; i > 0; --i) {
         if (args.at(i).startsWith(QLatin1String("--tier="))) {
@@ -175,7 +179,7 @@ int main(int argc, char **argv)
             // alone reads the same sound as in a full run.
             if (onlyTier >= 0 && onlyTier != tierIndex)
                 continue;
-            AudioDecoder decoder(style.sampleRate);
+            AudioDecoder decoder(style.sampleRate, givenPitch ? style.pitchHz : 0);
             decoder.feed(sound.data(), qsizetype(sound.size()));
             decoder.finish();
             const QString expected = withoutSpaces(vantrel::sending::readBack(text));
