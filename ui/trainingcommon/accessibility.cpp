@@ -187,18 +187,27 @@ void scaleFonts(QWidget *root, double factor)
 {
     if (!root || factor <= 0 || std::abs(factor - 1) < 1e-6)
         return;
+    // The root is scaled whether or not its font was set, so that every
+    // control that only inherits a font (a status line, a plain label)
+    // grows with the rest. All the new fonts are worked out before any is
+    // set: setting a parent's font changes what its children inherit, and a
+    // child whose own font sets only a family or a weight would otherwise
+    // be scaled twice.
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
+    QList<std::pair<QWidget *, QFont>> scaled;
     for (QWidget *w : widgets) {
-        if (!w->testAttribute(Qt::WA_SetFont))
+        if (w != root && !w->testAttribute(Qt::WA_SetFont))
             continue;
         QFont f = w->font();
         if (f.pointSizeF() > 0)
             f.setPointSizeF(f.pointSizeF() * factor);
         else if (f.pixelSize() > 0)
             f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
-        w->setFont(f);
+        scaled.append({w, f});
     }
+    for (const auto &[w, f] : scaled)
+        w->setFont(f);
 }
 
 void tabInLayoutOrder(QLayout *layout)

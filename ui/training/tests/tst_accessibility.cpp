@@ -107,13 +107,19 @@ private slots:
             window->page(TrainingPage::Sending)->findChild<QLabel *>(QStringLiteral("sendingSummary"));
         auto *navigation = window->findChild<QWidget *>(QStringLiteral("navigation0"));
         QVERIFY(summary && navigation);
+        // A label that only inherits its page's font grows too.
+        auto *status =
+            window->page(TrainingPage::Recognition)->findChild<QLabel *>(QStringLiteral("recognitionStatus"));
+        QVERIFY(status && !status->testAttribute(Qt::WA_SetFont));
         const qreal summaryPt = summary->font().pointSizeF();
+        const qreal statusPt = status->font().pointSizeF();
         const qreal navigationPt = navigation->font().pointSizeF();
         auto *box =
             window->page(TrainingPage::Settings)->findChild<QComboBox *>(QStringLiteral("textScaleBox"));
         QVERIFY(box);
         box->setCurrentIndex(box->findData(150));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 1.5);
+        QCOMPARE(status->font().pointSizeF(), statusPt * 1.5);
         QCOMPARE(navigation->font().pointSizeF(), navigationPt);
         box->setCurrentIndex(box->findData(200));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 2);
