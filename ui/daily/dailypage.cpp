@@ -3,6 +3,7 @@
 
 #include "dailystore.h"
 #include "kit/jcbutton.h"
+#include "trainingcommon/accessibility.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
 
@@ -255,6 +256,7 @@ void DailyPage::rebuildStepList()
         layout->addWidget(stepRow(m_plan.at(i), int(i) + 1, next && *next == i));
         total += m_plan.at(i).minutes;
     }
+    scaleNewFonts(m_steps, m_context.appliedTextScale());
     m_stepsLayout->addWidget(m_steps);
 
     if (m_plan.isEmpty()) {
@@ -320,6 +322,7 @@ void DailyPage::rebuildMilestones(const daily::History &history)
                 .arg(border, colorName(m.reached || isNext ? TrainingColor::Ink : TrainingColor::Muted)));
         layout->addWidget(chip, 1);
     }
+    scaleNewFonts(m_milestones, m_context.appliedTextScale());
     m_milestoneLayout->addWidget(m_milestones);
 }
 

@@ -224,10 +224,12 @@ TrainingWindow::TrainingWindow(vantrel::Notifier &notifier, const QString &datab
     // navigation column keeps its size so all of its entries stay in view.
     m_textScale = textScalePercent(m_context->store());
     scaleFonts(m_stack, m_textScale / 100.0);
+    m_context->setAppliedTextScale(m_textScale / 100.0);
     if (auto *settingsPage = qobject_cast<SettingsPage *>(page(TrainingPage::Settings))) {
         connect(settingsPage, &SettingsPage::textScaleChanged, this, [this](int percent) {
             scaleFonts(m_stack, double(percent) / m_textScale);
             m_textScale = percent;
+            m_context->setAppliedTextScale(m_textScale / 100.0);
             fitStackToCurrentPage();
         });
     }

@@ -183,21 +183,21 @@ int textScalePercent(QSettings &store)
     return best;
 }
 
-void scaleFonts(QWidget *root, double factor)
+namespace {
+
+void scaleFontsUnder(QWidget *root, double factor, bool rootToo)
 {
     if (!root || factor <= 0 || std::abs(factor - 1) < 1e-6)
         return;
-    // The root is scaled whether or not its font was set, so that every
-    // control that only inherits a font (a status line, a plain label)
-    // grows with the rest. All the new fonts are worked out before any is
-    // set: setting a parent's font changes what its children inherit, and a
-    // child whose own font sets only a family or a weight would otherwise
-    // be scaled twice.
+    // All the new fonts are worked out before any is set: setting a
+    // parent's font changes what its children inherit, and a child whose
+    // own font sets only a family or a weight would otherwise be scaled
+    // twice.
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     QList<std::pair<QWidget *, QFont>> scaled;
     for (QWidget *w : widgets) {
-        if (w != root && !w->testAttribute(Qt::WA_SetFont))
+        if (!(w == root && rootToo) && !w->testAttribute(Qt::WA_SetFont))
             continue;
         QFont f = w->font();
         if (f.pointSizeF() > 0)
@@ -208,6 +208,21 @@ void scaleFonts(QWidget *root, double factor)
     }
     for (const auto &[w, f] : scaled)
         w->setFont(f);
+}
+
+} // namespace
+
+void scaleFonts(QWidget *root, double factor)
+{
+    // The root is scaled whether or not its font was set, so that every
+    // control that only inherits a font (a status line, a plain label)
+    // grows with the rest.
+    scaleFontsUnder(root, factor, true);
+}
+
+void scaleNewFonts(QWidget *added, double factor)
+{
+    scaleFontsUnder(added, factor, false);
 }
 
 void tabInLayoutOrder(QLayout *layout)

@@ -52,6 +52,10 @@ int textScalePercent(QSettings &store);
 // Scales every font set on `root` and its children by `factor`: the window's
 // controls carry their own sizes, so inheriting a larger font is not enough.
 void scaleFonts(QWidget *root, double factor);
+// For controls made after the window was scaled (rows rebuilt as the data
+// changes): scales the fonts set on `added` and its children by `factor`;
+// what they inherit has been scaled already.
+void scaleNewFonts(QWidget *added, double factor);
 
 // A short cue through the page's sound, when the learner asked for them: a
 // high blip for right, a low longer one for wrong. Returns whether it

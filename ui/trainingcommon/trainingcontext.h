@@ -30,6 +30,11 @@ public:
     QSettings &store() { return *m_store; }
     // Stores changed settings and tells the pages.
     void setSettings(const training::TrainingSettings &settings);
+    // How much larger than made the window's fonts are now (1 until the
+    // window scales them): a page that makes controls later scales their
+    // fonts by it.
+    double appliedTextScale() const { return m_appliedTextScale; }
+    void setAppliedTextScale(double scale) { m_appliedTextScale = scale; }
 
 signals:
     void settingsChanged();
@@ -41,6 +46,7 @@ private:
     training::ProgressDatabase m_database;
     training::TrainingSettings m_settings;
     QSettings *m_store;
+    double m_appliedTextScale = 1.0;
 };
 
 } // namespace vantrel::ui

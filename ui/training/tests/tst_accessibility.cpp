@@ -4,6 +4,7 @@
 // results are announced, right and wrong can sound, and the text can be
 // made larger.
 
+#include "daily/dailypage.h"
 #include "recordingnotifier.h"
 #include "training/recognitionpage.h"
 #include "training/sendingpage.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +113,17 @@ private slots:
         auto *status =
             window->page(TrainingPage::Recognition)->findChild<QLabel *>(QStringLiteral("recognitionStatus"));
         QVERIFY(status && !status->testAttribute(Qt::WA_SetFont));
+        // So do the rows the plan rebuilds when it changes, once and only once.
+        auto *daily = qobject_cast<DailyPage *>(window->page(TrainingPage::Daily));
+        QVERIFY(daily);
+        const auto chipPt = [&window] {
+            const QList<QLabel *> labels =
+                window->page(TrainingPage::Daily)
+                    ->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^milestone_")));
+            return labels.isEmpty() ? 0.0 : labels.first()->font().pointSizeF();
+        };
+        const qreal basePt = chipPt();
+        QVERIFY(basePt > 0);
         const qreal summaryPt = summary->font().pointSizeF();
         const qreal statusPt = status->font().pointSizeF();
         const qreal navigationPt = navigation->font().pointSizeF();
@@ -120,6 +133,9 @@ private slots:
         box->setCurrentIndex(box->findData(150));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 1.5);
         QCOMPARE(status->font().pointSizeF(), statusPt * 1.5);
+        QCOMPARE(chipPt(), basePt * 1.5);
+        daily->refresh();
+        QCOMPARE(chipPt(), basePt * 1.5);
         QCOMPARE(navigation->font().pointSizeF(), navigationPt);
         box->setCurrentIndex(box->findData(200));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 2);
@@ -128,6 +144,7 @@ private slots:
         window = newWindow(QStringLiteral("larger"));
         summary = window->page(TrainingPage::Sending)->findChild<QLabel *>(QStringLiteral("sendingSummary"));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 2);
+        QCOMPARE(chipPt(), basePt * 2);
         box = window->page(TrainingPage::Settings)->findChild<QComboBox *>(QStringLiteral("textScaleBox"));
         QCOMPARE(box->currentData().toInt(), 200);
         box->setCurrentIndex(box->findData(100));
