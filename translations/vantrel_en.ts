@@ -2468,7 +2468,7 @@ Left Ctrl dot · Right Ctrl dash
     </message>
     <message>
         <source>练习振荡器的音调；自动时听到的第一个音调就是</source>
-        <translation>The practice oscillator's pitch; on Auto, the first tone heard</translation>
+        <translation>The practice oscillator&apos;s pitch; on Auto, the first tone heard</translation>
     </message>
     <message>
         <source>音调</source>

@@ -71,6 +71,8 @@ const ControlName kNames[] = {
      QT_TRANSLATE_NOOP("AccessibleNames", "已记录的通联")},
     {"pileupResultArea", QT_TRANSLATE_NOOP("AccessibleNames", "核对结果"),
      QT_TRANSLATE_NOOP("AccessibleNames", "练习结束后逐条核对的通联日志")},
+    {"pileupResult", QT_TRANSLATE_NOOP("AccessibleNames", "核对结果"),
+     QT_TRANSLATE_NOOP("AccessibleNames", "练习结束后逐条核对的通联日志")},
     // 随身听
     {"takeAlongLesson", QT_TRANSLATE_NOOP("AccessibleNames", "Koch 课"),
      QT_TRANSLATE_NOOP("AccessibleNames", "要导出的 Koch 课")},
