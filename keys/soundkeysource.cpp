@@ -38,9 +38,8 @@ bool SoundKeySource::start(QString *why)
 {
     stop();
     m_capture->setFragmentMs(kFragmentMs);
-    QString reason;
-    if (!m_capture->start(m_device, kSampleRate, &reason)) {
-        *why = tr("打不开声音输入：%1").arg(reason);
+    if (const Status started = m_capture->start(m_device, kSampleRate); !started) {
+        *why = tr("打不开声音输入：%1").arg(started.message());
         return false;
     }
     m_decoder = std::make_unique<listening::AudioDecoder>(kSampleRate, m_pitchHz);

@@ -31,8 +31,13 @@ public:
         }
         case KeySourceKind::Midi: return MidiKeySource::ports(why);
         case KeySourceKind::Sound: {
+            const Result<QList<sound::CaptureDevice>> devices = sound::systemCaptureSource()->devices();
+            if (!devices) {
+                *why = devices.message();
+                return {};
+            }
             QList<KeyPort> found;
-            for (const sound::CaptureDevice &d : sound::systemCaptureSource()->devices(why))
+            for (const sound::CaptureDevice &d : devices.value())
                 found.append({d.id, d.description});
             return found;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -25,12 +27,11 @@ class CaptureSource {
 public:
     virtual ~CaptureSource();
 
-    // The devices there are now; empty, with `why` set, when the sound
-    // system cannot be asked.
-    virtual QList<CaptureDevice> devices(QString *why) = 0;
+    // The devices there are now, or why the sound system cannot be asked.
+    virtual Result<QList<CaptureDevice>> devices() = 0;
     // Starts taking sound from `deviceId` (empty: the system's default
     // input) at `sampleRate`; on failure says why.
-    virtual bool start(const QString &deviceId, int sampleRate, QString *why) = 0;
+    virtual Status start(const QString &deviceId, int sampleRate) = 0;
     virtual void stop() = 0;
     // Moves up to `max` of the samples that have come in since the last
     // call into `out`; returns how many.

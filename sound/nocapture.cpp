@@ -9,16 +9,8 @@ namespace {
 // attempt says so rather than failing silently.
 class NoCapture : public CaptureSource {
 public:
-    QList<CaptureDevice> devices(QString *why) override
-    {
-        *why = reason();
-        return {};
-    }
-    bool start(const QString &, int, QString *why) override
-    {
-        *why = reason();
-        return false;
-    }
+    Result<QList<CaptureDevice>> devices() override { return Failure{reason()}; }
+    Status start(const QString &, int) override { return Failure{reason()}; }
     void stop() override {}
     qsizetype read(float *, qsizetype) override { return 0; }
     bool failed() override { return true; }

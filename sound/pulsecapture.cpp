@@ -34,8 +34,8 @@ class PulseCapture : public CaptureSource {
 public:
     ~PulseCapture() override { disconnect(); }
 
-    QList<CaptureDevice> devices(QString *why) override;
-    bool start(const QString &deviceId, int sampleRate, QString *why) override;
+    Result<QList<CaptureDevice>> devices() override;
+    Status start(const QString &deviceId, int sampleRate) override;
     void stop() override;
     qsizetype read(float *out, qsizetype max) override;
     bool failed() override;
@@ -43,7 +43,7 @@ public:
     double latencyMs() override;
 
 private:
-    bool connect(QString *why);
+    Status connect();
     void disconnect();
     bool waitUntil(const std::function<bool()> &ready);
     QString lastError() const { return QString::fromUtf8(pa_strerror(pa_context_errno(m_context))); }
@@ -81,38 +81,34 @@ bool PulseCapture::waitUntil(const std::function<bool()> &ready)
     return true;
 }
 
-bool PulseCapture::connect(QString *why)
+Status PulseCapture::connect()
 {
     if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
-        return true;
+        return {};
     disconnect();
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
-        *why = QStringLiteral("cannot start the PulseAudio client loop");
         disconnect();
-        return false;
+        return Failure{QStringLiteral("cannot start the PulseAudio client loop")};
     }
     Locker lock(m_loop);
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
     m_context =
         pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.isEmpty() ? "Vantrel" : name.constData());
     if (!m_context) {
-        *why = QStringLiteral("cannot create a PulseAudio context");
-        return false;
+        return Failure{QStringLiteral("cannot create a PulseAudio context")};
     }
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        *why = lastError();
-        return false;
+        return Failure{lastError()};
     }
     const bool answered = waitUntil([this] {
         const pa_context_state_t s = pa_context_get_state(m_context);
         return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
     });
     if (!answered || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-        *why = answered ? lastError() : QStringLiteral("the PulseAudio server does not answer");
-        return false;
+        return Failure{answered ? lastError() : QStringLiteral("the PulseAudio server does not answer")};
     }
-    return true;
+    return {};
 }
 
 void PulseCapture::disconnect()
@@ -120,11 +116,11 @@ void PulseCapture::disconnect()
     closePulseConnection(m_loop, m_context, m_stream);
 }
 
-QList<CaptureDevice> PulseCapture::devices(QString *why)
+Result<QList<CaptureDevice>> PulseCapture::devices()
 {
-    if (!connect(why)) {
+    if (Status connected = connect(); !connected) {
         disconnect();
-        return {};
+        return Failure{connected.message()};
     }
     struct Listing {
         QList<CaptureDevice> found;
@@ -143,18 +139,14 @@ QList<CaptureDevice> PulseCapture::devices(QString *why)
                                           info->monitor_of_sink != PA_INVALID_INDEX});
         },
         &listing);
-    if (!asked) {
-        *why = lastError();
-        return {};
-    }
+    if (!asked)
+        return Failure{lastError()};
     const bool answered = waitUntil([&listing] { return listing.done; });
     if (!answered)
         pa_operation_cancel(asked);
     pa_operation_unref(asked);
-    if (!answered) {
-        *why = QStringLiteral("the PulseAudio server does not answer");
-        return {};
-    }
+    if (!answered)
+        return Failure{QStringLiteral("the PulseAudio server does not answer")};
     return listing.found;
 }
 
@@ -183,12 +175,12 @@ void PulseCapture::onRead(pa_stream *stream, size_t, void *self)
     }
 }
 
-bool PulseCapture::start(const QString &deviceId, int sampleRate, QString *why)
+Status PulseCapture::start(const QString &deviceId, int sampleRate)
 {
     stop();
-    if (!connect(why)) {
+    if (Status connected = connect(); !connected) {
         disconnect();
-        return false;
+        return connected;
     }
     {
         QMutexLocker locked(&m_lock);
@@ -198,10 +190,8 @@ bool PulseCapture::start(const QString &deviceId, int sampleRate, QString *why)
     Locker lock(m_loop);
     pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(sampleRate), 1};
     m_stream = pa_stream_new(m_context, "Morse input", &format, nullptr);
-    if (!m_stream) {
-        *why = lastError();
-        return false;
-    }
+    if (!m_stream)
+        return Failure{lastError()};
     pa_stream_set_read_callback(m_stream, &PulseCapture::onRead, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
@@ -214,18 +204,16 @@ bool PulseCapture::start(const QString &deviceId, int sampleRate, QString *why)
                                  pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE
                                                    | PA_STREAM_INTERPOLATE_TIMING))
         < 0) {
-        *why = lastError();
-        return false;
+        return Failure{lastError()};
     }
     const bool answered = waitUntil([this] {
         const pa_stream_state_t s = pa_stream_get_state(m_stream);
         return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
     });
     if (!answered || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
-        *why = answered ? lastError() : QStringLiteral("the PulseAudio server does not answer");
-        return false;
+        return Failure{answered ? lastError() : QStringLiteral("the PulseAudio server does not answer")};
     }
-    return true;
+    return {};
 }
 
 void PulseCapture::stop()

@@ -21,25 +21,21 @@ public:
     bool running = false;
     std::vector<float> arriving; // taken by read()
 
-    QList<sound::CaptureDevice> devices(QString *why) override
+    Result<QList<sound::CaptureDevice>> devices() override
     {
-        if (!listingError.isEmpty()) {
-            *why = listingError;
-            return {};
-        }
+        if (!listingError.isEmpty())
+            return Failure{listingError};
         return deviceList;
     }
-    bool start(const QString &deviceId, int sampleRate, QString *why) override
+    Status start(const QString &deviceId, int sampleRate) override
     {
-        if (!startError.isEmpty()) {
-            *why = startError;
-            return false;
-        }
+        if (!startError.isEmpty())
+            return Failure{startError};
         startedDevice = deviceId;
         startedRate = sampleRate;
         running = true;
         broken = false;
-        return true;
+        return {};
     }
     void stop() override { running = false; }
     qsizetype read(float *out, qsizetype max) override

@@ -327,8 +327,8 @@ void ListenPage::updateButtons()
 void ListenPage::refreshDevices()
 {
     m_devicesListed = true;
-    QString why;
-    m_devices = m_capture->devices(&why);
+    const Result<QList<sound::CaptureDevice>> listed = m_capture->devices();
+    m_devices = listed.ok() ? listed.value() : QList<sound::CaptureDevice>();
     const QString chosen = m_context.store().value(kDeviceKey).toString();
     m_device->clear();
     int current = -1;
@@ -343,7 +343,8 @@ void ListenPage::refreshDevices()
             current = m_device->count() - 1;
     }
     if (m_devices.isEmpty()) {
-        setStatus(why.isEmpty() ? tr("没有找到录音设备。") : tr("没有找到录音设备：%1").arg(why), true);
+        setStatus(listed.ok() ? tr("没有找到录音设备。") : tr("没有找到录音设备：%1").arg(listed.message()),
+                  true);
     } else {
         m_device->setCurrentIndex(std::max(current, 0));
         if (source() == Source::Live)
@@ -406,9 +407,8 @@ void ListenPage::start()
         if (index < 0 || index >= m_devices.size())
             return;
         const sound::CaptureDevice device = m_devices[index];
-        QString why;
-        if (!m_capture->start(device.id, kLiveRate, &why)) {
-            fail(tr("打不开录音设备"), tr("打不开“%1”：%2").arg(device.description, why));
+        if (const Status started = m_capture->start(device.id, kLiveRate); !started) {
+            fail(tr("打不开录音设备"), tr("打不开“%1”：%2").arg(device.description, started.message()));
             return;
         }
         m_context.store().setValue(kDeviceKey, device.id);
