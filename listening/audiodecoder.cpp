@@ -22,11 +22,11 @@ constexpr double kPassbandTopHz = 1250;
 // A Blackman window's transition is about this many input samples per tap.
 constexpr double kBlackmanTransition = 5.5;
 
-// The spectrum that finds the signal: about this long a window, hopped a
+// The power by frequency that finds the signal: about this long a window, hopped a
 // quarter of it, each bin's power averaged over about a second.
-constexpr double kSpectrumWindowSeconds = 0.064;
-constexpr double kSpectrumAverageSeconds = 1.0;
-// A tone is taken once this much spectrum has been seen, when its bin's
+constexpr double kPowerWindowSeconds = 0.064;
+constexpr double kPowerAverageSeconds = 1.0;
+// A tone is taken once this much power by frequency has been seen, when its bin's
 // average power is this many times the median bin's (about 4.5 dB: more
 // than the strongest of some sixty bins of noise reaches on its own).
 constexpr double kLeastSearchSeconds = 0.5;
@@ -102,7 +102,7 @@ constexpr double kPitchFollowShare = 0.005;
 constexpr double kLargestPitchMove = 60;
 
 // A found signal that has given no mark this long is given up for another
-// whose bin stands out of the spectrum (as for the first lock), looked for
+// whose bin stands out of the power by frequency (as for the first lock), looked for
 // over this long, and at least this far away (further than the pitch is
 // followed).
 constexpr double kQuietBeforeRelockSeconds = 5;
@@ -232,7 +232,7 @@ double fitCost(const sending::Marks &marks, double dotMs, double triedMs)
 
 } // namespace
 
-// Rate reduction, the spectrum that finds the signal, and the held-back
+// Rate reduction, the power by frequency that finds the signal, and the held-back
 // stream.
 struct AudioDecoder::Front {
     int factor = 1;
@@ -246,10 +246,10 @@ struct AudioDecoder::Front {
     std::vector<float> window;
     std::vector<float> frame; // the last fftSize samples, circular
     std::size_t frameAt = 0, sinceHop = 0;
-    std::vector<Complex> spectrum;
+    std::vector<Complex> bins;
     std::size_t lowBin = 0, highBin = 0;
     std::vector<double> binPower;
-    qint64 spectra = 0;
+    qint64 powerFrames = 0;
 
     std::vector<float> held;
     std::size_t heldAt = 0, heldCount = 0;
@@ -269,14 +269,14 @@ struct AudioDecoder::Front {
         history.assign(taps.size() * 2, 0);
 
         fftSize = 64;
-        while (double(fftSize) < rate * kSpectrumWindowSeconds)
+        while (double(fftSize) < rate * kPowerWindowSeconds)
             fftSize *= 2;
         hop = fftSize / 4;
         window.resize(fftSize);
         for (std::size_t i = 0; i < fftSize; ++i)
             window[i] = float(0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(fftSize)));
         frame.assign(fftSize, 0);
-        spectrum.resize(fftSize);
+        bins.resize(fftSize);
         lowBin = std::size_t(std::floor(kLowestPitchHz * double(fftSize) / rate));
         highBin = std::size_t(std::ceil(kHighestPitchHz * double(fftSize) / rate));
         binPower.assign(highBin + 2, 0);
@@ -310,12 +310,12 @@ struct AudioDecoder::Front {
             return;
         sinceHop = 0;
         for (std::size_t i = 0; i < fftSize; ++i)
-            spectrum[i] = Complex(frame[(frameAt + i) % fftSize] * window[i], 0);
-        fft(spectrum);
-        ++spectra;
-        const double share = std::max(1.0 / double(spectra), double(hop) / rate / kSpectrumAverageSeconds);
+            bins[i] = Complex(frame[(frameAt + i) % fftSize] * window[i], 0);
+        fft(bins);
+        ++powerFrames;
+        const double share = std::max(1.0 / double(powerFrames), double(hop) / rate / kPowerAverageSeconds);
         for (std::size_t k = lowBin; k <= highBin + 1 && k < fftSize / 2; ++k)
-            binPower[k] += share * (double(std::norm(spectrum[k])) - binPower[k]);
+            binPower[k] += share * (double(std::norm(bins[k])) - binPower[k]);
     }
 
     // The strongest bin's pitch when it stands out enough; else 0.
@@ -585,11 +585,11 @@ void AudioDecoder::onReduced(float sample)
     if (!m_detector) {
         f.analyse(sample);
         f.hold(sample);
-        if (double(f.spectra * qint64(f.hop)) < kLeastSearchSeconds * f.rate)
+        if (double(f.powerFrames * qint64(f.hop)) < kLeastSearchSeconds * f.rate)
             return;
         // Once a tone is heard the rest of the stretch held back is filled
         // before reading starts: the speed and levels are guessed from all
-        // of it, and the pitch from a longer spectrum.
+        // of it, and the pitch from power averaged longer.
         if (m_heardAt <= 0) {
             m_heardAt = f.strongestTone();
             return;
@@ -614,14 +614,14 @@ void AudioDecoder::watchForAnotherSignal(float sample)
     // before it was found, as the first one was.
     f.hold(sample);
     if (m_detector->nowMs() - m_lastMarkMs < kQuietBeforeRelockSeconds * 1000) {
-        if (f.spectra > 0) {
-            f.spectra = 0;
+        if (f.powerFrames > 0) {
+            f.powerFrames = 0;
             std::fill(f.binPower.begin(), f.binPower.end(), 0.0);
         }
         return;
     }
     f.analyse(sample);
-    if (double(f.spectra * qint64(f.hop)) < kRelockSearchSeconds * f.rate)
+    if (double(f.powerFrames * qint64(f.hop)) < kRelockSearchSeconds * f.rate)
         return;
     const double pitch = f.strongestTone();
     if (pitch > 0 && std::abs(pitch - m_detector->pitch) > kRelockDistanceHz)
@@ -844,7 +844,7 @@ void AudioDecoder::finish()
 {
     if (!m_detector && m_givenPitch > 0 && m_front->heldCount > 0) {
         startDetector(m_givenPitch);
-    } else if (!m_detector && m_front->spectra > 0) {
+    } else if (!m_detector && m_front->powerFrames > 0) {
         Front &f = *m_front;
         const double pitch = f.strongestTone();
         if (pitch > 0 || m_heardAt > 0)

@@ -25,8 +25,8 @@ struct HeardCharacter {
 // Reads Morse code from sound: a stream of samples at any rate from 8 to
 // 96 kHz, fed in blocks of any size, in constant memory.
 //
-// The stream is first brought down to a rate of 4 to 8 kHz. A spectrum of
-// that finds the strongest tone between 200 and 1200 Hz that stands out of
+// The stream is first brought down to a rate of 4 to 8 kHz. Its power at each
+// frequency finds the strongest tone between 200 and 1200 Hz that stands out of
 // the noise (unless a pitch is given); the stream, held back four seconds so
 // that nothing before the tone was found is lost and the first dot can be
 // guessed from several marks, is then mixed down at that pitch and passed

@@ -5,7 +5,7 @@ namespace vantrel::listening {
 
 ListenSession::ListenSession(double sampleRate, bool live, double rowsPerSecond)
     : m_rate(sampleRate > 0 ? sampleRate : 8000), m_live(live),
-      m_decoder(std::make_unique<AudioDecoder>(m_rate)), m_spectrumRows(m_rate, rowsPerSecond)
+      m_decoder(std::make_unique<AudioDecoder>(m_rate)), m_waterfallRows(m_rate, rowsPerSecond)
 {
     m_decoder->setPromptCharacters(live);
 }
@@ -13,7 +13,7 @@ ListenSession::ListenSession(double sampleRate, bool live, double rowsPerSecond)
 void ListenSession::feed(const float *samples, qsizetype count)
 {
     m_decoder->feed(samples, count);
-    m_spectrumRows.feed(samples, count);
+    m_waterfallRows.feed(samples, count);
     m_samples += count;
 }
 

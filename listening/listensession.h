@@ -2,7 +2,7 @@
 #pragma once
 
 #include "audiodecoder.h"
-#include "spectrumrows.h"
+#include "waterfallrows.h"
 
 #include <memory>
 #include <vector>
@@ -25,8 +25,8 @@ public:
     void pickPitch(double hz);
 
     std::vector<HeardCharacter> takeCharacters();
-    std::vector<std::vector<float>> takeRows() { return m_spectrumRows.takeRows(); }
-    const SpectrumRows &spectrumRows() const { return m_spectrumRows; }
+    std::vector<std::vector<float>> takeRows() { return m_waterfallRows.takeRows(); }
+    const WaterfallRows &waterfallRows() const { return m_waterfallRows; }
 
     double sampleRate() const { return m_rate; }
     bool locked() const { return m_decoder->locked(); }
@@ -42,7 +42,7 @@ private:
     double m_decoderStartMs = 0;
     std::unique_ptr<AudioDecoder> m_decoder;
     std::vector<HeardCharacter> m_carried; // read out when the decoder was replaced
-    SpectrumRows m_spectrumRows;
+    WaterfallRows m_waterfallRows;
 };
 
 } // namespace vantrel::listening

@@ -422,7 +422,7 @@ void ListenPage::start()
 void ListenPage::beginSession(double sampleRate, bool live)
 {
     m_session = std::make_unique<listening::ListenSession>(sampleRate, live);
-    m_waterfall->reset(m_session->spectrumRows().binCount(), m_session->spectrumRows().binHz());
+    m_waterfall->reset(m_session->waterfallRows().binCount(), m_session->waterfallRows().binHz());
     m_waterfall->setLockedPitch(0);
     m_running = true;
     m_live = live;

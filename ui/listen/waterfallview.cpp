@@ -14,7 +14,7 @@ namespace vantrel::ui {
 
 namespace {
 
-// Rows kept: some twelve seconds at the spectrum rows' 25 a second.
+// Rows kept: some twelve seconds at the waterfall rows' 25 a second.
 constexpr int kHistoryRows = 300;
 constexpr int kAxisHeight = 18;
 // Colours run from the noise floor to the strongest signal, over at least

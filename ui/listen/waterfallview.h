@@ -8,7 +8,7 @@
 
 namespace vantrel::ui {
 
-// A waterfall: each spectrum row a line of pixels, the newest at the top
+// A waterfall: each row of power by frequency a line of pixels, the newest at the top
 // and time running down, dark blue for the noise to yellow for a strong
 // tone, 0 Hz on the left. The locked pitch is a thin line; a click picks
 // the signal under the pointer.

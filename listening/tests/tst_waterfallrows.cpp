@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spectrumrows.h"
+#include "waterfallrows.h"
 
 #include <QTest>
 
@@ -20,7 +20,7 @@ std::vector<float> tone(double rate, double hz, double amplitude, double seconds
 
 std::vector<std::vector<float>> rowsOf(const std::vector<float> &sound, double rate, qsizetype block)
 {
-    SpectrumRows s(rate);
+    WaterfallRows s(rate);
     for (qsizetype at = 0; at < qsizetype(sound.size()); at += block)
         s.feed(sound.data() + at, std::min(block, qsizetype(sound.size()) - at));
     return s.takeRows();
@@ -28,7 +28,7 @@ std::vector<std::vector<float>> rowsOf(const std::vector<float> &sound, double r
 
 } // namespace
 
-class TestSpectrumRows : public QObject {
+class TestWaterfallRows : public QObject {
     Q_OBJECT
 private slots:
     void toneLandsInItsBin_data()
@@ -49,7 +49,7 @@ private slots:
         QFETCH(double, rate);
         QFETCH(double, hz);
         QFETCH(double, amplitude);
-        SpectrumRows layout(rate);
+        WaterfallRows layout(rate);
         const auto rows = rowsOf(tone(rate, hz, amplitude, 1.0), rate, 1000);
         QVERIFY(rows.size() > 10);
         const std::vector<float> &row = rows.back();
@@ -78,9 +78,9 @@ private slots:
     void coversZeroToTwoKilohertz()
     {
         QFETCH(double, rate);
-        SpectrumRows s(rate);
-        QVERIFY((s.binCount() - 1) * s.binHz() <= SpectrumRows::kTopHz);
-        QVERIFY(s.binCount() * s.binHz() > SpectrumRows::kTopHz);
+        WaterfallRows s(rate);
+        QVERIFY((s.binCount() - 1) * s.binHz() <= WaterfallRows::kTopHz);
+        QVERIFY(s.binCount() * s.binHz() > WaterfallRows::kTopHz);
         QVERIFY(s.binHz() < 20); // signals 50 Hz apart stay apart
     }
 
@@ -98,16 +98,16 @@ private slots:
         QVERIFY(rowsOf(sound, rate, 777) == whole);
         QCOMPARE(int(whole.size()), 50); // 2 s at 25 rows a second
 
-        SpectrumRows layout(rate);
+        WaterfallRows layout(rate);
         const auto bin = std::size_t(std::lround(800 / layout.binHz()));
-        QCOMPARE(whole[20][bin], SpectrumRows::kFloorDb);
+        QCOMPARE(whole[20][bin], WaterfallRows::kFloorDb);
         QVERIFY(whole[28][bin] > -8);
         QVERIFY(whole[49][bin] > -8);
     }
 
     void manyRowsASecondStayBounded()
     {
-        SpectrumRows s(48000, 100000);
+        WaterfallRows s(48000, 100000);
         const std::vector<float> sound = tone(48000, 600, 0.5, 0.5);
         s.feed(sound.data(), qsizetype(sound.size()));
         QVERIFY(s.takeRows().size() <= std::size_t(0.5 / s.rowSeconds()) + 1);
@@ -116,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestSpectrumRows)
-#include "tst_spectrumrows.moc"
+QTEST_APPLESS_MAIN(TestWaterfallRows)
+#include "tst_waterfallrows.moc"

@@ -8,16 +8,16 @@
 
 namespace vantrel::listening {
 
-// A waterfall's rows: the spectrum from 0 to 2 kHz (where Morse tones are
+// A waterfall's rows: the power at each frequency from 0 to 2 kHz (where Morse tones are
 // heard) of a stream fed in blocks of any size, one row every 1/rowsPerSecond
 // of it, each the level of each frequency bin in dB of full scale (a sine of
 // amplitude 1 centred on a bin reads 0 dB there). Cost per sample is
 // constant, memory too.
-class SpectrumRows {
+class WaterfallRows {
 public:
     static constexpr double kTopHz = 2000;
 
-    explicit SpectrumRows(double sampleRate, double rowsPerSecond = 25);
+    explicit WaterfallRows(double sampleRate, double rowsPerSecond = 25);
 
     void feed(const float *samples, qsizetype count);
     // The rows made since the last call, oldest first.

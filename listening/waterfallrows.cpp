@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spectrumrows.h"
+#include "waterfallrows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ constexpr std::size_t kLeastHopDivisor = 8;
 
 } // namespace
 
-SpectrumRows::SpectrumRows(double sampleRate, double rowsPerSecond)
+WaterfallRows::WaterfallRows(double sampleRate, double rowsPerSecond)
     : m_rate(sampleRate > 0 ? sampleRate : 8000)
 {
     m_size = 64;
@@ -46,7 +46,7 @@ SpectrumRows::SpectrumRows(double sampleRate, double rowsPerSecond)
     }
 }
 
-void SpectrumRows::feed(const float *samples, qsizetype count)
+void WaterfallRows::feed(const float *samples, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
         m_frame[m_frameAt] = samples[i];
@@ -58,7 +58,7 @@ void SpectrumRows::feed(const float *samples, qsizetype count)
     }
 }
 
-void SpectrumRows::makeRow()
+void WaterfallRows::makeRow()
 {
     const std::size_t n = m_size;
     // The window's samples in bit-reversed order, then the butterflies.
@@ -88,7 +88,7 @@ void SpectrumRows::makeRow()
     m_rows.push_back(std::move(row));
 }
 
-std::vector<std::vector<float>> SpectrumRows::takeRows()
+std::vector<std::vector<float>> WaterfallRows::takeRows()
 {
     std::vector<std::vector<float>> out;
     out.swap(m_rows);
