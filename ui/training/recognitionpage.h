@@ -2,7 +2,7 @@
 #pragma once
 
 #include "recognition.h"
-#include "training/sendingpage.h"
+#include "training/eventclock.h"
 
 #include <QDateTime>
 #include <QWidget>

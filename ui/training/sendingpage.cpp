@@ -118,10 +118,6 @@ QString faultLabel(Fault fault)
     return {};
 }
 
-// An event that seems to have waited longer than this was not handled late:
-// the window system's clock started again.
-constexpr double kClockRestartMs = 10 * 60 * 1000;
-
 // The settings each source is remembered by.
 const QString kSourceKey = QStringLiteral("sending/keySource");
 const QString kSerialPortKey = QStringLiteral("sending/serialPort");
@@ -151,37 +147,6 @@ QString portKey(keys::KeySourceKind kind)
 }
 
 } // namespace
-
-EventClock::EventClock()
-{
-    m_local.start();
-}
-
-double EventClock::at(quint64 timestamp)
-{
-    if (timestamp == 0)
-        return now();
-    const double offset = double(timestamp) - local();
-    // A smaller offset is an event handled late: the window thread was busy
-    // (a second or more is not rare on a loaded machine), and the event's
-    // own time still holds. Only one smaller by far more than any stall
-    // means the window system's clock started again.
-    if (!m_haveOffset || offset > m_offset || offset < m_offset - kClockRestartMs) {
-        m_offset = offset;
-        m_haveOffset = true;
-    }
-    return double(timestamp);
-}
-
-double EventClock::now() const
-{
-    return local() + m_offset;
-}
-
-double EventClock::local() const
-{
-    return double(m_local.nsecsElapsed()) / 1e6;
-}
 
 SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_sound(new TrainingSound(this))
