@@ -1154,8 +1154,9 @@ void SendingPage::sourceChosen()
 void SendingPage::refreshPorts(bool tellUser)
 {
     const keys::KeySourceKind kind = keySourceKind();
-    QString why;
-    m_ports = m_keySources->ports(kind, &why);
+    const Result<QList<keys::KeyPort>> found = m_keySources->ports(kind);
+    m_ports = found ? found.value() : QList<keys::KeyPort>();
+    const QString &why = found.message();
     // A MIDI input may also wait for a sender that connects to it itself
     // (aconnect); a sound input may be the system's default.
     if (kind == keys::KeySourceKind::Midi)
@@ -1237,9 +1238,8 @@ void SendingPage::openKeySource(bool tellUser)
     source->setClock([this] { return m_clock.now(); });
     connect(source.get(), &keys::KeySource::keyed, this, &SendingPage::sourceKeyed);
     connect(source.get(), &keys::KeySource::lost, this, &SendingPage::keySourceLost);
-    QString why;
-    if (!source->start(&why)) {
-        const QString text = tr("电键没有打开：%1").arg(why);
+    if (const Status started = source->start(); !started) {
+        const QString text = tr("电键没有打开：%1").arg(started.message());
         setSourceStatus(text, true);
         if (tellUser)
             m_context.notifier().notify(MessageIcon::Warning, tr("电键没有打开"), text);
