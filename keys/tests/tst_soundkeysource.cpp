@@ -8,9 +8,9 @@
 #include <QTest>
 
 using vantrel::FakeCaptureSource;
+using vantrel::Status;
 using vantrel::keys::KeyContact;
 using vantrel::keys::SoundKeySource;
-using vantrel::Status;
 
 namespace {
 
