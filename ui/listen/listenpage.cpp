@@ -151,10 +151,7 @@ ListenPage::~ListenPage()
 
 void ListenPage::buildSourceZone(QWidget *zone)
 {
-    auto *grid = new QGridLayout(zone);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = zoneGrid(zone);
 
     m_source = new QComboBox(zone);
     m_source->setObjectName(QStringLiteral("listenSource"));

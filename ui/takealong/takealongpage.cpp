@@ -134,10 +134,7 @@ TakeAlongPage::~TakeAlongPage()
 
 void TakeAlongPage::buildMaterialZone(QWidget *zone)
 {
-    auto *grid = new QGridLayout(zone);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = zoneGrid(zone);
 
     m_material = new QComboBox(zone);
     m_material->setObjectName(QStringLiteral("takeAlongMaterial"));
@@ -207,10 +204,7 @@ void TakeAlongPage::buildMaterialZone(QWidget *zone)
 
 void TakeAlongPage::buildSettingsZone(QWidget *zone)
 {
-    auto *grid = new QGridLayout(zone);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
+    QGridLayout *grid = zoneGrid(zone);
 
     m_format = new QComboBox(zone);
     m_format->setObjectName(QStringLiteral("takeAlongFormat"));

@@ -5,6 +5,7 @@
 #include "timing.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 
 #include <algorithm>
@@ -55,6 +56,15 @@ QLabel *caption(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setFont(chineseFont(10.5));
     return label;
+}
+
+QGridLayout *zoneGrid(QWidget *zone)
+{
+    auto *grid = new QGridLayout(zone);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    return grid;
 }
 
 QString navigationStyleSheet()

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+class QGridLayout;
 class QLabel;
 class QWidget;
 
@@ -34,6 +35,9 @@ QFont copyFont(int pixelSize);
 
 // The caption in front of a setting on a laid-out page, in chineseFont(10.5).
 QLabel *caption(const QString &text, QWidget *parent);
+// The grid of captions and settings that fills a zone of a page: flush with
+// the zone's edges, with the same spacing on every page.
+QGridLayout *zoneGrid(QWidget *zone);
 
 QString navigationStyleSheet();
 
