@@ -103,8 +103,14 @@ private:
 
 void AudioWorker::takeCommands()
 {
+    // At most a ringful a turn: a window thread queueing a huge piece keeps
+    // the ring full as fast as it is emptied, and taking until it is empty
+    // would keep the device waiting until the window thread is done.
     quint64 taken = 0;
-    while (const auto command = m_engine.m_commands.pop()) {
+    while (taken < SoundEngine::kCommandRing) {
+        const auto command = m_engine.m_commands.pop();
+        if (!command)
+            break;
         apply(*command);
         ++taken;
     }

@@ -194,7 +194,8 @@ private:
     AudioWorker *m_worker = nullptr;
 
     // The window thread's side.
-    SpscQueue<Command, 4096> m_commands;
+    static constexpr std::size_t kCommandRing = 4096;
+    SpscQueue<Command, kCommandRing> m_commands;
     quint64 m_sent = 0;
     quint64 m_run = 0;
     bool m_runActive = false;

@@ -669,7 +669,7 @@ void TstSoundEngine::renderNeverWaitsForTheWindowThread()
         }
     });
     TonePiece huge;
-    for (qint64 i = 0; i < 40'000; ++i)
+    for (qint64 i = 0; i < 50'000; ++i)
         huge.tones.push_back(keyedSpan(msToSamples(60'000 + 100 * i), msToSamples(60'000 + 100 * i + 50)));
     rig.engine->append(huge);
     windowBusy = false;
@@ -678,9 +678,9 @@ void TstSoundEngine::renderNeverWaitsForTheWindowThread()
     rig.engine->keyUp();
     rig.run(100);
 
-    // The ring holds 4096 commands: the window thread could only be done
-    // after the audio thread had taken most of them, turn after turn, while
-    // it was still busy.
+    // The ring holds 4096 commands and a turn takes at most that many: the
+    // window thread could only be done after the audio thread had taken
+    // most of them, in at least eleven turns ended while it was still busy.
     QVERIFY2(turnsWhileBusy >= 9, qPrintable(QString::number(turnsWhileBusy)));
     QCOMPARE(rig.engine->underruns(), 0);
     QCOMPARE(toneSegments(rig.written()).size(), 1); // the held tone, unbroken
