@@ -37,7 +37,7 @@ public:
                 return {};
             }
             QList<KeyPort> found;
-            for (const sound::CaptureDevice &d : devices.value())
+            for (const sound::CaptureDevice &d : sound::distinctDescriptions(devices.value()))
                 found.append({d.id, d.description});
             return found;
         }

@@ -369,7 +369,7 @@ void ListenPage::refreshDevices()
 {
     m_devicesListed = true;
     const Result<QList<sound::CaptureDevice>> listed = m_capture->devices();
-    m_devices = listed.ok() ? listed.value() : QList<sound::CaptureDevice>();
+    m_devices = listed.ok() ? sound::distinctDescriptions(listed.value()) : QList<sound::CaptureDevice>();
     const QString chosen = m_context.store().value(kDeviceKey).toString();
     m_device->clear();
     int current = -1;

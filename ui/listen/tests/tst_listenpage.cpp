@@ -329,6 +329,23 @@ private slots:
                  QStringLiteral("usb"));
     }
 
+    // Two outputs of the same kind have monitors of the same description:
+    // the list tells them apart by their names; a lone one stays as it is.
+    void twinDevicesAreToldApart()
+    {
+        Fixture f = newPage({device("a.monitor", "Monitor of Null Output", true), device("mic", "内置话筒"),
+                             device("b.monitor", "Monitor of Null Output", true)});
+        f.page->setSource(ListenPage::Source::Live);
+        f.page->show();
+        auto *combo = f.page->findChild<QComboBox *>(QStringLiteral("listenDevice"));
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(0), QStringLiteral("内置话筒"));
+        QVERIFY(combo->itemText(1).contains(u"a.monitor")
+                && combo->itemText(1).contains(u"Monitor of Null Output"));
+        QVERIFY(combo->itemText(2).contains(u"b.monitor"));
+        QVERIFY(combo->itemText(1) != combo->itemText(2));
+    }
+
     // Live sound read as it arrives, the text growing while it is keyed.
     void readsLiveInput()
     {
