@@ -531,6 +531,13 @@
     </message>
 </context>
 <context>
+    <name>vantrel::keys::StatusLineKeySource</name>
+    <message>
+        <source>打不开串口</source>
+        <translation>Cannot open the serial port</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::keys::SystemKeySources::NoSerial</name>
     <message>
         <source>这个版本不带串口（编译时没有 Qt Serial Port）</source>
