@@ -111,10 +111,16 @@ constexpr double kRelockDistanceHz = 60;
 
 // Marks shorter and spaces shorter than these shares of a dot, or than
 // this share of the window (noise in the window makes them), are noise:
-// the mark is dropped, the space closed.
+// the mark is dropped, the space closed. A space is allowed a little more:
+// a dash broken for a moment dips the sum only part way, and between the
+// lower threshold going down and the higher going up the dip comes out
+// longer than the break was.
 constexpr double kShortestInWindows = 0.5;
 constexpr double kShortestMarkDots = 0.5;
-constexpr double kShortestSpaceDots = 0.5;
+constexpr double kShortestSpaceDots = 0.6;
+// The most of a dot by which spaces inside a character may come out longer
+// than dots and still be taken for the filter's doing.
+constexpr double kLargestStretch = 0.6;
 
 std::vector<float> lowPass(int taps, double cutoff) // cutoff as a share of the rate
 {
@@ -166,7 +172,34 @@ void fft(std::vector<Complex> &a)
 struct Trial {
     double ms, noise, tone, dotMs, cost;
     std::size_t marks = 0;
+    double stretchMs = 0;
 };
+
+// How much longer the spaces inside characters come out than the dots:
+// the filter and a threshold above the faded tone shorten every mark and
+// lengthen every space by about the same, and the timing decoder, which
+// allows a sender's spaces only so much longer than his marks, would read
+// the spaces inside a character as spaces between characters.
+double stretchOf(const sending::Marks &marks, double dotMs)
+{
+    std::vector<double> dots, spaces;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].length() < 2 * dotMs)
+            dots.push_back(marks[i].length());
+        if (i > 0) {
+            const double space = marks[i].downMs - marks[i - 1].upMs;
+            if (space < 2 * dotMs)
+                spaces.push_back(space);
+        }
+    }
+    if (dots.size() < 3 || spaces.size() < 3)
+        return 0;
+    auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return median(spaces) - median(dots);
+}
 
 double separation(const Trial &t)
 {
@@ -378,6 +411,7 @@ struct AudioDecoder::Detector {
     double markPeak = 0, markLevelSum = 0;
     double startDotMs = kFirstWindowMs / kWindowPerDot; // the dot guessed before the timing decoder knows
     double downAtMs = 0;
+    double stretchMs = 0; // given back to each mark, taken from its spaces
     double markContrastSum = 0;
     int markBuckets = 0;
 
@@ -403,6 +437,16 @@ struct AudioDecoder::Detector {
     }
 
     double nowMs() const { return double(buckets) * bucketMs; }
+
+    // How much later than its middle the sum of a step crosses `share` of
+    // the step: the triangle's integral, two windows wide.
+    double edgeLateMs(double share) const
+    {
+        const double p = std::clamp(share, 0.02, 0.98);
+        const double w = windowLength;
+        const double at = p <= 0.5 ? w * std::sqrt(2 * p) : 2 * w - w * std::sqrt(2 * (1 - p));
+        return (at - w) * bucketMs;
+    }
 
     // Mixes one sample down; true when a bucket is full (then in `out`).
     bool mix(float sample, Complex &out)
@@ -492,6 +536,7 @@ struct AudioDecoder::Detector {
                 trials.back().dotMs = reading.dotMs();
                 trials.back().cost = fitCost(marks, reading.dotMs(), trialMs);
                 trials.back().marks = marks.size();
+                trials.back().stretchMs = stretchOf(marks, reading.dotMs());
                 // A window so long that it melts whole characters into one
                 // mark can fit them to a long dot as well as the right one
                 // fits the real marks, and noise let through can fit a
@@ -543,6 +588,7 @@ struct AudioDecoder::Detector {
                                     kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
             noiseLevel = chosen->noise;
             toneLevel = toneMemory = chosen->tone;
+            stretchMs = std::clamp(chosen->stretchMs, 0.0, kLargestStretch * startDotMs);
         }
         windowLength = std::clamp(int(std::lround(kWindowPerDot * startDotMs / bucketMs)), 1, kWindowBuckets);
         started = true;
@@ -750,7 +796,19 @@ void AudioDecoder::onBucket(std::complex<float> value)
             std::min(d.markPeak, kMarkMeanToTone * d.markLevelSum / std::max(1, d.markBuckets + 1));
         d.toneLevel += kTonePerMark * (markLevel - d.toneLevel);
         d.toneMemory += kMemoryPerMark * (markLevel - d.toneMemory);
-        closeMark(d.downAtMs, nowMs, d.markContrastSum / std::max(1, d.markBuckets));
+        // The thresholds were crossed where they lie on the mark's own
+        // edges: a mark weaker than the level believed (a fade coming on)
+        // crosses them later going up and sooner going down, so it comes
+        // out short. Its edges are put back where its sum was half its
+        // peak, which is where the tone started and stopped (for a mark at
+        // the level believed, that only moves both a little earlier).
+        double downMs = d.downAtMs, upMs = nowMs;
+        const double above = markLevel - d.noiseLevel;
+        if (above > 0) {
+            downMs -= d.edgeLateMs(kDownShare * span / above);
+            upMs -= d.edgeLateMs(1 - kUpShare * span / above);
+        }
+        closeMark(downMs, std::max(upMs, downMs), d.markContrastSum / std::max(1, d.markBuckets));
     }
     if (m_pending && !d.down) {
         if (nowMs - m_pendingUpMs >= shortestMs(kShortestSpaceDots))
@@ -822,18 +880,27 @@ double AudioDecoder::settledMs() const
     const Detector &d = *m_detector;
     // A pending mark may still grow back to its start, and a mark being
     // keyed is not out until it ends.
+    // A mark goes out starting the stretch before it was heard to.
+    double from = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
     if (m_pending)
-        return m_pendingDownMs;
-    if (d.down)
-        return d.downAtMs;
-    return d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
+        from = m_pendingDownMs;
+    else if (d.down)
+        from = d.downAtMs;
+    return std::max(from - d.stretchMs, m_lastSentUpMs);
 }
 
 void AudioDecoder::sendMark(double downMs, double upMs, double contrast)
 {
+    // The stretch measured at the start is given back to the mark on its
+    // down side only: the mark and the spaces come out as long as if each
+    // side had half, but nothing ends later than heard, so a character is
+    // read out no later for it. A key's closures (the listener) are the
+    // mended ones too: they are what the sender keyed.
+    const sending::Mark mark{std::max(downMs - m_detector->stretchMs, m_lastSentUpMs), upMs};
+    m_lastSentUpMs = upMs;
     if (m_markListener)
-        m_markListener(sending::Mark{downMs, upMs});
-    m_timing.add(sending::Mark{downMs, upMs});
+        m_markListener(mark);
+    m_timing.add(mark);
     m_lastMarkMs = std::max(m_lastMarkMs, upMs);
     m_markContrast.push_back(contrast);
     if (m_timing.markCount() > sending::Decoder::kSettleMarks)

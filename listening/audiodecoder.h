@@ -8,6 +8,7 @@
 #include <complex>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,7 @@ private:
     bool m_anyCharacter = false;
     bool m_wordBeforeNext = false; // the signal read changed
     double m_lastMarkMs = 0;
+    double m_lastSentUpMs = std::numeric_limits<double>::lowest();
     std::vector<HeardCharacter> m_new;
     QString m_text;
     bool m_keepsText = true;

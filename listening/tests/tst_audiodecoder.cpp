@@ -47,6 +47,8 @@ private slots:
     void givenPitchReadsOnlyThatSignal();
     void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
+    void marksAndSpacesKeepTheirLengths_data();
+    void marksAndSpacesKeepTheirLengths();
     void blockSizeDoesNotMatter();
     void nothingFromSilenceOrNoise();
     void confidenceFollowsTheNoise();
@@ -233,6 +235,59 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
     }
     const double mean = sum / double(std::size(speeds));
     QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
+}
+
+void TestAudioDecoder::marksAndSpacesKeepTheirLengths_data()
+{
+    QTest::addColumn<double>("wpm");
+    QTest::addColumn<double>("snrDb");
+    QTest::addColumn<double>("fadingDb");
+    QTest::newRow("noise, SNR -3 dB, 25 wpm") << 25.0 << -3.0 << 0.0;
+    QTest::newRow("noise, SNR -6 dB, 18 wpm") << 18.0 << -6.0 << 0.0;
+    QTest::newRow("fading 10 dB, SNR +6 dB, 30 wpm") << 30.0 << 6.0 << 10.0;
+}
+
+// The filter and the thresholds take off each mark what they add to the
+// spaces around it, and more as a fade sets in: the timing decoder, which
+// allows spaces only so much longer than marks, then splits characters.
+// The marks handed on have a dot's length again, and the spaces inside a
+// character as much.
+void TestAudioDecoder::marksAndSpacesKeepTheirLengths()
+{
+    QFETCH(double, wpm);
+    QFETCH(double, snrDb);
+    QFETCH(double, fadingDb);
+    SignalStyle style;
+    style.sampleRate = 16000;
+    style.pitchHz = 650;
+    style.wpm = wpm;
+    style.snrDb = snrDb;
+    style.fadingDb = fadingDb;
+    QRandomGenerator random(7);
+    const QString text = QStringLiteral("paris paris 5nn tu 73 hi hi es 599 ur rst ok");
+    const std::vector<float> sound = renderMorse(text, style, random);
+    AudioDecoder decoder(style.sampleRate);
+    vantrel::sending::Marks marks;
+    decoder.setMarkListener([&](const vantrel::sending::Mark &m) { marks.push_back(m); });
+    decoder.feed(sound.data(), qsizetype(sound.size()));
+    decoder.finish();
+    const double dotMs = 1200 / wpm;
+    std::vector<double> dots, spaces;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].length() < 2 * dotMs)
+            dots.push_back(marks[i].length());
+        if (i > 0 && marks[i].downMs - marks[i - 1].upMs < 2 * dotMs)
+            spaces.push_back(marks[i].downMs - marks[i - 1].upMs);
+    }
+    QVERIFY(dots.size() > 20 && spaces.size() > 20);
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double dot = median(dots) / dotMs, space = median(spaces) / dotMs;
+    const QString lengths = QStringLiteral("dot %1, space %2 of a dot").arg(dot).arg(space);
+    QVERIFY2(dot > 0.75 && dot < 1.3 && space > 0.75 && space < 1.3, qPrintable(lengths));
+    QVERIFY2(space < 1.15 * dot, qPrintable(lengths));
 }
 
 void TestAudioDecoder::blockSizeDoesNotMatter()
