@@ -15,43 +15,38 @@ class QtStatusLinePort : public StatusLinePort {
 public:
     explicit QtStatusLinePort(const QString &name) : m_name(name) {}
 
-    bool open(QString *why) override
+    Status open() override
     {
-        if (m_name.isEmpty()) {
-            *why = SerialKeySource::tr("没有选串口");
-            return false;
-        }
+        if (m_name.isEmpty())
+            return Failure{SerialKeySource::tr("没有选串口")};
         m_port.setPortName(m_name);
-        if (!m_port.open(QIODevice::ReadWrite)) {
-            *why = SerialKeySource::tr("打不开串口 %1：%2").arg(m_name, describe(m_port.error()));
-            return false;
-        }
+        if (!m_port.open(QIODevice::ReadWrite))
+            return Failure{SerialKeySource::tr("打不开串口 %1：%2").arg(m_name, describe(m_port.error()))};
         // The interface's key is fed from these two lines.
         if (!m_port.setDataTerminalReady(true) || !m_port.setRequestToSend(true)) {
-            *why = SerialKeySource::tr("串口 %1 不能控制 DTR/RTS（%2），电键接口没有电源")
-                       .arg(m_name, m_port.errorString());
+            const Failure failure{SerialKeySource::tr("串口 %1 不能控制 DTR/RTS（%2），电键接口没有电源")
+                                      .arg(m_name, m_port.errorString())};
             m_port.close();
-            return false;
+            return failure;
         }
-        return true;
+        return {};
     }
 
-    bool read(Lines *lines, QString *why) override
+    Result<Lines> read() override
     {
         m_port.clearError();
         const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
         if (m_port.error() != QSerialPort::NoError) {
             // Before the first good read the port never worked: say which
             // lines it lacks; after it, the port has gone.
-            *why = m_readOnce
-                ? SerialKeySource::tr("串口 %1 断开了：%2").arg(m_name, describe(m_port.error()))
-                : SerialKeySource::tr("读不到串口 %1 的 CTS/DSR：%2").arg(m_name, m_port.errorString());
-            return false;
+            return Failure{
+                m_readOnce
+                    ? SerialKeySource::tr("串口 %1 断开了：%2").arg(m_name, describe(m_port.error()))
+                    : SerialKeySource::tr("读不到串口 %1 的 CTS/DSR：%2").arg(m_name, m_port.errorString())};
         }
         m_readOnce = true;
-        lines->cts = pins.testFlag(QSerialPort::ClearToSendSignal);
-        lines->dsr = pins.testFlag(QSerialPort::DataSetReadySignal);
-        return true;
+        return Lines{pins.testFlag(QSerialPort::ClearToSendSignal),
+                     pins.testFlag(QSerialPort::DataSetReadySignal)};
     }
 
 private:

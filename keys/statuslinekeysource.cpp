@@ -20,7 +20,7 @@ StatusLineKeySource::~StatusLineKeySource()
     stop();
 }
 
-bool StatusLineKeySource::start(QString *why)
+Status StatusLineKeySource::start()
 {
     stop();
     m_stopping = false;
@@ -35,11 +35,10 @@ bool StatusLineKeySource::start(QString *why)
     m_thread->start(QThread::TimeCriticalPriority);
     const QString failure = openedResult.get();
     if (failure.isEmpty())
-        return true;
+        return {};
     m_thread->wait();
     m_thread.reset();
-    *why = failure;
-    return false;
+    return Failure{failure};
 }
 
 void StatusLineKeySource::stop()
@@ -63,17 +62,24 @@ void StatusLineKeySource::stop()
 void StatusLineKeySource::run(quint64 generation, const std::function<void(const QString &)> &opened)
 {
     std::unique_ptr<StatusLinePort> port = m_openPort();
-    QString why;
-    StatusLinePort::Lines now;
-    if (!port || !port->open(&why) || !port->read(&now, &why)) {
-        opened(why.isEmpty() ? tr("打不开串口") : why);
+    if (!port) {
+        opened(tr("打不开串口"));
+        return;
+    }
+    if (const Status ready = port->open(); !ready) {
+        opened(ready.message());
+        return;
+    }
+    const Result<StatusLinePort::Lines> first = port->read();
+    if (!first) {
+        opened(first.message());
         return;
     }
     // The lines as they are at the start are the key's resting state: a key
     // held while the port opens is reported only once let go and pressed
     // again.
     SerialLines lines(m_wiring);
-    lines.read(now.cts, now.dsr);
+    lines.read(first->cts, first->dsr);
     opened(QString());
 
     using Clock = std::chrono::steady_clock;
@@ -85,13 +91,15 @@ void StatusLineKeySource::run(quint64 generation, const std::function<void(const
         if (next < t - 10 * kPeriod)
             next = t; // held up for a while: no burst of reads to catch up
         std::this_thread::sleep_until(next);
-        if (!port->read(&now, &why)) {
+        const Result<StatusLinePort::Lines> now = port->read();
+        if (!now) {
+            const QString why = now.message();
             QMetaObject::invokeMethod(
                 this, [this, generation, why] { portGone(generation, why); }, Qt::QueuedConnection);
             return;
         }
         const qint64 at = steadyNowNs();
-        for (const KeyChange &c : lines.read(now.cts, now.dsr))
+        for (const KeyChange &c : lines.read(now->cts, now->dsr))
             QMetaObject::invokeMethod(
                 this, [this, generation, c, at] { deliver(generation, c, at); }, Qt::QueuedConnection);
     }

@@ -21,10 +21,11 @@ public:
         bool dsr = false;
     };
     virtual ~StatusLinePort();
-    // Opens the port and feeds the key; false with why, for the user.
-    virtual bool open(QString *why) = 0;
-    // The lines now; false with why, for the user, once the port has gone.
-    virtual bool read(Lines *lines, QString *why) = 0;
+    // Opens the port and feeds the key; a failure says why, for the user.
+    virtual Status open() = 0;
+    // The lines now; a failure, in words for the user, once the port has
+    // gone.
+    virtual Result<Lines> read() = 0;
 };
 
 // A key on status lines, read on a thread of its own: a port gives no
@@ -43,7 +44,7 @@ public:
     StatusLineKeySource(PortFactory openPort, SerialWiring wiring, QObject *parent = nullptr);
     ~StatusLineKeySource() override;
 
-    bool start(QString *why) override;
+    Status start() override;
     void stop() override;
 
 private:

@@ -54,22 +54,18 @@ struct LineScript {
 class ScriptedPort : public StatusLinePort {
 public:
     explicit ScriptedPort(LineScript &script) : m_script(script) {}
-    bool open(QString *why) override
+    vantrel::Status open() override
     {
         if (m_script.openFails)
-            *why = QStringLiteral("no such port");
-        return !m_script.openFails;
+            return vantrel::Failure{QStringLiteral("no such port")};
+        return {};
     }
-    bool read(Lines *lines, QString *why) override
+    vantrel::Result<Lines> read() override
     {
         const int n = m_script.reads++;
-        if (m_script.goneAt >= 0 && n >= m_script.goneAt) {
-            *why = QStringLiteral("port gone");
-            return false;
-        }
-        lines->cts = (n >= 10 && n < 20) || (n >= 50 && n < 70) || n >= 80;
-        lines->dsr = n >= 30 && n < 40;
-        return true;
+        if (m_script.goneAt >= 0 && n >= m_script.goneAt)
+            return vantrel::Failure{QStringLiteral("port gone")};
+        return Lines{(n >= 10 && n < 20) || (n >= 50 && n < 70) || n >= 80, n >= 30 && n < 40};
     }
 
 private:
@@ -172,8 +168,8 @@ void TestKeyInputs::statusLinesAreTimedWhereTheyAreRead()
     connect(&key, &StatusLineKeySource::keyed, this, [&](KeyContact c, bool down, double at) {
         got.append({c, down, at});
     });
-    QString why;
-    QVERIFY2(key.start(&why), qPrintable(why));
+    const vantrel::Status started = key.start();
+    QVERIFY2(started, qPrintable(started.message()));
     for (int waited = 0; script.reads < 60 && waited < 10'000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QVERIFY(script.reads >= 60);
@@ -217,9 +213,9 @@ void TestKeyInputs::statusLinePortThatFailsOrGoes()
     script.openFails = true;
     StatusLineKeySource key([&] { return std::make_unique<ScriptedPort>(script); },
                             SerialWiring::StraightOnCts);
-    QString why;
-    QVERIFY(!key.start(&why));
-    QCOMPARE(why, QStringLiteral("no such port"));
+    const vantrel::Status refused = key.start();
+    QVERIFY(!refused);
+    QCOMPARE(refused.message(), QStringLiteral("no such port"));
 
     // Unplugged with the key held: told once, and the key let go.
     script.openFails = false;
@@ -229,7 +225,7 @@ void TestKeyInputs::statusLinePortThatFailsOrGoes()
         got.append({c, down, at});
     });
     QSignalSpy lost(&key, &StatusLineKeySource::lost);
-    QVERIFY(key.start(&why));
+    QVERIFY(key.start());
     QVERIFY(lost.wait(10'000));
     QCOMPARE(lost.size(), 1);
     QCOMPARE(lost[0][0].toString(), QStringLiteral("port gone"));
@@ -240,7 +236,7 @@ void TestKeyInputs::statusLinePortThatFailsOrGoes()
     // And it can be started again.
     script.reads = 0;
     script.goneAt = -1;
-    QVERIFY(key.start(&why));
+    QVERIFY(key.start());
     key.stop();
 }
 
