@@ -10,9 +10,12 @@
 namespace vantrel {
 
 // Why an operation did not do what was asked, in words fit for the user or a
-// log. Never empty: a failure without a reason is a bug.
+// log. Never empty: a failure without a reason is a bug. `told`: the user has
+// been told already, by the part that failed (the progress file tells of a
+// write it could not make), so the caller tells no one again.
 struct Failure {
     QString message;
+    bool told = false;
 };
 
 // What an operation that can fail with a reason gives back: its value, or the
@@ -23,7 +26,7 @@ struct Failure {
 template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Failure failure) : m_message(std::move(failure.message))
+    Result(Failure failure) : m_message(std::move(failure.message)), m_told(failure.told)
     {
         Q_ASSERT_X(!m_message.isEmpty(), "Result", "a failure must say why");
     }
@@ -50,17 +53,19 @@ public:
     const T *operator->() const { return &value(); }
     // Empty on success.
     const QString &message() const { return m_message; }
+    bool told() const { return m_told; }
 
 private:
     std::optional<T> m_value;
     QString m_message;
+    bool m_told = false;
 };
 
 // An operation that gives nothing back but may fail.
 template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : m_failed(true), m_message(std::move(failure.message))
+    Result(Failure failure) : m_failed(true), m_message(std::move(failure.message)), m_told(failure.told)
     {
         Q_ASSERT_X(!m_message.isEmpty(), "Result", "a failure must say why");
     }
@@ -68,10 +73,12 @@ public:
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
     const QString &message() const { return m_message; }
+    bool told() const { return m_told; }
 
 private:
     bool m_failed = false;
     QString m_message;
+    bool m_told = false;
 };
 
 using Status = Result<void>;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -63,9 +65,9 @@ public:
     ~KeySource() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    // Opens the device and starts reporting; on failure says why, in words
+    // Opens the device and starts reporting; a failure says why, in words
     // for the user.
-    virtual bool start(QString *why) = 0;
+    virtual Status start() = 0;
     virtual void stop() = 0;
     // Nothing will be reported from before this time any more. A source
     // that hears the key late (through a filter) holds it back; the reader
@@ -95,9 +97,9 @@ private:
 class KeySourceFactory {
 public:
     virtual ~KeySourceFactory();
-    // The ports there are now for a kind; empty with `why` when the system
-    // cannot be asked.
-    virtual QList<KeyPort> ports(KeySourceKind kind, QString *why) = 0;
+    // The ports there are now for a kind; a failure when the system cannot
+    // be asked.
+    virtual Result<QList<KeyPort>> ports(KeySourceKind kind) = 0;
     // Nothing for the keyboard, which the reader handles itself.
     virtual std::unique_ptr<KeySource> make(KeySourceKind kind, const KeySourceSettings &settings) = 0;
 };

@@ -42,14 +42,12 @@ MidiKeySource::~MidiKeySource()
     stop();
 }
 
-QList<KeyPort> MidiKeySource::ports(QString *why)
+Result<QList<KeyPort>> MidiKeySource::ports()
 {
     snd_seq_t *seq = nullptr;
     const int opened = snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, 0);
-    if (opened < 0) {
-        *why = noSequencer(opened);
-        return {};
-    }
+    if (opened < 0)
+        return Failure{noSequencer(opened)};
     QList<KeyPort> found;
     snd_seq_client_info_t *client = nullptr;
     snd_seq_port_info_t *port = nullptr;
@@ -82,51 +80,46 @@ QList<KeyPort> MidiKeySource::ports(QString *why)
     return found;
 }
 
-bool MidiKeySource::start(QString *why)
+Status MidiKeySource::start()
 {
     stop();
     int client = -1, port = -1;
     // An empty choice opens the input alone, for a sender that connects to
     // it by itself (aconnect, or a program's own output setting).
-    if (!m_source.isEmpty() && !parsePort(m_source, &client, &port)) {
-        *why = tr("不认识的 MIDI 端口“%1”").arg(m_source);
-        return false;
-    }
+    if (!m_source.isEmpty() && !parsePort(m_source, &client, &port))
+        return Failure{tr("不认识的 MIDI 端口“%1”").arg(m_source)};
     const int opened = snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK);
     if (opened < 0) {
         m_seq = nullptr;
-        *why = noSequencer(opened);
-        return false;
+        return Failure{noSequencer(opened)};
     }
     snd_seq_set_client_name(m_seq, "Vantrel");
     m_port =
         snd_seq_create_simple_port(m_seq, "Morse key", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (m_port < 0) {
-        *why = noSequencer(m_port);
+        const Failure failure{noSequencer(m_port)};
         stop();
-        return false;
+        return failure;
     }
     if (client >= 0) {
         const int connected = snd_seq_connect_from(m_seq, m_port, client, port);
         if (connected < 0) {
-            *why =
-                tr("连不上 MIDI 端口 %1：%2").arg(m_source, QString::fromLocal8Bit(snd_strerror(connected)));
             stop();
-            return false;
+            return Failure{
+                tr("连不上 MIDI 端口 %1：%2").arg(m_source, QString::fromLocal8Bit(snd_strerror(connected)))};
         }
         m_sourceClient = client;
         // The system announces clients that leave: an unplugged adapter.
         snd_seq_connect_from(m_seq, m_port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     }
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) < 0) {
-        *why = tr("MIDI 读取线程无法启动");
         stop();
-        return false;
+        return Failure{tr("MIDI 读取线程无法启动")};
     }
     m_stopping = false;
     m_reader = std::thread([this] { read(); });
-    return true;
+    return {};
 }
 
 void MidiKeySource::stop()

@@ -20,11 +20,11 @@ public:
     MidiKeySource(const QString &portId, const MidiKeyMap &map, QObject *parent = nullptr);
     ~MidiKeySource() override;
 
-    // The ports that send, as "client:port"; empty with `why` when there is
+    // The ports that send, as "client:port"; a failure when there is
     // no sequencer.
-    static QList<KeyPort> ports(QString *why);
+    static Result<QList<KeyPort>> ports();
 
-    bool start(QString *why) override;
+    Status start() override;
     void stop() override;
     // Our own input, for a sender that connects to it itself.
     int clientId() const;

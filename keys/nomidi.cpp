@@ -11,16 +11,14 @@ MidiKeySource::MidiKeySource(const QString &portId, const MidiKeyMap &map, QObje
 
 MidiKeySource::~MidiKeySource() = default;
 
-QList<KeyPort> MidiKeySource::ports(QString *why)
+Result<QList<KeyPort>> MidiKeySource::ports()
 {
-    *why = tr("这个版本不带 MIDI（编译时没有 ALSA）");
-    return {};
+    return Failure{tr("这个版本不带 MIDI（编译时没有 ALSA）")};
 }
 
-bool MidiKeySource::start(QString *why)
+Status MidiKeySource::start()
 {
-    ports(why);
-    return false;
+    return Failure{ports().message()};
 }
 
 void MidiKeySource::stop() {}

@@ -47,23 +47,20 @@ QList<KeyPort> SerialKeySource::ports()
     return found;
 }
 
-bool SerialKeySource::start(QString *why)
+Status SerialKeySource::start()
 {
     stop();
-    if (m_portName.isEmpty()) {
-        *why = tr("没有选串口");
-        return false;
-    }
+    if (m_portName.isEmpty())
+        return Failure{tr("没有选串口")};
     m_port.setPortName(m_portName);
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        *why = tr("打不开串口 %1：%2").arg(m_portName, describe(m_port.error()));
-        return false;
-    }
+    if (!m_port.open(QIODevice::ReadWrite))
+        return Failure{tr("打不开串口 %1：%2").arg(m_portName, describe(m_port.error()))};
     // The interface's key is fed from these two lines.
     if (!m_port.setDataTerminalReady(true) || !m_port.setRequestToSend(true)) {
-        *why = tr("串口 %1 不能控制 DTR/RTS（%2），电键接口没有电源").arg(m_portName, m_port.errorString());
+        const Failure failure{
+            tr("串口 %1 不能控制 DTR/RTS（%2），电键接口没有电源").arg(m_portName, m_port.errorString())};
         m_port.close();
-        return false;
+        return failure;
     }
     // The lines as they are at the start are the key's resting state:
     // a key held while the port opens is reported only once let go and
@@ -71,15 +68,15 @@ bool SerialKeySource::start(QString *why)
     m_port.clearError();
     const QSerialPort::PinoutSignals lines = m_port.pinoutSignals();
     if (m_port.error() != QSerialPort::NoError) {
-        *why = tr("读不到串口 %1 的 CTS/DSR：%2").arg(m_portName, m_port.errorString());
+        const Failure failure{tr("读不到串口 %1 的 CTS/DSR：%2").arg(m_portName, m_port.errorString())};
         m_port.close();
-        return false;
+        return failure;
     }
     m_lines = SerialLines(m_wiring);
     m_lines.read(lines.testFlag(QSerialPort::ClearToSendSignal),
                  lines.testFlag(QSerialPort::DataSetReadySignal));
     m_poll.start();
-    return true;
+    return {};
 }
 
 void SerialKeySource::stop()

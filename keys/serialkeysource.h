@@ -19,7 +19,7 @@ public:
 
     static QList<KeyPort> ports();
 
-    bool start(QString *why) override;
+    Status start() override;
     void stop() override;
 
 private:

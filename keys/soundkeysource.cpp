@@ -34,14 +34,12 @@ SoundKeySource::~SoundKeySource()
     stop();
 }
 
-bool SoundKeySource::start(QString *why)
+Status SoundKeySource::start()
 {
     stop();
     m_capture->setFragmentMs(kFragmentMs);
-    if (const Status started = m_capture->start(m_device, kSampleRate); !started) {
-        *why = tr("打不开声音输入：%1").arg(started.message());
-        return false;
-    }
+    if (const Status started = m_capture->start(m_device, kSampleRate); !started)
+        return Failure{tr("打不开声音输入：%1").arg(started.message())};
     m_decoder = std::make_unique<listening::AudioDecoder>(kSampleRate, m_pitchHz);
     // Only the marks are wanted: the text would grow for as long as the
     // page is open.
@@ -53,7 +51,7 @@ bool SoundKeySource::start(QString *why)
     m_samplesRead = 0;
     m_haveStart = false;
     m_look.start();
-    return true;
+    return {};
 }
 
 void SoundKeySource::stop()

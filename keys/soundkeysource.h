@@ -33,7 +33,7 @@ public:
                    QObject *parent = nullptr);
     ~SoundKeySource() override;
 
-    bool start(QString *why) override;
+    Status start() override;
     void stop() override;
     double settledUntil() const override;
     bool soundsItself() const override { return true; }

@@ -14,35 +14,28 @@ namespace {
 
 class SystemKeySources : public KeySourceFactory {
 public:
-    QList<KeyPort> ports(KeySourceKind kind, QString *why) override
+    Result<QList<KeyPort>> ports(KeySourceKind kind) override
     {
         switch (kind) {
-        case KeySourceKind::Keyboard: return {};
-        case KeySourceKind::Serial: {
+        case KeySourceKind::Keyboard: return QList<KeyPort>();
+        case KeySourceKind::Serial:
 #ifdef VANTREL_HAVE_SERIALPORT
-            const QList<KeyPort> found = SerialKeySource::ports();
-            if (found.isEmpty())
-                *why = KeySource::tr("没有找到串口");
-            return found;
+            return SerialKeySource::ports();
 #else
-            *why = KeySource::tr("这个版本不带串口（编译时没有 Qt Serial Port）");
-            return {};
+            return noSerial();
 #endif
-        }
-        case KeySourceKind::Midi: return MidiKeySource::ports(why);
+        case KeySourceKind::Midi: return MidiKeySource::ports();
         case KeySourceKind::Sound: {
             const Result<QList<sound::CaptureDevice>> devices = sound::systemCaptureSource()->devices();
-            if (!devices) {
-                *why = devices.message();
-                return {};
-            }
+            if (!devices)
+                return Failure{devices.message()};
             QList<KeyPort> found;
             for (const sound::CaptureDevice &d : devices.value())
                 found.append({d.id, d.description});
             return found;
         }
         }
-        return {};
+        return QList<KeyPort>();
     }
 
     std::unique_ptr<KeySource> make(KeySourceKind kind, const KeySourceSettings &s) override
@@ -67,13 +60,14 @@ public:
 
 private:
 #ifndef VANTREL_HAVE_SERIALPORT
+    static Failure noSerial()
+    {
+        return Failure{KeySource::tr("这个版本不带串口（编译时没有 Qt Serial Port）")};
+    }
+
     class NoSerial : public KeySource {
     public:
-        bool start(QString *why) override
-        {
-            *why = tr("这个版本不带串口（编译时没有 Qt Serial Port）");
-            return false;
-        }
+        Status start() override { return noSerial(); }
         void stop() override {}
     };
 #endif

@@ -37,13 +37,10 @@ Card answeredCard(const Card &card, bool correct, const QDateTime &at, bool retr
     return next;
 }
 
-bool MemoryCardStore::saveReview(const Card &card, const CardReview &review, QString *error)
+Status MemoryCardStore::saveReview(const Card &card, const CardReview &review)
 {
-    if (failWrites) {
-        if (error)
-            *error = QStringLiteral("无法保存复习记录");
-        return false;
-    }
+    if (failWrites)
+        return Failure{QStringLiteral("无法保存复习记录")};
     const auto same = [&card](const Card &c) {
         return c.character == card.character && c.direction == card.direction;
     };
@@ -53,7 +50,7 @@ bool MemoryCardStore::saveReview(const Card &card, const CardReview &review, QSt
     else
         *it = card;
     m_reviews.append(review);
-    return true;
+    return {};
 }
 
 Clock systemClock()
@@ -151,17 +148,18 @@ QString CardSession::expectedAnswer() const
     return card.direction == CardDirection::CharacterToCode ? m_table.codeOf(card.character) : card.character;
 }
 
-std::optional<bool> CardSession::answer(const QString &given, QString *error)
+Result<bool> CardSession::answer(const QString &given)
 {
+    Q_ASSERT_X(!atEnd(), "CardSession::answer", "no card is being asked");
     if (atEnd())
-        return std::nullopt;
+        return Failure{QStringLiteral("no card is being asked")};
     const bool right = given.trimmed() == expectedAnswer();
     const QDateTime now = m_clock();
     const QString key = keyOf(current().character, current().direction);
     const Card next = answeredCard(current(), right, now, m_failed.contains(key));
     const CardReview review{next.character, next.direction, now, right, next.box};
-    if (!m_store.saveReview(next, review, error))
-        return std::nullopt;
+    if (Status saved = m_store.saveReview(next, review); !saved)
+        return Failure{saved.message(), saved.told()};
     m_known.insert(key, next);
     m_queue.removeFirst();
     if (!right) {

@@ -3,6 +3,7 @@
 
 #include "codetable.h"
 #include "commonness.h"
+#include "result.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,15 +68,14 @@ public:
     // All reviews, oldest first.
     virtual QList<CardReview> reviews() = 0;
     // Keeps the card's new state and its review together, or neither.
-    // Returns false with a message for the user when that failed.
-    virtual bool saveReview(const Card &card, const CardReview &review, QString *error) = 0;
+    virtual Status saveReview(const Card &card, const CardReview &review) = 0;
 };
 
 class MemoryCardStore : public CardStore {
 public:
     QList<Card> cards() override { return m_cards; }
     QList<CardReview> reviews() override { return m_reviews; }
-    bool saveReview(const Card &card, const CardReview &review, QString *error) override;
+    Status saveReview(const Card &card, const CardReview &review) override;
     bool failWrites = false; // for testing what a failed write leaves behind
 
 private:
@@ -119,9 +119,9 @@ public:
     QString expectedAnswer() const;
 
     // Checks the answer (white space around it ignored), records it and moves
-    // on. Returns whether it was right; nullopt with `error` set when it
-    // could not be stored, in which case the card stays current.
-    std::optional<bool> answer(const QString &given, QString *error);
+    // on. Gives whether it was right, or why it could not be stored, in which
+    // case the card stays current.
+    Result<bool> answer(const QString &given);
 
     int answered() const { return m_answered; }
     int answeredRight() const { return m_right; }

@@ -58,9 +58,9 @@ QList<CardReview> ProgressCardStore::reviews()
     return reviews;
 }
 
-bool ProgressCardStore::saveReview(const Card &card, const CardReview &review, QString *)
+Status ProgressCardStore::saveReview(const Card &card, const CardReview &review)
 {
-    return m_database.write([&](QSqlQuery &q) {
+    const bool written = m_database.write([&](QSqlQuery &q) {
         q.prepare(QStringLiteral(
             "INSERT INTO telegraph_card (character, direction, box, due_ms, last_review_ms)"
             " VALUES (?, ?, ?, ?, ?)"
@@ -83,6 +83,10 @@ bool ProgressCardStore::saveReview(const Card &card, const CardReview &review, Q
         q.addBindValue(review.boxAfter);
         return q.exec();
     });
+    // The progress file has told the user why it could not write.
+    if (!written)
+        return Failure{QStringLiteral("the card review was not written to the progress file"), true};
+    return {};
 }
 
 } // namespace vantrel::telegram

@@ -19,7 +19,7 @@ public:
     QList<CardReview> reviews() override;
     // One transaction for the card and its review. A failure has already
     // been told to the user by the database, so `error` stays empty.
-    bool saveReview(const Card &card, const CardReview &review, QString *error) override;
+    Status saveReview(const Card &card, const CardReview &review) override;
 
 private:
     training::ProgressDatabase &m_database;

@@ -16,14 +16,12 @@ public:
     // Set: reported instead of now, as by a source that hears late.
     double settled = std::numeric_limits<double>::quiet_NaN();
 
-    bool start(QString *why) override
+    Status start() override
     {
-        if (!startError.isEmpty()) {
-            *why = startError;
-            return false;
-        }
+        if (!startError.isEmpty())
+            return Failure{startError};
         running = true;
-        return true;
+        return {};
     }
     void stop() override { running = false; }
     double settledUntil() const override { return settled == settled ? settled : now(); }
@@ -51,7 +49,7 @@ public:
     keys::KeySourceSettings lastSettings;
     int made = 0;
 
-    QList<keys::KeyPort> ports(keys::KeySourceKind, QString *) override { return portList; }
+    Result<QList<keys::KeyPort>> ports(keys::KeySourceKind) override { return portList; }
     std::unique_ptr<keys::KeySource> make(keys::KeySourceKind kind, const keys::KeySourceSettings &s) override
     {
         if (kind == keys::KeySourceKind::Keyboard)

@@ -445,10 +445,6 @@
 <context>
     <name>vantrel::keys::KeySource</name>
     <message>
-        <source>没有找到串口</source>
-        <translation>No serial port found</translation>
-    </message>
-    <message>
         <source>这个版本不带串口（编译时没有 Qt Serial Port）</source>
         <translation>This build has no serial ports (built without Qt Serial Port)</translation>
     </message>
@@ -528,13 +524,6 @@
     <message>
         <source>声音输入断了</source>
         <translation>The sound input went away</translation>
-    </message>
-</context>
-<context>
-    <name>vantrel::keys::SystemKeySources::NoSerial</name>
-    <message>
-        <source>这个版本不带串口（编译时没有 Qt Serial Port）</source>
-        <translation>This build has no serial ports (built without Qt Serial Port)</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 using namespace vantrel::keys;
+using vantrel::Result;
+using vantrel::Status;
 
 // The real devices, as far as a machine without them allows: each says
 // clearly why it cannot open.
@@ -27,14 +29,15 @@ void TestKeyDevices::serialPortThatIsNotThere()
     settings.serialPort = QStringLiteral("ttyVANTREL-none");
     auto key = sources->make(KeySourceKind::Serial, settings);
     QVERIFY(key);
-    QString why;
-    QVERIFY(!key->start(&why));
-    QVERIFY2(why.contains(settings.serialPort), qPrintable(why));
+    Status started = key->start();
+    QVERIFY(!started);
+    QVERIFY2(started.message().contains(settings.serialPort), qPrintable(started.message()));
 
     settings.serialPort.clear();
     key = sources->make(KeySourceKind::Serial, settings);
-    QVERIFY(!key->start(&why));
-    QVERIFY(!why.isEmpty());
+    started = key->start();
+    QVERIFY(!started);
+    QVERIFY(!started.message().isEmpty());
 }
 
 // A pseudo-terminal (what socat makes to stand for a port) has no status
@@ -47,11 +50,10 @@ void TestKeyDevices::serialPortWithoutStatusLines()
     KeySourceSettings settings;
     settings.serialPort = QString::fromLocal8Bit(ptsname(master));
     auto key = systemKeySources()->make(KeySourceKind::Serial, settings);
-    QString why;
-    const bool started = key->start(&why);
+    const Status started = key->start();
     close(master);
     QVERIFY(!started);
-    QVERIFY2(why.contains(QStringLiteral("DTR")), qPrintable(why));
+    QVERIFY2(started.message().contains(QStringLiteral("DTR")), qPrintable(started.message()));
 }
 
 void TestKeyDevices::midiWithoutSequencer()
@@ -59,13 +61,13 @@ void TestKeyDevices::midiWithoutSequencer()
     if (QFile::exists(QStringLiteral("/dev/snd/seq")))
         QSKIP("this machine has a sequencer");
     const auto sources = systemKeySources();
-    QString why;
-    QVERIFY(sources->ports(KeySourceKind::Midi, &why).isEmpty());
-    QVERIFY2(why.contains(QStringLiteral("MIDI")), qPrintable(why));
+    const Result<QList<KeyPort>> ports = sources->ports(KeySourceKind::Midi);
+    QVERIFY(!ports);
+    QVERIFY2(ports.message().contains(QStringLiteral("MIDI")), qPrintable(ports.message()));
     auto key = sources->make(KeySourceKind::Midi, KeySourceSettings());
-    why.clear();
-    QVERIFY(!key->start(&why));
-    QVERIFY2(why.contains(QStringLiteral("MIDI")), qPrintable(why));
+    const Status started = key->start();
+    QVERIFY(!started);
+    QVERIFY2(started.message().contains(QStringLiteral("MIDI")), qPrintable(started.message()));
 }
 
 QTEST_GUILESS_MAIN(TestKeyDevices)

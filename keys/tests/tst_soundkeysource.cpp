@@ -8,6 +8,7 @@
 #include <QTest>
 
 using vantrel::FakeCaptureSource;
+using vantrel::Status;
 using vantrel::keys::KeyContact;
 using vantrel::keys::SoundKeySource;
 
@@ -51,9 +52,8 @@ Heard hear(const QString &text, double pitch, SoundKeySource **keep = nullptr, d
             if (!down)
                 downAt.reset();
         });
-    QString why;
-    if (!source->start(&why))
-        qWarning() << why;
+    if (const Status started = source->start(); !started)
+        qWarning() << started.message();
     source->readNow();
     if (keep)
         *keep = source;
@@ -135,12 +135,12 @@ void TestSoundKeySource::aFailingInputIsTold()
     FakeCaptureSource *input = capture.get();
     SoundKeySource source(std::move(capture), QStringLiteral("mic"), 0);
     input->startError = QStringLiteral("no such source");
-    QString why;
-    QVERIFY(!source.start(&why));
-    QVERIFY2(why.contains(QStringLiteral("no such source")), qPrintable(why));
+    const Status refused = source.start();
+    QVERIFY(!refused);
+    QVERIFY2(refused.message().contains(QStringLiteral("no such source")), qPrintable(refused.message()));
 
     input->startError.clear();
-    QVERIFY(source.start(&why));
+    QVERIFY(source.start());
     QCOMPARE(input->startedDevice, QStringLiteral("mic"));
     QSignalSpy lost(&source, &SoundKeySource::lost);
     input->broken = true;

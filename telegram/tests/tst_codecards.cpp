@@ -39,6 +39,12 @@ const Commonness &smallCommonness()
     return commonness;
 }
 
+// Right, wrong, or nothing when the answer could not be stored.
+std::optional<bool> outcome(const Result<bool> &answered)
+{
+    return answered ? std::optional<bool>(answered.value()) : std::nullopt;
+}
+
 QStringList questions(CardSession &session)
 {
     // Reads the queue by answering everything right.
@@ -46,7 +52,7 @@ QStringList questions(CardSession &session)
     while (!session.atEnd()) {
         asked << session.question();
         // A failed store shows up as a question the caller did not expect.
-        if (!session.answer(session.expectedAnswer(), nullptr).value_or(false))
+        if (!outcome(session.answer(session.expectedAnswer())).value_or(false))
             return asked << QStringLiteral("(not stored)");
     }
     return asked;
@@ -93,9 +99,9 @@ private slots:
             // Commonness order, both directions of a character together.
             QCOMPARE(session.question(), QStringLiteral("中"));
             QCOMPARE(session.expectedAnswer(), QStringLiteral("0022"));
-            QCOMPARE(session.answer(QStringLiteral(" 0022 "), nullptr), std::optional<bool>(true));
+            QCOMPARE(outcome(session.answer(QStringLiteral(" 0022 "))), std::optional<bool>(true));
             QCOMPARE(session.question(), QStringLiteral("0022"));
-            QCOMPARE(session.answer(QStringLiteral("忠"), nullptr), std::optional<bool>(false));
+            QCOMPARE(outcome(session.answer(QStringLiteral("忠"))), std::optional<bool>(false));
             // The wrong card waits behind the other new ones.
             QCOMPARE(session.question(), QStringLiteral("文"));
             QCOMPARE(questions(session),
@@ -142,13 +148,14 @@ private slots:
         FakeClock clock;
         CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 1, 2);
         store.failWrites = true;
-        QString error;
-        QCOMPARE(session.answer(QStringLiteral("0022"), &error), std::nullopt);
-        QVERIFY(!error.isEmpty());
+        const Result<bool> refused = session.answer(QStringLiteral("0022"));
+        QVERIFY(!refused);
+        // Nobody has told the user: the page must.
+        QVERIFY(!refused.told());
         QCOMPARE(session.question(), QStringLiteral("中"));
         QCOMPARE(session.answered(), 0);
         store.failWrites = false;
-        QCOMPARE(session.answer(QStringLiteral("0022"), &error), std::optional<bool>(true));
+        QCOMPARE(outcome(session.answer(QStringLiteral("0022"))), std::optional<bool>(true));
     }
 
     // Every card of the deck is in exactly one of the three counts, a learned
@@ -219,16 +226,17 @@ private slots:
             QVERIFY(db.open(path));
             ProgressCardStore store(db);
             CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 2, 4);
-            QString error;
-            QCOMPARE(session.answer(QStringLiteral("0022"), &error), std::optional<bool>(true));
-            QCOMPARE(session.answer(QStringLiteral("X"), &error), std::optional<bool>(false));
+            QCOMPARE(outcome(session.answer(QStringLiteral("0022"))), std::optional<bool>(true));
+            QCOMPARE(outcome(session.answer(QStringLiteral("X"))), std::optional<bool>(false));
 
             // A review that cannot be written leaves the card as it was.
             QVERIFY(db.write(
                 [](QSqlQuery &q) { return q.exec(QStringLiteral("DROP TABLE telegraph_card_review")); }));
             QCOMPARE(session.question(), QStringLiteral("文"));
-            QCOMPARE(session.answer(QStringLiteral("2429"), &error), std::nullopt);
+            const Result<bool> refused = session.answer(QStringLiteral("2429"));
+            QVERIFY(!refused);
             QCOMPARE(notifier.messages.size(), 1); // told by the database
+            QVERIFY(refused.told()); // so the page does not tell again
             QCOMPARE(store.cards().size(), 2);
         }
         {
@@ -251,9 +259,9 @@ private slots:
             QVERIFY(db.open(dir.filePath(QStringLiteral("fresh.sqlite"))));
             ProgressCardStore store(db);
             CardSession session(store, smallTable(), smallCommonness(), clock.clock(), 1, 2);
-            session.answer(QStringLiteral("0022"), nullptr);
+            QVERIFY(session.answer(QStringLiteral("0022")));
             clock.now = clock.now.addSecs(5);
-            session.answer(QStringLiteral("中"), nullptr);
+            QVERIFY(session.answer(QStringLiteral("中")));
             const QList<CardReview> reviews = store.reviews();
             QCOMPARE(reviews.size(), 2);
             QCOMPARE(reviews[0].direction, CardDirection::CharacterToCode);

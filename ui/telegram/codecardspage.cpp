@@ -179,12 +179,11 @@ void CodeCardsPage::submit()
     if (m_stage != Stage::Asking)
         return;
     const QString expected = m_session->expectedAnswer();
-    QString error;
-    const std::optional<bool> right = m_session->answer(m_answer->text(), &error);
+    const Result<bool> right = m_session->answer(m_answer->text());
     if (!right) {
-        // A store that tells the user itself leaves the error empty.
-        if (!error.isEmpty())
-            m_notifier.notify(MessageIcon::Warning, tr("错误"), tr("复习记录没有保存：%1").arg(error));
+        if (!right.told())
+            m_notifier.notify(MessageIcon::Warning, tr("错误"),
+                              tr("复习记录没有保存：%1").arg(right.message()));
         return;
     }
     m_stage = Stage::Answered;

@@ -167,8 +167,23 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 8, 14, 10);
     layout->setSpacing(8);
+    layout->addWidget(buildSetupBox());
+    buildWorkArea(layout);
+    layout->addWidget(buildResultBox(), 1);
 
-    // What will be practised.
+    makeTimers();
+    connectSound();
+    restoreSettings();
+    connectControls();
+    m_decoder = Decoder(m_speedBox->value());
+    updateSummary();
+    refresh();
+}
+
+// What will be practised: the drill, the keyer and its speed, the key source
+// and a summary line.
+QGroupBox *SendingPage::buildSetupBox()
+{
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("sendingSummary"));
     m_summary->setFont(chineseFont(12, true));
@@ -229,9 +244,12 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     setupLayout->addLayout(settings);
     setupLayout->addWidget(buildSourceRow());
     setupLayout->addWidget(m_summary);
-    layout->addWidget(setup);
+    return setup;
+}
 
-    // The working area.
+// The working area: the text to send, what was read, the key and the timeline.
+void SendingPage::buildWorkArea(QVBoxLayout *layout)
+{
     m_targetLabel = new QLabel(this);
     m_targetLabel->setObjectName(QStringLiteral("sendingTarget"));
     m_targetLabel->setFont(copyFont(17));
@@ -271,8 +289,10 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_timeline = new KeyingTimeline(this);
     m_timeline->setMinimumHeight(110);
     layout->addWidget(m_timeline);
+}
 
-    // The result.
+QGroupBox *SendingPage::buildResultBox()
+{
     auto *result = new QHBoxLayout;
     auto *scores = new QVBoxLayout;
     m_scoreLabel = new QLabel(this);
@@ -299,8 +319,11 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     auto *resultBox = new QGroupBox(tr("结果"), this);
     resultBox->setFont(chineseFont(10.5));
     resultBox->setLayout(result);
-    layout->addWidget(resultBox, 1);
+    return resultBox;
+}
 
+void SendingPage::makeTimers()
+{
     m_keyerTimer = new QTimer(this);
     m_keyerTimer->setSingleShot(true);
     m_keyerTimer->setTimerType(Qt::PreciseTimer);
@@ -308,6 +331,11 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_tickTimer = new QTimer(this);
     m_tickTimer->setInterval(40);
     connect(m_tickTimer, &QTimer::timeout, this, &SendingPage::tick);
+}
+
+// After a played word or a cue, the learner's answer gets the sidetone back.
+void SendingPage::connectSound()
+{
     connect(m_sound, &TrainingSound::finished, this, [this] {
         m_ownSoundUntil = m_clock.now() + kOwnSoundMarginMs;
         if (m_cueing) {
@@ -325,7 +353,11 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
             openSidetoneRun(m_context.settings());
         m_targetLabel->setText(tr("回声练习：听到了吗？请发回刚才的内容。"));
     });
+}
 
+// Before the controls are connected, so that restoring writes nothing back.
+void SendingPage::restoreSettings()
+{
     QSettings stored;
     m_speedBox->setValue(stored.value(QStringLiteral("sending/wpm"), 15).toInt());
     m_modeBox->setCurrentIndex(std::clamp(stored.value(QStringLiteral("sending/mode"), 0).toInt(), 0, 2));
@@ -335,7 +367,10 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
     m_keyer.setWpm(m_speedBox->value());
     m_keyer.setMode(keyerMode());
     m_reverse = m_reverseBox->isChecked();
+}
 
+void SendingPage::connectControls()
+{
     connect(m_speedBox, &QSpinBox::valueChanged, this, [this](int wpm) {
         m_keyer.setWpm(wpm);
         updateSummary();
@@ -362,10 +397,6 @@ SendingPage::SendingPage(TrainingContext &context, QWidget *parent)
         if (keySourceKind() == keys::KeySourceKind::Keyboard)
             straight(down, m_clock.at(timestamp));
     });
-
-    m_decoder = Decoder(m_speedBox->value());
-    updateSummary();
-    refresh();
 }
 
 QLabel *SendingPage::buildSidetoneStatus()
@@ -1123,8 +1154,9 @@ void SendingPage::sourceChosen()
 void SendingPage::refreshPorts(bool tellUser)
 {
     const keys::KeySourceKind kind = keySourceKind();
-    QString why;
-    m_ports = m_keySources->ports(kind, &why);
+    const Result<QList<keys::KeyPort>> found = m_keySources->ports(kind);
+    m_ports = found ? found.value() : QList<keys::KeyPort>();
+    const QString &why = found.message();
     // A MIDI input may also wait for a sender that connects to it itself
     // (aconnect); a sound input may be the system's default.
     if (kind == keys::KeySourceKind::Midi)
@@ -1206,9 +1238,8 @@ void SendingPage::openKeySource(bool tellUser)
     source->setClock([this] { return m_clock.now(); });
     connect(source.get(), &keys::KeySource::keyed, this, &SendingPage::sourceKeyed);
     connect(source.get(), &keys::KeySource::lost, this, &SendingPage::keySourceLost);
-    QString why;
-    if (!source->start(&why)) {
-        const QString text = tr("电键没有打开：%1").arg(why);
+    if (const Status started = source->start(); !started) {
+        const QString text = tr("电键没有打开：%1").arg(started.message());
         setSourceStatus(text, true);
         if (tellUser)
             m_context.notifier().notify(MessageIcon::Warning, tr("电键没有打开"), text);

@@ -19,10 +19,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTimer;
+class QVBoxLayout;
 
 namespace vantrel::ui {
 
@@ -113,6 +115,13 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QGroupBox *buildSetupBox();
+    void buildWorkArea(QVBoxLayout *layout);
+    QGroupBox *buildResultBox();
+    void makeTimers();
+    void connectSound();
+    void restoreSettings();
+    void connectControls();
     QLabel *buildSidetoneStatus();
     enum class Input { None, Straight, Dot, Dash, Start, Clear };
     Input inputOf(const QKeyEvent *event) const;

@@ -99,7 +99,10 @@ class SoundKeys : public vantrel::keys::KeySourceFactory {
 public:
     vantrel::FakeCaptureSource *capture = nullptr;
     vantrel::keys::SoundKeySource *last = nullptr;
-    QList<vantrel::keys::KeyPort> ports(KeySourceKind, QString *) override { return {}; }
+    vantrel::Result<QList<vantrel::keys::KeyPort>> ports(KeySourceKind) override
+    {
+        return QList<vantrel::keys::KeyPort>();
+    }
     std::unique_ptr<vantrel::keys::KeySource> make(KeySourceKind kind,
                                                    const vantrel::keys::KeySourceSettings &s) override
     {
