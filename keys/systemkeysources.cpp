@@ -30,7 +30,7 @@ public:
             if (!devices)
                 return Failure{devices.message()};
             QList<KeyPort> found;
-            for (const sound::CaptureDevice &d : devices.value())
+            for (const sound::CaptureDevice &d : sound::distinctDescriptions(devices.value()))
                 found.append({d.id, d.description});
             return found;
         }

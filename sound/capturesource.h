@@ -47,6 +47,11 @@ public:
     virtual double latencyMs() { return 0; }
 };
 
+// The devices as they are listed for the user: where two or more share a
+// description (the monitors of two null sinks are both "Monitor of Null
+// Output"), each of those says its id as well, so they can be told apart.
+QList<CaptureDevice> distinctDescriptions(QList<CaptureDevice> devices);
+
 // The system's sound input: PulseAudio where the program was built with it;
 // elsewhere a source with no devices that says so. Part of the device
 // library (vantrel_sound_device).

@@ -8,6 +8,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace vantrel::sound {
 
@@ -41,6 +44,9 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(m_keyingTickMs);
         connect(&m_timer, &QTimer::timeout, this, &AudioWorker::tick);
+        // Room for a long turn's mix up front: a clip or a band then mixes
+        // without growing it.
+        m_mix.reserve(size_t(kSampleRate));
     }
 
     void wake()
@@ -61,13 +67,31 @@ public:
     void tick();
 
 private:
+    // A clip in the audio thread's hands, in stream positions: it sounds
+    // from `at` to `end`, falling to rest from `fadeFrom` on.
+    struct ClipSlot {
+        const SampleClip *clip = nullptr;
+        qint64 at = 0;
+        qint64 end = 0;
+        qint64 fadeFrom = std::numeric_limits<qint64>::max();
+        float gain = 1.0f;
+    };
+    void takeClip(const SoundEngine::Command &c);
+    void mixClips(qint64 from, qint64 count, float *out) const;
+    void fadeClips();
+    void retireClips();
+
     void render(qint64 count, qint16 *out) override;
     void skip(qint64 count) override
     {
         m_track.skip(count);
         m_band.skip(count);
+        retireClips();
     }
-    bool quiet() const override { return !m_track.busy() && !m_generator.addsNoise() && !m_band.active(); }
+    bool quiet() const override
+    {
+        return !m_track.busy() && !m_generator.addsNoise() && !m_band.active() && m_clipCount == 0;
+    }
 
     void takeCommands();
     void apply(const SoundEngine::Command &c);
@@ -89,6 +113,12 @@ private:
     // Moves in step with m_track: both start at 0 and every turn renders or
     // skips the same samples of both.
     BandMixer m_band;
+    // A fixed ring, so that taking a clip never allocates: the window
+    // thread never has more than kMaxClips in flight.
+    std::array<ClipSlot, SoundEngine::kMaxClips> m_clips;
+    int m_clipHead = 0;
+    int m_clipCount = 0;
+    quint64 m_clipsRetired = 0;
     std::vector<float> m_mix;
     quint64 m_run = 0;
     qint64 m_runStart = 0;
@@ -110,29 +140,106 @@ void AudioWorker::takeCommands()
     }
     if (taken == 0)
         return;
+    retireClips();
     m_engine.m_soundEnd.store(m_track.soundEnd(), std::memory_order_release);
     m_engine.m_applied.fetch_add(taken, std::memory_order_release);
 }
 
 void AudioWorker::render(qint64 count, qint16 *out)
 {
-    if (!m_band.active()) {
-        // No band: the sidetone alone, sample for sample as it always was.
+    if (!m_band.active() && m_clipCount == 0) {
+        // No band and no recording: the sidetone alone, sample for sample
+        // as it always was.
         m_track.render(m_generator, count, out);
         m_band.skip(count);
         return;
     }
+    const qint64 from = m_track.cursor();
     m_mix.assign(size_t(std::max<qint64>(count, 0)), 0.0f);
-    m_band.mix(count, m_mix.data());
+    if (m_band.active())
+        m_band.mix(count, m_mix.data());
+    else
+        m_band.skip(count);
     const std::vector<float> &sidetone = m_track.advance(count);
     m_generator.mix(sidetone.data(), count, m_generator.amplitude(), m_mix.data());
+    mixClips(from, count, m_mix.data());
     mixToSamples(m_mix.data(), count, out);
+    retireClips();
+}
+
+void AudioWorker::takeClip(const SoundEngine::Command &c)
+{
+    // A clip of a run cut since still takes a slot, so that clips are let
+    // go in the order they came; it ends before it starts.
+    ClipSlot slot;
+    slot.clip = c.clip;
+    const bool live = c.run == m_run && m_runActive && c.clip;
+    slot.at = m_runStart + c.at;
+    slot.end = live ? slot.at + c.clip->length() : m_track.cursor();
+    slot.gain = float(std::clamp(m_generator.settings().volume, 0.0, 1.0) * 32767.0);
+    // The window thread never has more than the ring holds in flight.
+    Q_ASSERT(m_clipCount < int(m_clips.size()));
+    m_clips[size_t((m_clipHead + m_clipCount) % int(m_clips.size()))] = slot;
+    ++m_clipCount;
+    if (live)
+        m_track.reserveUntil(slot.end);
+}
+
+void AudioWorker::mixClips(qint64 from, qint64 count, float *out) const
+{
+    const qint64 to = from + count;
+    for (int k = 0; k < m_clipCount; ++k) {
+        const ClipSlot &s = m_clips[size_t((m_clipHead + k) % int(m_clips.size()))];
+        const qint64 begin = std::max(from, s.at), end = std::min(to, s.end);
+        if (begin >= end)
+            continue;
+        const float *samples = s.clip->data();
+        const qint64 plain = std::clamp(s.fadeFrom, begin, end);
+        for (qint64 i = begin; i < plain; ++i)
+            out[i - from] += samples[i - s.at] * s.gain;
+        for (qint64 i = plain; i < end; ++i) {
+            // The same raised cosine as a keyed tone's falling edge.
+            const double x = std::min(1.0, double(i - s.fadeFrom) / double(kRampSamples));
+            out[i - from] += samples[i - s.at] * s.gain * float(0.5 * (1.0 + std::cos(std::numbers::pi * x)));
+        }
+    }
+}
+
+void AudioWorker::fadeClips()
+{
+    const qint64 cursor = m_track.cursor();
+    for (int k = 0; k < m_clipCount; ++k) {
+        ClipSlot &s = m_clips[size_t((m_clipHead + k) % int(m_clips.size()))];
+        if (s.at >= cursor) {
+            s.end = std::min(s.end, cursor);
+            continue;
+        }
+        s.fadeFrom = std::min(s.fadeFrom, cursor);
+        s.end = std::min(s.end, cursor + kRampSamples);
+        m_track.reserveUntil(s.end);
+    }
+    retireClips();
+}
+
+void AudioWorker::retireClips()
+{
+    const qint64 cursor = m_track.cursor();
+    const quint64 before = m_clipsRetired;
+    while (m_clipCount > 0 && m_clips[size_t(m_clipHead)].end <= cursor) {
+        m_clips[size_t(m_clipHead)].clip = nullptr;
+        m_clipHead = (m_clipHead + 1) % int(m_clips.size());
+        --m_clipCount;
+        ++m_clipsRetired;
+    }
+    if (m_clipsRetired != before)
+        m_engine.m_clipsRetired.store(m_clipsRetired, std::memory_order_release);
 }
 
 void AudioWorker::cutRun()
 {
     m_track.fadeOut();
     m_band.fadeOut();
+    fadeClips();
     m_runActive = false;
     m_appendsClosed = true;
     m_startRequested = false;
@@ -146,6 +253,7 @@ void AudioWorker::apply(const SoundEngine::Command &c)
         if (m_runActive || m_track.busy())
             m_track.fadeOut();
         m_band.fadeOut();
+        fadeClips();
         m_generator.setSettings(c.tone);
         // After the fade of what sounded, never before what has been rendered.
         m_run = c.run;
@@ -166,6 +274,10 @@ void AudioWorker::apply(const SoundEngine::Command &c)
     }
     if (c.kind == Kind::Stop) {
         cutRun();
+        return;
+    }
+    if (c.kind == Kind::Clip) {
+        takeClip(c);
         return;
     }
     // The rest belongs to one run; what is left of a run cut since is dropped.
@@ -278,7 +390,7 @@ void AudioWorker::tick()
             Qt::QueuedConnection);
     }
     const bool idle = !m_runActive && !m_startRequested && !m_track.busy() && !m_band.active()
-        && heard >= m_track.soundEnd() + kTailSamples && m_engine.m_commands.empty();
+        && m_clipCount == 0 && heard >= m_track.soundEnd() + kTailSamples && m_engine.m_commands.empty();
     if (idle)
         close();
 }
@@ -342,8 +454,52 @@ bool SoundEngine::runOpen() const
     return m_runActive && m_finishedRun.load(std::memory_order_acquire) != m_run;
 }
 
+void SoundEngine::releaseClips() const
+{
+    const quint64 retired = m_clipsRetired.load(std::memory_order_acquire);
+    while (!m_heldClips.empty() && m_clipsSent - m_heldClips.size() < retired)
+        m_heldClips.pop_front();
+}
+
+qint64 SoundEngine::appendClip(std::shared_ptr<const SampleClip> clip)
+{
+    releaseClips();
+    if (!runOpen() || m_clipsSent - m_clipsRetired.load(std::memory_order_acquire) >= kMaxClips)
+        return -1;
+    const qint64 start = std::max(m_queuedEnd, earliestStart());
+    if (!clip || clip->length() == 0)
+        return start;
+    Command c;
+    c.kind = Command::Kind::Clip;
+    c.run = m_run;
+    c.at = start;
+    c.clip = clip.get();
+    m_heldClips.push_back(std::move(clip));
+    ++m_clipsSent;
+    send(c);
+    m_queuedEnd = start + c.clip->length();
+    wake();
+    return start;
+}
+
+void SoundEngine::playClip(std::shared_ptr<const SampleClip> clip, double volume)
+{
+    ToneSettings tone;
+    tone.volume = volume;
+    startRun(tone, false);
+    appendClip(std::move(clip));
+    endRun();
+}
+
+int SoundEngine::clipsHeld() const
+{
+    releaseClips();
+    return int(m_heldClips.size());
+}
+
 void SoundEngine::startRun(const ToneSettings &tone, bool keying)
 {
+    releaseClips();
     ++m_run;
     m_runActive = true;
     m_runFill = msToSamples(keying ? m_options.keyingFillMs : m_options.playingFillMs);

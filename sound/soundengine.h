@@ -3,6 +3,7 @@
 
 #include "bandmixer.h"
 #include "devicefeeder.h"
+#include "sampleclip.h"
 #include "spscqueue.h"
 #include "tonegenerator.h"
 #include "tonetrack.h"
@@ -13,6 +14,8 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
+#include <memory>
 
 namespace vantrel::sound {
 
@@ -26,7 +29,8 @@ class AudioWorker;
 // a lock-free ring, and what the audio thread has done comes back in atomics.
 //
 // Positions are stream samples at kSampleRate, counted from the start of the
-// current run. A run is a play(), a streamed run (beginRun() to endRun()), or
+// current run. A run is a play() or playClip(), a streamed run (beginRun() to
+// endRun(), fed with append() or appendClip()), or
 // a held session of keyDown()/keyUp(); each looks for a device afresh when
 // there was none before, and tells of a missing or lost device once through
 // problem() (and takeProblem()). Where there is no device the run goes on
@@ -110,6 +114,20 @@ public:
     // A missing or lost device, once per run; empty otherwise.
     QString takeProblem();
 
+    // Recorded sound, a clip, placed in the current run right after what was
+    // queued before, as append() places a piece; sounds at the run's volume.
+    // Returns where it starts, or -1 (nothing queued) when no run is open or
+    // kMaxClips clips are still waiting to be heard: a streaming caller keeps
+    // about lead() queued, in blocks far fewer than that. The engine keeps
+    // the clip until the audio thread is done with it, so it is never freed
+    // there.
+    static constexpr int kMaxClips = 64;
+    qint64 appendClip(std::shared_ptr<const SampleClip> clip);
+    // A clip as a run of its own; finished() once it has all been heard.
+    void playClip(std::shared_ptr<const SampleClip> clip, double volume = 1.0);
+    // Clips the engine still keeps alive (queued, sounding, or fading).
+    int clipsHeld() const;
+
     // A band under the run's own sound (the sidetone and what append()
     // queues, which stay on top): noise, static and flutter from now on,
     // and stations keyed on it, all mixed on the audio thread, so that a
@@ -167,7 +185,8 @@ private:
             Band,
             StationOpen,
             StationTone,
-            StationClose
+            StationClose,
+            Clip
         };
         Kind kind = Kind::Stop;
         quint64 run = 0;
@@ -178,6 +197,7 @@ private:
         BandSettings band; // Band
         StationSettings station; // StationOpen
         int voice = 0; // Station*
+        const SampleClip *clip = nullptr; // Clip, from run position `at`
     };
 
     void send(const Command &command);
@@ -188,6 +208,8 @@ private:
     qint64 earliestStart() const;
     bool runOpen() const;
     void wake();
+    // Lets go of the clips the audio thread has finished with.
+    void releaseClips() const;
 
     Options m_options;
     QThread m_thread;
@@ -203,6 +225,10 @@ private:
     ToneSettings m_tone;
     QString m_problem;
     std::array<bool, BandMixer::kMaxStations> m_voiceTaken{};
+    // Every clip sent and not yet known to be done with, in the order sent;
+    // m_clipsSent - its size have been let go.
+    mutable std::deque<std::shared_ptr<const SampleClip>> m_heldClips;
+    quint64 m_clipsSent = 0;
 
     // Written by the audio thread only.
     std::atomic<quint64> m_applied{0}; // commands taken from the ring
@@ -213,6 +239,8 @@ private:
     std::atomic<qint64> m_soundEnd{0};
     std::atomic<int> m_underruns{0};
     std::atomic<bool> m_audible{false};
+    // Clips the audio thread is done with, in the order they were sent.
+    std::atomic<quint64> m_clipsRetired{0};
 };
 
 } // namespace vantrel::sound

@@ -527,6 +527,13 @@
     </message>
 </context>
 <context>
+    <name>vantrel::keys::StatusLineKeySource</name>
+    <message>
+        <source>打不开串口</source>
+        <translation>Cannot open the serial port</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::pileup::LogCheck</name>
     <message>
         <source>正确</source>
@@ -1455,10 +1462,6 @@ Next goal</translation>
         <translation>SNR</translation>
     </message>
     <message>
-        <source>WAV 录音文件（比实时快）</source>
-        <translation>WAV recording (faster than real time)</translation>
-    </message>
-    <message>
         <source>实时声音（话筒，或本机正在播放的声音）</source>
         <translation>Live sound (microphone, or what this computer is playing)</translation>
     </message>
@@ -1641,6 +1644,26 @@ Next goal</translation>
     <message>
         <source>已保存到 %1。</source>
         <translation>Saved to %1.</translation>
+    </message>
+    <message>
+        <source>WAV 录音文件</source>
+        <translation>WAV recording</translation>
+    </message>
+    <message>
+        <source>快速解码</source>
+        <translation>Decode fast</translation>
+    </message>
+    <message>
+        <source>边放边解</source>
+        <translation>Play while decoding</translation>
+    </message>
+    <message>
+        <source>快速解码：不出声，比实时快得多；边放边解：放出录音，文字跟着声音出来。</source>
+        <translation>Decode fast: silent, much faster than real time. Play while decoding: the recording is played and the text follows the sound.</translation>
+    </message>
+    <message>
+        <source>正在放 %1，边放边解…</source>
+        <translation>Playing %1 and decoding as it plays…</translation>
     </message>
 </context>
 <context>

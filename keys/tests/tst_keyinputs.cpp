@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "midikeymap.h"
 #include "seriallines.h"
+#include "statuslinekeysource.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using vantrel::keys::KeyChange;
 using vantrel::keys::KeyContact;
 using vantrel::keys::MidiKeyMap;
 using vantrel::keys::SerialLines;
 using vantrel::keys::SerialWiring;
+using vantrel::keys::StatusLineKeySource;
+using vantrel::keys::StatusLinePort;
 
 Q_DECLARE_METATYPE(SerialWiring)
 
@@ -26,6 +34,50 @@ QString written(const QList<KeyChange> &changes)
     return out.join(u',');
 }
 
+double steadyMs()
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count())
+        / 1e6;
+}
+
+// A key interface with no hardware: the lines follow a script, read by
+// read: at rest, the dot paddle (CTS) for reads 10-19, the dash (DSR) for
+// 30-39, the dot again for 50-69, and from read 80 on, held.
+struct LineScript {
+    std::atomic<int> reads{0};
+    bool openFails = false;
+    int goneAt = -1; // this read and every later one fail
+};
+
+class ScriptedPort : public StatusLinePort {
+public:
+    explicit ScriptedPort(LineScript &script) : m_script(script) {}
+    vantrel::Status open() override
+    {
+        if (m_script.openFails)
+            return vantrel::Failure{QStringLiteral("no such port")};
+        return {};
+    }
+    vantrel::Result<Lines> read() override
+    {
+        const int n = m_script.reads++;
+        if (m_script.goneAt >= 0 && n >= m_script.goneAt)
+            return vantrel::Failure{QStringLiteral("port gone")};
+        return Lines{(n >= 10 && n < 20) || (n >= 50 && n < 70) || n >= 80, n >= 30 && n < 40};
+    }
+
+private:
+    LineScript &m_script;
+};
+
+struct Keyed {
+    KeyContact contact;
+    bool down;
+    double atMs;
+};
+
 } // namespace
 
 class TestKeyInputs : public QObject {
@@ -35,6 +87,8 @@ private slots:
     void serialLinesByWiring();
     void midiNotes_data();
     void midiNotes();
+    void statusLinesAreTimedWhereTheyAreRead();
+    void statusLinePortThatFailsOrGoes();
 };
 
 void TestKeyInputs::serialLinesByWiring_data()
@@ -97,6 +151,93 @@ void TestKeyInputs::midiNotes()
     const MidiKeyMap map(0, dotNote, 2);
     const auto got = map.read(quint8(status), quint8(note), quint8(velocity));
     QCOMPARE(got ? written({*got}) : QString(), change);
+}
+
+// The window thread is busy (it sleeps, taking no events) while the key is
+// worked: every change still comes with the moment it was read, all of them
+// before the thread was free again. Stopping lets go of the paddle the
+// reader was told is down, and what was read but not yet handed over when
+// it stopped never comes.
+void TestKeyInputs::statusLinesAreTimedWhereTheyAreRead()
+{
+    LineScript script;
+    StatusLineKeySource key([&] { return std::make_unique<ScriptedPort>(script); },
+                            SerialWiring::DotCtsDashDsr);
+    key.setClock(steadyMs);
+    QList<Keyed> got;
+    connect(&key, &StatusLineKeySource::keyed, this, [&](KeyContact c, bool down, double at) {
+        got.append({c, down, at});
+    });
+    const vantrel::Status started = key.start();
+    QVERIFY2(started, qPrintable(started.message()));
+    for (int waited = 0; script.reads < 60 && waited < 10'000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY(script.reads >= 60);
+    const double busyUntil = steadyMs();
+    QVERIFY(got.isEmpty()); // handed over, not emitted from the reading thread
+    QCoreApplication::processEvents();
+    QCOMPARE(got.size(), 5);
+    const QList<QPair<KeyContact, bool>> expected = {{KeyContact::Dot, true},
+                                                     {KeyContact::Dot, false},
+                                                     {KeyContact::Dash, true},
+                                                     {KeyContact::Dash, false},
+                                                     {KeyContact::Dot, true}};
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].contact, expected[i].first);
+        QCOMPARE(got[i].down, expected[i].second);
+        QVERIFY2(got[i].atMs < busyUntil, qPrintable(QString::number(got[i].atMs - busyUntil)));
+        if (i > 0)
+            QVERIFY(got[i].atMs > got[i - 1].atMs);
+    }
+
+    // The dot let go and pressed again while this thread is busy once more.
+    for (int waited = 0; script.reads < 90 && waited < 10'000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY(script.reads >= 90);
+    const double stoppedAt = steadyMs();
+    key.stop();
+    QCOMPARE(got.size(), 6);
+    QCOMPARE(got.last().contact, KeyContact::Dot);
+    QVERIFY(!got.last().down);
+    QVERIFY(got.last().atMs >= stoppedAt);
+    const int readsAtStop = script.reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCoreApplication::processEvents();
+    QCOMPARE(got.size(), 6);
+    QCOMPARE(int(script.reads), readsAtStop);
+}
+
+void TestKeyInputs::statusLinePortThatFailsOrGoes()
+{
+    LineScript script;
+    script.openFails = true;
+    StatusLineKeySource key([&] { return std::make_unique<ScriptedPort>(script); },
+                            SerialWiring::StraightOnCts);
+    const vantrel::Status refused = key.start();
+    QVERIFY(!refused);
+    QCOMPARE(refused.message(), QStringLiteral("no such port"));
+
+    // Unplugged with the key held: told once, and the key let go.
+    script.openFails = false;
+    script.goneAt = 15;
+    QList<Keyed> got;
+    connect(&key, &StatusLineKeySource::keyed, this, [&](KeyContact c, bool down, double at) {
+        got.append({c, down, at});
+    });
+    QSignalSpy lost(&key, &StatusLineKeySource::lost);
+    QVERIFY(key.start());
+    QVERIFY(lost.wait(10'000));
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost[0][0].toString(), QStringLiteral("port gone"));
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0].contact, KeyContact::Straight);
+    QVERIFY(got[0].down && !got[1].down);
+
+    // And it can be started again.
+    script.reads = 0;
+    script.goneAt = -1;
+    QVERIFY(key.start());
+    key.stop();
 }
 
 QTEST_GUILESS_MAIN(TestKeyInputs)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bandmixer.h"
 #include "devicefeeder.h"
+#include "sampleclip.h"
 #include "soundengine.h"
 #include "tonegenerator.h"
 #include "tonetrack.h"
@@ -188,6 +189,12 @@ private slots:
     void bandNoiseMeetsItsSnr();
     void bandConditionsFollowTheirSwitches_data();
     void bandConditionsFollowTheirSwitches();
+
+    void clipSoundsAsRecorded_data();
+    void clipSoundsAsRecorded();
+    void stoppedClipFadesAndIsLetGo();
+    void resamplerJoinsBlocksWithoutASeam_data();
+    void resamplerJoinsBlocksWithoutASeam();
 };
 
 void TstSoundEngine::toneStaysWholeWhileNoOneQueues()
@@ -980,6 +987,148 @@ void TstSoundEngine::bandConditionsFollowTheirSwitches()
         QVERIFY2(bursts >= 1 && bursts <= 12, qPrintable(QString::number(bursts)));
     else
         QVERIFY(std::all_of(s.begin() + length / 2 + kWindow, s.end(), [](qint16 v) { return v == 0; }));
+}
+
+namespace {
+
+// A recorded tone: a sine of `hz` at half scale, `ms` long, at kSampleRate.
+std::vector<float> recordedTone(int hz, qint64 ms)
+{
+    std::vector<float> s(size_t(msToSamples(ms)));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(0.5 * std::sin(2 * std::numbers::pi * hz * double(i) / vantrel::kSampleRate));
+    return s;
+}
+
+} // namespace
+
+void TstSoundEngine::clipSoundsAsRecorded_data()
+{
+    QTest::addColumn<int>("blockMs"); // 0: the clip played as a run of its own
+    QTest::newRow("whole") << 0;
+    QTest::newRow("streamed in blocks of 70 ms") << 70;
+    QTest::newRow("streamed in blocks of 10 ms") << 10;
+}
+
+void TstSoundEngine::clipSoundsAsRecorded()
+{
+    QFETCH(int, blockMs);
+    TurnRig rig;
+    QSignalSpy finished(rig.engine.get(), &SoundEngine::finished);
+    // A run before, so that run and stream positions differ.
+    rig.engine->play(tone(50, 50), toneAt(600));
+    rig.run(500);
+    const std::vector<float> recording = recordedTone(700, 1500);
+    if (blockMs == 0) {
+        rig.engine->playClip(SampleClip::make(recording));
+        QCOMPARE(rig.engine->clipsHeld(), 1);
+    } else {
+        rig.engine->beginRun(ToneSettings{});
+        const qint64 block = msToSamples(blockMs);
+        for (qint64 at = 0; at < qint64(recording.size()); at += block) {
+            // Fed as a streaming caller feeds: a little ahead of the listener.
+            while (rig.engine->playedSamples() + rig.engine->lead() < at)
+                rig.run(4);
+            const qint64 n = std::min<qint64>(block, qint64(recording.size()) - at);
+            std::vector<float> part(recording.begin() + at, recording.begin() + at + n);
+            QCOMPARE(rig.engine->appendClip(SampleClip::make(std::move(part))), at);
+            QVERIFY(rig.engine->clipsHeld() <= SoundEngine::kMaxClips);
+        }
+        rig.engine->endRun();
+    }
+    QVERIFY(rig.engine->isPlaying());
+    rig.run(3000);
+    QVERIFY(!rig.engine->isPlaying());
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 2);
+    QVERIFY(rig.engine->playedSamples() >= qint64(recording.size()));
+    QCOMPARE(rig.engine->underruns(), 0);
+    // Every clip let go once heard.
+    QCOMPARE(rig.engine->clipsHeld(), 0);
+    // Sample for sample the recording, after the opening silence of its
+    // stream (a new one: the first run's closed once it had been heard).
+    QCOMPARE(rig.device.opens, 2);
+    const std::vector<qint16> all = rig.written();
+    const qint64 before = 0, from = DeviceFeeder::kPreRollSamples;
+    QVERIFY(qint64(all.size()) >= from + qint64(recording.size()));
+    qint64 wrong = 0;
+    for (size_t i = 0; i < recording.size(); ++i)
+        wrong += std::abs(all[size_t(from) + i] - std::lround(recording[i] * 32767)) > 1;
+    QCOMPARE(wrong, 0);
+    QVERIFY(std::all_of(all.begin() + before, all.begin() + from, [](qint16 v) { return v == 0; }));
+    QCOMPARE(clicks(std::vector<qint16>(all.begin() + before, all.end()), 700), 0);
+}
+
+void TstSoundEngine::stoppedClipFadesAndIsLetGo()
+{
+    TurnRig rig;
+    auto clip = SampleClip::make(recordedTone(700, 10'000));
+    const std::weak_ptr<const SampleClip> watch = clip;
+    rig.engine->playClip(std::move(clip), 0.5);
+    rig.run(1000);
+    // The engine keeps the clip while it sounds, whoever else lets it go.
+    QVERIFY(!watch.expired());
+    const qint64 renderedAtStop = qint64(rig.written().size());
+    rig.engine->stop();
+    QCOMPARE(rig.engine->appendClip(SampleClip::make(recordedTone(700, 100))), -1);
+    rig.run(500);
+    QVERIFY(!rig.engine->isPlaying());
+    QCOMPARE(rig.engine->clipsHeld(), 0);
+    QVERIFY(watch.expired());
+    const std::vector<qint16> all = rig.written();
+    const QList<QPair<qint64, qint64>> sound = toneSegments(all);
+    QCOMPARE(sound.size(), 1);
+    // Faded within a ramp of where rendering stood, without a click, at the
+    // volume asked for.
+    QVERIFY2(sound[0].second <= renderedAtStop + kRampSamples + 1,
+             qPrintable(QString::number(sound[0].second - renderedAtStop)));
+    QCOMPARE(clicks(all, 700), 0);
+    const auto loudest = *std::max_element(all.begin(), all.end());
+    QVERIFY2(std::abs(loudest - 0.25 * 32767) < 50, qPrintable(QString::number(loudest)));
+}
+
+void TstSoundEngine::resamplerJoinsBlocksWithoutASeam_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::newRow("8 kHz") << 8000;
+    QTest::newRow("11025 Hz") << 11025;
+    QTest::newRow("44.1 kHz") << 44100;
+    QTest::newRow("96 kHz") << 96000;
+}
+
+void TstSoundEngine::resamplerJoinsBlocksWithoutASeam()
+{
+    QFETCH(int, rate);
+    const int hz = 700;
+    std::vector<float> input(static_cast<size_t>(rate)); // one second
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = float(0.5 * std::sin(2 * std::numbers::pi * hz * double(i) / rate));
+    const auto whole = SampleClip::resampled(input.data(), qint64(input.size()), rate);
+    // One second at the engine's rate, the tone where it was.
+    QVERIFY2(std::abs(whole->length() - vantrel::kSampleRate) <= 1,
+             qPrintable(QString::number(whole->length())));
+    double worst = 0;
+    for (qint64 i = 0; i + vantrel::kSampleRate / rate < whole->length(); ++i)
+        worst = std::max(
+            worst,
+            std::abs(whole->data()[i]
+                     - 0.5 * std::sin(2 * std::numbers::pi * hz * double(i) / vantrel::kSampleRate)));
+    QVERIFY2(worst < 0.05, qPrintable(QString::number(worst)));
+    // Cut into uneven blocks, the same samples.
+    StreamResampler stream(rate);
+    std::vector<float> joined;
+    const std::array<qint64, 5> blocks{1, 333, 17, 4096, 2};
+    size_t at = 0;
+    for (size_t k = 0; at < input.size(); ++k) {
+        const qint64 n = std::min<qint64>(blocks[k % blocks.size()], qint64(input.size() - at));
+        const std::vector<float> out = stream.push(input.data() + at, n);
+        joined.insert(joined.end(), out.begin(), out.end());
+        at += size_t(n);
+    }
+    const std::vector<float> rest = stream.finish();
+    joined.insert(joined.end(), rest.begin(), rest.end());
+    QCOMPARE(qint64(joined.size()), whole->length());
+    QVERIFY(std::equal(joined.begin(), joined.end(), whole->data()));
 }
 
 QTEST_GUILESS_MAIN(TstSoundEngine)

@@ -4,6 +4,8 @@
 #include "kit/textbox.h"
 #include "listen/waterfallview.h"
 #include "listensession.h"
+#include "playalong.h"
+#include "soundengine.h"
 #include "trainingcommon/comparisonhtml.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -53,6 +56,7 @@ namespace {
 Q_LOGGING_CATEGORY(listenLog, "vantrel.listen", QtWarningMsg)
 
 const QString kSourceKey = QStringLiteral("listen/source");
+const QString kFileModeKey = QStringLiteral("listen/fileMode");
 const QString kDeviceKey = QStringLiteral("listen/device");
 const QString kFolderKey = QStringLiteral("listen/folder");
 
@@ -90,9 +94,10 @@ bool isWavPath(const QString &path)
 } // namespace
 
 ListenPage::ListenPage(TrainingContext &context, QWidget *parent,
-                       std::unique_ptr<sound::CaptureSource> capture)
+                       std::unique_ptr<sound::CaptureSource> capture, sound::SoundEngine *engine)
     : QWidget(parent), m_context(context),
-      m_capture(capture ? std::move(capture) : sound::systemCaptureSource()), m_tick(new QTimer(this))
+      m_capture(capture ? std::move(capture) : sound::systemCaptureSource()), m_engine(engine),
+      m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("listenPage"));
     setAcceptDrops(true);
@@ -139,6 +144,10 @@ ListenPage::ListenPage(TrainingContext &context, QWidget *parent,
         m_context.store().setValue(kSourceKey, m_source->currentIndex());
         updateForSource();
     });
+    m_fileMode->setCurrentIndex(
+        m_context.store().value(kFileModeKey, int(FileMode::Fast)).toInt() == int(FileMode::Played) ? 1 : 0);
+    connect(m_fileMode, &QComboBox::currentIndexChanged, this,
+            [this] { m_context.store().setValue(kFileModeKey, m_fileMode->currentIndex()); });
     updateForSource();
     setFocusProxy(m_start);
 }
@@ -158,10 +167,16 @@ void ListenPage::buildSourceZone(QWidget *zone)
 
     m_source = new QComboBox(zone);
     m_source->setObjectName(QStringLiteral("listenSource"));
-    m_source->addItem(tr("WAV 录音文件（比实时快）"));
+    m_source->addItem(tr("WAV 录音文件"));
     m_source->addItem(tr("实时声音（话筒，或本机正在播放的声音）"));
     grid->addWidget(caption(tr("声音来源"), zone), 0, 0);
-    grid->addWidget(m_source, 0, 1, 1, 3);
+    grid->addWidget(m_source, 0, 1, 1, 2);
+    m_fileMode = new QComboBox(zone);
+    m_fileMode->setObjectName(QStringLiteral("listenFileMode"));
+    m_fileMode->addItem(tr("快速解码"));
+    m_fileMode->addItem(tr("边放边解"));
+    m_fileMode->setToolTip(tr("快速解码：不出声，比实时快得多；边放边解：放出录音，文字跟着声音出来。"));
+    grid->addWidget(m_fileMode, 0, 3);
 
     m_fileLabel = new QLabel(tr("还没有选文件，也可以把 WAV 文件拖到这一页上"), zone);
     m_fileLabel->setObjectName(QStringLiteral("listenFile"));
@@ -279,6 +294,16 @@ void ListenPage::setSource(Source s)
     m_source->setCurrentIndex(s == Source::Live ? 1 : 0);
 }
 
+ListenPage::FileMode ListenPage::fileMode() const
+{
+    return m_fileMode->currentIndex() == 1 ? FileMode::Played : FileMode::Fast;
+}
+
+void ListenPage::setFileMode(FileMode mode)
+{
+    m_fileMode->setCurrentIndex(mode == FileMode::Played ? 1 : 0);
+}
+
 bool ListenPage::isRunning() const
 {
     return m_running;
@@ -295,6 +320,7 @@ void ListenPage::updateForSource()
     if (m_running && live != m_live)
         stop();
     m_fileLabel->setVisible(!live);
+    m_fileMode->setVisible(!live);
     m_chooseFile->setVisible(!live);
     m_progress->setVisible(!live);
     m_deviceCaption->setVisible(live);
@@ -314,12 +340,27 @@ void ListenPage::showEvent(QShowEvent *event)
         refreshDevices();
 }
 
+sound::SoundEngine &ListenPage::engine()
+{
+    return m_engine ? *m_engine : sound::SoundEngine::instance();
+}
+
+void ListenPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Another page taken: the recording falls silent with the page. (A
+    // window minimised keeps playing.)
+    if (m_play && !event->spontaneous())
+        stop();
+}
+
 void ListenPage::updateButtons()
 {
     const bool live = source() == Source::Live;
     m_start->setEnabled(!m_running && (live ? !m_devices.isEmpty() : !m_filePath.isEmpty()));
     m_stop->setEnabled(m_running);
     m_source->setEnabled(!m_running);
+    m_fileMode->setEnabled(!m_running);
     m_device->setEnabled(!m_running);
     m_refresh->setEnabled(!m_running);
 }
@@ -328,7 +369,7 @@ void ListenPage::refreshDevices()
 {
     m_devicesListed = true;
     const Result<QList<sound::CaptureDevice>> listed = m_capture->devices();
-    m_devices = listed.ok() ? listed.value() : QList<sound::CaptureDevice>();
+    m_devices = listed.ok() ? sound::distinctDescriptions(listed.value()) : QList<sound::CaptureDevice>();
     const QString chosen = m_context.store().value(kDeviceKey).toString();
     m_device->clear();
     int current = -1;
@@ -398,10 +439,21 @@ void ListenPage::start()
             m_file.reset();
             return;
         }
-        beginSession(m_reader->sampleRate(), false);
         m_progress->setValue(0);
-        setStatus(tr("正在读 %1 …").arg(name));
-        m_tick->start(0);
+        if (fileMode() == FileMode::Played) {
+            // Read as heard, as live input is: each character as soon as
+            // the silence after it has been heard.
+            beginSession(m_reader->sampleRate(), true);
+            engine().takeProblem();
+            m_play = std::make_unique<listening::PlayAlong>(*m_reader, *m_session, engine(),
+                                                            m_context.settings().volume);
+            setStatus(tr("正在放 %1，边放边解…").arg(name));
+            m_tick->start(kPlayTickMs);
+        } else {
+            beginSession(m_reader->sampleRate(), false);
+            setStatus(tr("正在读 %1 …").arg(name));
+            m_tick->start(0);
+        }
     } else {
         const int index = m_device->currentIndex();
         if (index < 0 || index >= m_devices.size())
@@ -448,6 +500,10 @@ void ListenPage::readSlice()
 {
     if (!m_session)
         return;
+    if (m_play) {
+        followPlayback();
+        return;
+    }
     if (m_live) {
         m_buffer.resize(std::size_t(kLiveRate));
         qsizetype got;
@@ -483,6 +539,26 @@ void ListenPage::readSlice()
         drain();
         return;
     }
+    endFile();
+}
+
+void ListenPage::followPlayback()
+{
+    const bool going = m_play->pump();
+    const qint64 size = m_file->size();
+    if (size > 0)
+        m_progress->setValue(int(std::min<qint64>(1000, m_file->pos() * 1000 / size)));
+    if (const QString problem = engine().takeProblem(); !problem.isEmpty())
+        setStatus(problem, true);
+    if (going) {
+        drain();
+        return;
+    }
+    endFile();
+}
+
+void ListenPage::endFile()
+{
     m_session->finish();
     drain();
     const QString name = QFileInfo(m_filePath).fileName();
@@ -556,8 +632,11 @@ void ListenPage::stop()
 {
     if (!m_running)
         return;
-    if (m_live) {
-        m_capture->stop();
+    if (m_play)
+        m_play->stop();
+    if (m_live || m_play) {
+        if (m_live)
+            m_capture->stop();
         // What was keyed last is read out as it stands.
         m_session->finish();
         drain();
@@ -569,6 +648,7 @@ void ListenPage::endRun(const QString &status, bool problem)
 {
     m_tick->stop();
     m_running = false;
+    m_play.reset();
     m_reader.reset();
     m_file.reset();
     setStatus(status, problem);

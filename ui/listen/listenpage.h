@@ -23,8 +23,13 @@ class QTimer;
 
 namespace vantrel::listening {
 class ListenSession;
+class PlayAlong;
 class WavReader;
 } // namespace vantrel::listening
+
+namespace vantrel::sound {
+class SoundEngine;
+}
 
 namespace vantrel::ui {
 
@@ -34,19 +39,26 @@ class WaterfallView;
 // 听码: Morse read from sound, a WAV file or live input (a microphone, or
 // what another program plays, through an output's monitor). The sound is
 // read in short slices on the window's thread, so the window answers
-// between them; a file as fast as the slices allow, live input as it comes.
+// between them; a file as fast as the slices allow, or played through the
+// program's sound engine and read as it is heard; live input as it comes.
 class ListenPage : public QWidget {
     Q_OBJECT
 public:
     enum class Source { File = 0, Live };
+    // How a file is read: as fast as it goes, or played while it is read.
+    enum class FileMode { Fast = 0, Played };
 
-    // `capture`: null for the system's sound input.
+    // `capture`: null for the system's sound input; `engine`: null for the
+    // program's sound engine.
     explicit ListenPage(TrainingContext &context, QWidget *parent = nullptr,
-                        std::unique_ptr<sound::CaptureSource> capture = nullptr);
+                        std::unique_ptr<sound::CaptureSource> capture = nullptr,
+                        sound::SoundEngine *engine = nullptr);
     ~ListenPage() override;
 
     void setSource(Source source);
     Source source() const;
+    void setFileMode(FileMode mode);
+    FileMode fileMode() const;
     bool isRunning() const;
     QString text() const;
     WaterfallView *waterfall() const { return m_waterfall; }
@@ -74,6 +86,8 @@ public:
     // The rate live input is taken at: the decoder reads 4-8 kHz, and the
     // waterfall shows up to 2 kHz.
     static constexpr int kLiveRate = 8000;
+    // How often a played file is followed: the text moves with the sound.
+    static constexpr int kPlayTickMs = 20;
 
 public slots:
     void start();
@@ -92,6 +106,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -101,18 +116,23 @@ private:
     void updateForSource();
     void beginSession(double sampleRate, bool live);
     void readSlice();
+    void followPlayback();
+    void endFile();
     void drain();
     void endRun(const QString &status, bool problem = false);
     void fail(const QString &title, const QString &text);
     void setStatus(const QString &text, bool problem = false);
     void updateButtons();
+    sound::SoundEngine &engine();
 
     TrainingContext &m_context;
     std::unique_ptr<sound::CaptureSource> m_capture;
+    sound::SoundEngine *m_engine; // null: the program's, asked for only when a file is played
     QList<sound::CaptureDevice> m_devices;
     bool m_devicesListed = false;
 
     QComboBox *m_source;
+    QComboBox *m_fileMode;
     QLabel *m_fileLabel;
     QPushButton *m_chooseFile;
     QLabel *m_deviceCaption;
@@ -144,6 +164,8 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<listening::WavReader> m_reader;
     std::unique_ptr<listening::ListenSession> m_session;
+    // After the reader and the session it reads them into: goes first.
+    std::unique_ptr<listening::PlayAlong> m_play;
     std::vector<float> m_buffer;
     bool m_running = false;
     bool m_live = false;

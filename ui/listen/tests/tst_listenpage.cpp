@@ -4,6 +4,7 @@
 #include "listen/waterfallview.h"
 #include "morsesignal.h"
 #include "recordingnotifier.h"
+#include "soundengine.h"
 #include "training/trainingwindow.h"
 #include "trainingcommon/trainingcontext.h"
 #include "trainingcommon/trainingstyle.h"
@@ -50,6 +51,12 @@ std::vector<float> keyed(const QString &text, double rate, double pitch, double 
     return listening::renderMorse(text, style, random);
 }
 
+class ManualClock : public sound::Clock {
+public:
+    qint64 nanoseconds() const override { return now; }
+    qint64 now = 1'000'000'000;
+};
+
 sound::CaptureDevice device(const char *id, const char *description, bool monitor = false)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(description), monitor};
@@ -73,12 +80,13 @@ class TestListenPage : public QObject {
         std::unique_ptr<ListenPage> page;
         FakeCaptureSource *input;
     };
-    Fixture newPage(QList<sound::CaptureDevice> devices = {device("mic", "内置话筒")})
+    Fixture newPage(QList<sound::CaptureDevice> devices = {device("mic", "内置话筒")},
+                    sound::SoundEngine *engine = nullptr)
     {
         auto fake = std::make_unique<FakeCaptureSource>();
         fake->deviceList = devices;
         FakeCaptureSource *input = fake.get();
-        auto page = std::make_unique<ListenPage>(*m_context, nullptr, std::move(fake));
+        auto page = std::make_unique<ListenPage>(*m_context, nullptr, std::move(fake), engine);
         page->resize(800, 560);
         return {std::move(page), input};
     }
@@ -199,6 +207,69 @@ private slots:
         QVERIFY(m_notifier.messages.first().text.contains(u"cut.wav"));
     }
 
+    // 边放边解: the file sounds through the engine and the text comes with
+    // what has been heard; stopping, or leaving the page, silences it. The
+    // choice is remembered.
+    void playsAFileWhileReadingIt()
+    {
+        const std::vector<float> sound = keyed(kMessage, 8000, 700);
+        const double seconds = double(sound.size()) / 8000;
+        const QString path =
+            writeWav(QStringLiteral("played.wav"), listening::wavFile(sound, 8000, WavEncoding::Pcm16));
+        // No device: the engine plays silently, at the pace of the test's
+        // clock, which moves only when the test turns the audio thread.
+        ManualClock clock;
+        sound::SoundEngine::Options o;
+        o.clock = &clock;
+        o.ownThread = false;
+        sound::SoundEngine engine(o);
+        Fixture f = newPage({device("mic", "内置话筒")}, &engine);
+        f.page->show();
+        f.page->setFileMode(ListenPage::FileMode::Played);
+        f.page->openFile(path);
+        QVERIFY(f.page->isRunning());
+        QVERIFY(engine.isPlaying());
+        auto turn = [&] {
+            clock.now += 100'000'000;
+            engine.runAudioTurn();
+            QTest::qWait(ListenPage::kPlayTickMs + 5);
+            return double(engine.playedSamples()) / kSampleRate;
+        };
+        QString atTwoThirds;
+        for (int i = 0; f.page->isRunning(); ++i) {
+            QVERIFY(i < 1000);
+            if (turn() >= seconds * 2 / 3 && atTwoThirds.isNull())
+                atTwoThirds = f.page->text();
+        }
+        QCOMPARE(f.page->text(), kMessage);
+        // Part of the text while the sound was still going, not all of it.
+        QVERIFY2(!atTwoThirds.isEmpty() && atTwoThirds.size() < kMessage.size()
+                     && kMessage.startsWith(atTwoThirds),
+                 qPrintable(atTwoThirds));
+        QVERIFY(f.page->waterfall()->rowCount() > 25);
+        QVERIFY(!engine.isPlaying());
+        QVERIFY(m_notifier.messages.isEmpty());
+
+        Fixture again = newPage();
+        QCOMPARE(again.page->fileMode(), ListenPage::FileMode::Played);
+
+        f.page->start();
+        turn();
+        QVERIFY(engine.isPlaying());
+        f.page->stop();
+        QVERIFY(!engine.isPlaying());
+        f.page->start();
+        turn();
+        QVERIFY(engine.isPlaying());
+        f.page->hide();
+        QVERIFY(!f.page->isRunning());
+        QVERIFY(!engine.isPlaying());
+        // Let go once the fade has been rendered.
+        turn();
+        turn();
+        QCOMPARE(engine.clipsHeld(), 0);
+    }
+
     void openFileByDropping()
     {
         const QString wav =
@@ -256,6 +327,23 @@ private slots:
         third.page->show();
         QCOMPARE(third.page->findChild<QComboBox *>(QStringLiteral("listenDevice"))->currentData().toString(),
                  QStringLiteral("usb"));
+    }
+
+    // Two outputs of the same kind have monitors of the same description:
+    // the list tells them apart by their names; a lone one stays as it is.
+    void twinDevicesAreToldApart()
+    {
+        Fixture f = newPage({device("a.monitor", "Monitor of Null Output", true), device("mic", "内置话筒"),
+                             device("b.monitor", "Monitor of Null Output", true)});
+        f.page->setSource(ListenPage::Source::Live);
+        f.page->show();
+        auto *combo = f.page->findChild<QComboBox *>(QStringLiteral("listenDevice"));
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(0), QStringLiteral("内置话筒"));
+        QVERIFY(combo->itemText(1).contains(u"a.monitor")
+                && combo->itemText(1).contains(u"Monitor of Null Output"));
+        QVERIFY(combo->itemText(2).contains(u"b.monitor"));
+        QVERIFY(combo->itemText(1) != combo->itemText(2));
     }
 
     // Live sound read as it arrives, the text growing while it is keyed.
