@@ -93,6 +93,12 @@ constexpr double kToneRiseMs = 5;
 constexpr double kDeepestFade = 0.25;
 constexpr double kFadeDbPerSecond = 10;
 constexpr double kNoiseFollowMs = 200;
+// A sum above the key-down threshold while the key stays up (the tone too
+// close to the noise to key) is most likely the tone: the noise's level
+// follows it only this slowly, or in deep noise it would climb onto the
+// tone, the contrast would never be reached again and the rest of the
+// stream would key nothing.
+constexpr double kToneLikeNoiseFollowMs = 2000;
 
 // The pitch follows the phase turn of the matched sum while the key is
 // down, at this share per bucket (slow: in noise the turn wanders, and a
@@ -764,8 +770,10 @@ void AudioDecoder::onBucket(std::complex<float> value)
         else
             d.toneLevel *= std::pow(10.0, -kFadeDbPerSecond / 20 * d.bucketMs / 1000);
         d.toneLevel = std::max(d.toneLevel, kDeepestFade * d.toneMemory);
-        if (settled)
-            follow(d.noiseLevel, level, kNoiseFollowMs);
+        if (settled) {
+            const bool toneLike = level > d.noiseLevel + kDownShare * (d.toneLevel - d.noiseLevel);
+            follow(d.noiseLevel, level, toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
+        }
         // The newest buckets may already hold a tone the decision has not
         // yet seen rise: the noise is measured two windows back.
         if (d.sinceChange > 2 * reach) {

@@ -113,6 +113,13 @@ void TestAudioDecoder::readsEachTier_data()
     noisy.snrDb = -9;
     noisy.wpm = 20;
     QTest::newRow("noise, SNR -9 dB") << noisy << 0.7;
+    // Fast keying this deep in noise is read only in part; what matters is
+    // that the reading goes on: once the noise's level climbed onto a tone
+    // the decision had not keyed, nothing after the first letter was read.
+    noisy.wpm = 42;
+    noisy.sampleRate = 11025;
+    noisy.pitchHz = 595;
+    QTest::newRow("noise, SNR -9 dB, 42 wpm") << noisy << 0.3;
 }
 
 // Each tier fails when its stage breaks: the rate reduction and the
