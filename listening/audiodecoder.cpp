@@ -73,10 +73,11 @@ constexpr double kDotStray = 1.6;
 // Key down above the noise level plus kDownShare of the way to the tone's
 // level, key up below kUpShare of it: the gap between them keeps noise
 // from chattering. A tone that is not kLeastContrast times the noise level
-// keys nothing.
+// keys nothing (at -9 dB the tone's level through the filter is typically
+// only 1.7 to 2 times the noise's).
 constexpr double kDownShare = 0.6;
 constexpr double kUpShare = 0.4;
-constexpr double kLeastContrast = 2.0;
+constexpr double kLeastContrast = 1.6;
 // How the levels follow (the gain control): each mark moves the tone's
 // level kTonePerMark of the way to the mark's peak, fast enough for fading
 // of 10 dB at 0.3 Hz at any speed but the slowest; a sum kToneJump times
@@ -84,13 +85,15 @@ constexpr double kLeastContrast = 2.0;
 // deep fade) and is followed at once. While the key is up the tone may be
 // fading unheard: its level sinks as fast as such fading does, but not
 // below kDeepestFade of its level over the last marks (kMemoryPerMark a
-// mark). The noise's level is the mean of the sum while the key is up.
+// mark: an average over fades, so a 10 dB trough lies about half way down
+// from it, not a third). The noise's level is the mean of the sum while
+// the key is up.
 constexpr double kTonePerMark = 0.4;
 constexpr double kMarkMeanToTone = 1.2;
 constexpr double kMemoryPerMark = 0.05;
 constexpr double kToneJump = 2.0;
 constexpr double kToneRiseMs = 5;
-constexpr double kDeepestFade = 0.25;
+constexpr double kDeepestFade = 0.4;
 constexpr double kFadeDbPerSecond = 10;
 constexpr double kNoiseFollowMs = 200;
 // A sum above the key-down threshold while the key stays up (the tone too
