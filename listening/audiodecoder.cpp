@@ -64,6 +64,16 @@ constexpr double kTrialDotWeight = 0.5;
 // and the space after it).
 constexpr double kDotsPerMark = 4;
 constexpr double kMarkCountWeight = 0.5;
+// In counting the marks a trial should have found, a longer pause counts
+// as a word space.
+constexpr double kLongestCountedSpaceDots = 7;
+// Marks and spaces of text all lie within a factor of about 1.7 of one,
+// three or seven dots (0.3 in fitCost's squared logarithms); a trial that
+// costs far more than that found no text to judge it by, only blips of
+// noise beside marks many of its dots long (slow keying that has not yet
+// given enough marks of its own to the longer windows), and is left out
+// as one with too few marks is.
+constexpr double kWorstTrialCost = 1.0;
 constexpr int kLevelRounds = 4;
 // Once the timing decoder has settled, the window follows its dot, by no
 // more than this factor a mark.
@@ -551,8 +561,16 @@ struct AudioDecoder::Detector {
                 // fits the real marks, and noise let through can fit a
                 // short one; both find a number of marks far from what
                 // text keyed at that dot has in the time.
-                const double expected =
-                    (marks.back().upMs - marks.front().downMs) / (kDotsPerMark * reading.dotMs());
+                // A pause longer than a word space (a fade's trough, the
+                // sender stopping) holds no marks to count: counted whole,
+                // it makes the right dot look as if it found too few marks,
+                // and a window long enough to melt dots into dashes wins.
+                double keyedMs = marks.front().length();
+                for (std::size_t i = 1; i < marks.size(); ++i)
+                    keyedMs += marks[i].length()
+                        + std::min(marks[i].downMs - marks[i - 1].upMs,
+                                   kLongestCountedSpaceDots * reading.dotMs());
+                const double expected = keyedMs / (kDotsPerMark * reading.dotMs());
                 const double off = std::log(double(marks.size()) / std::max(expected, 1.0));
                 trials.back().cost += kMarkCountWeight * off * off;
             }
@@ -573,6 +591,10 @@ struct AudioDecoder::Detector {
                     t.cost += kMarkCountWeight * fewer * fewer;
                 }
             }
+        }
+        for (Trial &t : trials) {
+            if (t.cost > kWorstTrialCost)
+                t.cost = std::numeric_limits<double>::infinity();
         }
         const Trial *chosen = nullptr;
         for (const Trial &t : trials) {

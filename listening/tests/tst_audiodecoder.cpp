@@ -42,6 +42,8 @@ class TestAudioDecoder : public QObject {
 private slots:
     void readsEachTier_data();
     void readsEachTier();
+    void fastKeyingInFading_data();
+    void fastKeyingInFading();
     void reportsPitchSpeedAndNoise_data();
     void reportsPitchSpeedAndNoise();
     void givenPitchReadsOnlyThatSignal();
@@ -101,6 +103,10 @@ void TestAudioDecoder::readsEachTier_data()
     fading.fadingDb = 10;
     fading.snrDb = 6;
     QTest::newRow("fading 10 dB, SNR +6 dB") << fading << 0.95;
+    fading.wpm = 5.5;
+    fading.pitchHz = 850;
+    fading.sampleRate = 44100;
+    QTest::newRow("fading 10 dB, SNR +6 dB, 5.5 wpm") << fading << 0.8;
     SignalStyle noisy = style(8000, 650, 15);
     noisy.snrDb = 0;
     QTest::newRow("noise, SNR 0 dB") << noisy << 0.97;
@@ -141,6 +147,40 @@ void TestAudioDecoder::readsEachTier()
         const double accuracy = readingAccuracy(withoutSpaces(expected), withoutSpaces(read));
         QVERIFY2(accuracy >= least, qPrintable(QStringLiteral("%1: %2").arg(accuracy).arg(read)));
     }
+}
+
+void TestAudioDecoder::fastKeyingInFading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a call and a report") << kMessage;
+    QTest::newRow("eight seconds") << QStringLiteral("w7k, qq 108 dz8xqp ucdq");
+}
+
+// Fast keying whose first seconds hold a fade's trough: the marks keyed
+// around the trough were once taken for too few for the right dot, the
+// start guessed a dot twice too long and most of the text was lost. With
+// the pitch given the same guess went wrong where the pitch found by the
+// decoder, a hertz away, happened to escape it: a given pitch must read at
+// least as well.
+void TestAudioDecoder::fastKeyingInFading()
+{
+    QFETCH(QString, text);
+    SignalStyle style;
+    style.sampleRate = 44100;
+    style.pitchHz = 554;
+    style.wpm = 45;
+    style.fadingDb = 10;
+    style.snrDb = 6;
+    QRandomGenerator random(42);
+    const std::vector<float> sound = renderMorse(text, style, random);
+    const QString expected = withoutSpaces(readBack(text));
+    const QString found = decode(sound, style.sampleRate);
+    const QString given = decode(sound, style.sampleRate, style.pitchHz);
+    const double foundAccuracy = readingAccuracy(expected, withoutSpaces(found));
+    const double givenAccuracy = readingAccuracy(expected, withoutSpaces(given));
+    QVERIFY2(foundAccuracy >= 0.7, qPrintable(QStringLiteral("%1: %2").arg(foundAccuracy).arg(found)));
+    QVERIFY2(givenAccuracy >= foundAccuracy,
+             qPrintable(QStringLiteral("%1: %2").arg(givenAccuracy).arg(given)));
 }
 
 void TestAudioDecoder::reportsPitchSpeedAndNoise_data()
