@@ -6,6 +6,7 @@
 // ("peak_MiB"): the recording is read a block at a time, so the peak must
 // not follow its length (an hour at the engine's rate is 690 MB as floats).
 
+#include "benchsupport.h"
 #include "listensession.h"
 #include "morsesignal.h"
 #include "playalong.h"
@@ -73,44 +74,17 @@ public:
     qint64 now = 1'000'000'000;
 };
 
-qint64 statusKiB(const char *field)
-{
-    std::FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    qint64 value = -1;
-    const std::size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            value = std::atoll(line + n + 1);
-            break;
-        }
-    }
-    std::fclose(f);
-    return value;
-}
-
-bool resetPeak()
-{
-    std::FILE *f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f)
-        return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-}
-
 void BM_PlayAlongAnHour(benchmark::State &state)
 {
     const double rate = double(state.range(0));
     const double seconds = 3600;
     qint64 peakKiB = 0;
     for (auto _ : state) {
-        if (!resetPeak()) {
+        if (!bench::resetPeak()) {
             state.SkipWithError("this system cannot reset the peak resident size");
             return;
         }
-        const qint64 before = statusKiB("VmRSS");
+        const qint64 before = bench::statusKiB("VmRSS");
         {
             RepeatingWav file(rate, seconds);
             listening::WavReader reader(&file);
@@ -136,7 +110,7 @@ void BM_PlayAlongAnHour(benchmark::State &state)
             if (session.seconds() < seconds - 1)
                 state.SkipWithError("the recording was not heard to its end");
         }
-        peakKiB = std::max(peakKiB, statusKiB("VmHWM") - before);
+        peakKiB = std::max(peakKiB, bench::statusKiB("VmHWM") - before);
     }
     state.counters["x_real_time"] =
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);

@@ -127,35 +127,6 @@ BENCHMARK(BM_TelegraphToChineseNoSpaces)->Apply(vantrel::bench::inputSizes);
 // call ("peak_MiB"), that per MiB of table file ("peak_per_table_MiB"), and
 // what stays resident once the call has returned ("kept_MiB").
 
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
-qint64 statusKiB(const char *field)
-{
-    std::FILE *f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    qint64 value = -1;
-    const std::size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-            value = std::atoll(line + n + 1);
-            break;
-        }
-    }
-    std::fclose(f);
-    return value;
-}
-
-// Starts the peak resident size afresh from the current size.
-bool resetPeak()
-{
-    std::FILE *f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f)
-        return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
-}
-
 // A table file of about `mib` MiB, one entry a line ("中0022" and CR LF),
 // its characters and codes cycling so that every code recurs; made once.
 QString bigTable(int mib)
@@ -197,17 +168,17 @@ template <typename Lookup> void runBigTable(benchmark::State &state, const QStri
     qint64 peakKiB = 0;
     qint64 keptKiB = 0;
     for (auto _ : state) {
-        if (!resetPeak()) {
+        if (!vantrel::bench::resetPeak()) {
             state.SkipWithError("this system cannot reset the peak resident size");
             return;
         }
-        const qint64 before = statusKiB("VmRSS");
+        const qint64 before = vantrel::bench::statusKiB("VmRSS");
         {
             const QString result = lookup(input, path, quiet, qzm::ResetPromptsHook());
             benchmark::DoNotOptimize(result.constData());
         }
-        peakKiB = std::max(peakKiB, statusKiB("VmHWM") - before);
-        keptKiB = std::max(keptKiB, statusKiB("VmRSS") - before);
+        peakKiB = std::max(peakKiB, vantrel::bench::statusKiB("VmHWM") - before);
+        keptKiB = std::max(keptKiB, vantrel::bench::statusKiB("VmRSS") - before);
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
     state.counters["kept_MiB"] = double(keptKiB) / 1024.0;

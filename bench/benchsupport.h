@@ -3,7 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtGlobal>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace vantrel::bench {
 
@@ -15,6 +20,35 @@ inline void inputSizes(benchmark::internal::Benchmark *b)
                                int64_t(1) << 22, int64_t(10) << 20})
         b->Arg(size);
     b->Unit(benchmark::kMillisecond);
+}
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
+inline qint64 statusKiB(const char *field)
+{
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    qint64 value = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            value = std::atoll(line + n + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// Starts the peak resident size afresh from the current size.
+inline bool resetPeak()
+{
+    std::FILE *f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace vantrel::bench

@@ -1043,7 +1043,7 @@ double AudioDecoder::snrDb() const
     const double tone = std::max(
         d.markPowerSum / double(d.markPowerCount) - noise * (2 * w * w + 1) / (3 * w * w * w), 1e-30);
     const double bucketRate = 1000.0 / d.bucketMs;
-    return 10 * std::log10(tone / std::max(noise, 1e-30) * bucketRate / 2500);
+    return std::min(kMostSnrDb, 10 * std::log10(tone / std::max(noise, 1e-30) * bucketRate / 2500));
 }
 
 } // namespace vantrel::listening

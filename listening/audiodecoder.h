@@ -86,8 +86,10 @@ public:
     double pitchHz() const;
     double wpm() const;
     // The tone's power over the noise's in 2500 Hz, in dB; 0 before a
-    // signal is found.
+    // signal is found. At most kMostSnrDb: a clean recording's noise is
+    // too little to measure (digital silence has none at all).
     double snrDb() const;
+    static constexpr double kMostSnrDb = 60;
     double durationSeconds() const { return double(m_samplesIn) / m_sampleRate; }
 
 private:

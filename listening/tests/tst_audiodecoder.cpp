@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace vantrel::listening;
 using vantrel::sending::readBack;
@@ -191,6 +192,8 @@ void TestAudioDecoder::reportsPitchSpeedAndNoise_data()
 
     QTest::newRow("SNR +10 dB") << 900.0 << 30.0 << 10.0;
     QTest::newRow("SNR 0 dB") << 420.0 << 15.0 << 0.0;
+    // Digital silence between the marks: the most the estimate gives.
+    QTest::newRow("no noise") << 700.0 << 20.0 << std::numeric_limits<double>::infinity();
 }
 
 void TestAudioDecoder::reportsPitchSpeedAndNoise()
@@ -210,7 +213,9 @@ void TestAudioDecoder::reportsPitchSpeedAndNoise()
     decoder.finish();
     QVERIFY2(std::abs(decoder.pitchHz() - pitch) < 10, qPrintable(QString::number(decoder.pitchHz())));
     QVERIFY2(std::abs(decoder.wpm() - wpm) < 0.1 * wpm, qPrintable(QString::number(decoder.wpm())));
-    QVERIFY2(std::abs(decoder.snrDb() - snr) < 3, qPrintable(QString::number(decoder.snrDb())));
+    // Digital silence between the marks gives the most the estimate says.
+    const double expected = std::min(snr, AudioDecoder::kMostSnrDb);
+    QVERIFY2(std::abs(decoder.snrDb() - expected) < 3, qPrintable(QString::number(decoder.snrDb())));
     QCOMPARE(decoder.durationSeconds(), double(sound.size()) / style.sampleRate);
 }
 

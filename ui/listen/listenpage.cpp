@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen/listenpage.h"
 
+#include "audiodecoder.h"
 #include "kit/textbox.h"
 #include "listen/waterfallview.h"
 #include "listensession.h"
@@ -580,8 +581,11 @@ void ListenPage::drain()
         m_pitch->setText(QStringLiteral("%1 Hz").arg(std::lround(m_session->pitchHz())));
         if (m_session->wpm() > 0)
             m_speed->setText(speedText(std::round(m_session->wpm())));
-        if (m_session->snrDb() != 0)
-            m_strength->setText(QStringLiteral("%1 dB").arg(std::lround(m_session->snrDb())));
+        const double snr = m_session->snrDb();
+        if (snr >= listening::AudioDecoder::kMostSnrDb)
+            m_strength->setText(QStringLiteral("≥ %1 dB").arg(std::lround(snr)));
+        else if (snr != 0)
+            m_strength->setText(QStringLiteral("%1 dB").arg(std::lround(snr)));
     }
 }
 
