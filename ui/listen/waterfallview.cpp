@@ -16,7 +16,6 @@ namespace {
 
 // Rows kept: some twelve seconds at the waterfall rows' 25 a second.
 constexpr int kHistoryRows = 300;
-constexpr int kAxisHeight = 18;
 // Colours run from the noise floor to the strongest signal, over at least
 // kLeastRangeDb; with no noise at all (a generated recording) the floor is
 // taken this far under the signal, so the window's own leakage stays dark.
@@ -46,6 +45,9 @@ WaterfallView::WaterfallView(QWidget *parent) : QWidget(parent)
     setCursor(Qt::CrossCursor);
     setToolTip(tr("点击一条信号，就只抄收这个音调"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The axis labels' face, set on the widget so that larger text reaches
+    // them too.
+    setFont(chineseFont(8));
     reset(0, 1);
 }
 
@@ -111,7 +113,9 @@ void WaterfallView::setLockedPitch(double hz)
 
 QRect WaterfallView::picture() const
 {
-    return rect().adjusted(0, 0, 0, -kAxisHeight);
+    // Below the picture: the ticks and the labels under them.
+    const int axisHeight = std::max(18, 6 + fontMetrics().height());
+    return rect().adjusted(0, 0, 0, -axisHeight);
 }
 
 double WaterfallView::pitchAt(int x) const
@@ -154,8 +158,7 @@ void WaterfallView::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(trainingColor(TrainingColor::Muted));
-    painter.setFont(chineseFont(8));
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics = fontMetrics();
     for (int hz = 0; hz <= 2000; hz += 250) {
         const int x = xOf(hz);
         if (x > p.right() + 1)

@@ -197,7 +197,11 @@ void scaleFontsUnder(QWidget *root, double factor, bool rootToo)
     widgets.prepend(root);
     QList<std::pair<QWidget *, QFont>> scaled;
     for (QWidget *w : widgets) {
-        if (!(w == root && rootToo) && !w->testAttribute(Qt::WA_SetFont))
+        // A widget with a style sheet of its own (a colour, say) inherits
+        // no font from its parent: it keeps the application's, and is
+        // scaled by itself like one whose font was set.
+        const bool ownFont = w->testAttribute(Qt::WA_SetFont) || !w->styleSheet().isEmpty();
+        if (!(w == root && rootToo) && !ownFont)
             continue;
         QFont f = w->font();
         if (f.pointSizeF() > 0)

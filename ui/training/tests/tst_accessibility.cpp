@@ -113,6 +113,10 @@ private slots:
         auto *status =
             window->page(TrainingPage::Recognition)->findChild<QLabel *>(QStringLiteral("recognitionStatus"));
         QVERIFY(status && !status->testAttribute(Qt::WA_SetFont));
+        // And one whose style sheet sets only its colour.
+        auto *fileHint =
+            window->page(TrainingPage::Listen)->findChild<QLabel *>(QStringLiteral("listenFile"));
+        QVERIFY(fileHint && !fileHint->styleSheet().isEmpty());
         // So do the rows the plan rebuilds when it changes, once and only once.
         auto *daily = qobject_cast<DailyPage *>(window->page(TrainingPage::Daily));
         QVERIFY(daily);
@@ -126,6 +130,7 @@ private slots:
         QVERIFY(basePt > 0);
         const qreal summaryPt = summary->font().pointSizeF();
         const qreal statusPt = status->font().pointSizeF();
+        const qreal fileHintPt = fileHint->font().pointSizeF();
         const qreal navigationPt = navigation->font().pointSizeF();
         auto *box =
             window->page(TrainingPage::Settings)->findChild<QComboBox *>(QStringLiteral("textScaleBox"));
@@ -133,6 +138,7 @@ private slots:
         box->setCurrentIndex(box->findData(150));
         QCOMPARE(summary->font().pointSizeF(), summaryPt * 1.5);
         QCOMPARE(status->font().pointSizeF(), statusPt * 1.5);
+        QCOMPARE(fileHint->font().pointSizeF(), fileHintPt * 1.5);
         QCOMPARE(chipPt(), basePt * 1.5);
         daily->refresh();
         QCOMPARE(chipPt(), basePt * 1.5);
