@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiodecoder.h"
 
+#include "median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -213,10 +215,6 @@ double stretchOf(const sending::Marks &marks, double dotMs)
     }
     if (dots.size() < 3 || spaces.size() < 3)
         return 0;
-    auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     return median(spaces) - median(dots);
 }
 
@@ -377,9 +375,7 @@ struct AudioDecoder::Front {
                                  binPower.begin() + qsizetype(highBin) + 1);
         if (band.empty())
             return 0;
-        std::vector<double> sorted = band;
-        std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 2), sorted.end());
-        const double median = sorted[sorted.size() / 2];
+        const double middle = median(band);
         std::size_t best = lowBin;
         for (std::size_t k = lowBin; k <= highBin; ++k) {
             const double hz = double(k) * rate / double(fftSize);
@@ -389,7 +385,7 @@ struct AudioDecoder::Front {
                 || (withinHz > 0 && std::abs(double(best) * rate / double(fftSize) - nearHz) > withinHz))
                 best = k;
         }
-        if (!(binPower[best] > kLockMargin * median) || best == 0)
+        if (!(binPower[best] > kLockMargin * middle) || best == 0)
             return 0;
         // The peak between the bins, from the logarithms of three.
         const double a = std::log(binPower[best - 1] + 1e-30), b = std::log(binPower[best] + 1e-30),
@@ -583,8 +579,7 @@ struct AudioDecoder::Detector {
                 counts.push_back(t.marks);
         }
         if (!counts.empty()) {
-            std::nth_element(counts.begin(), counts.begin() + qsizetype(counts.size() / 2), counts.end());
-            const double typical = double(counts[counts.size() / 2]);
+            const double typical = double(median(counts));
             for (Trial &t : trials) {
                 if (t.marks > 0 && double(t.marks) < typical) {
                     const double fewer = std::log(typical / double(t.marks));
@@ -592,13 +587,9 @@ struct AudioDecoder::Detector {
                 }
             }
         }
-        for (Trial &t : trials) {
-            if (t.cost > kWorstTrialCost)
-                t.cost = std::numeric_limits<double>::infinity();
-        }
         const Trial *chosen = nullptr;
         for (const Trial &t : trials) {
-            if (std::isfinite(t.cost) && (!chosen || t.cost < chosen->cost))
+            if (t.cost <= kWorstTrialCost && (!chosen || t.cost < chosen->cost))
                 chosen = &t;
         }
         if (!chosen) {

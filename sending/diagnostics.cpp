@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagnostics.h"
 
+#include "median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -41,15 +43,6 @@ struct Stats {
         return std::sqrt(var) / mean();
     }
 };
-
-double median(std::vector<double> &values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 // What each character says of the dot: every mark and every space inside it
 // is a measure (its length over its length in dots); and the time it was

@@ -5,15 +5,6 @@
 
 namespace vantrel::sound {
 
-std::shared_ptr<const SampleClip> SampleClip::resampled(const float *samples, qint64 count, double rate)
-{
-    StreamResampler resampler(rate);
-    std::vector<float> out = resampler.push(samples, count);
-    const std::vector<float> rest = resampler.finish();
-    out.insert(out.end(), rest.begin(), rest.end());
-    return make(std::move(out));
-}
-
 StreamResampler::StreamResampler(double rate)
     : m_rate(rate > 0 ? rate : kSampleRate), m_step(m_rate / kSampleRate)
 {}

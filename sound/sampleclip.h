@@ -22,8 +22,6 @@ public:
     {
         return std::make_shared<const SampleClip>(std::move(samples));
     }
-    // Samples at `rate` brought to kSampleRate at once.
-    static std::shared_ptr<const SampleClip> resampled(const float *samples, qint64 count, double rate);
 
     const float *data() const { return m_samples.data(); }
     qint64 length() const { return qint64(m_samples.size()); }

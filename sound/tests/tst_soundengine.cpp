@@ -1096,6 +1096,20 @@ void TstSoundEngine::resamplerJoinsBlocksWithoutASeam_data()
     QTest::newRow("96 kHz") << 96000;
 }
 
+namespace {
+
+// A whole recording at `rate` brought to the engine's rate in one block.
+std::shared_ptr<const SampleClip> resampledAtOnce(const std::vector<float> &input, double rate)
+{
+    StreamResampler resampler(rate);
+    std::vector<float> out = resampler.push(input.data(), qint64(input.size()));
+    const std::vector<float> rest = resampler.finish();
+    out.insert(out.end(), rest.begin(), rest.end());
+    return SampleClip::make(std::move(out));
+}
+
+} // namespace
+
 void TstSoundEngine::resamplerJoinsBlocksWithoutASeam()
 {
     QFETCH(int, rate);
@@ -1103,7 +1117,7 @@ void TstSoundEngine::resamplerJoinsBlocksWithoutASeam()
     std::vector<float> input(static_cast<size_t>(rate)); // one second
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = float(0.5 * std::sin(2 * std::numbers::pi * hz * double(i) / rate));
-    const auto whole = SampleClip::resampled(input.data(), qint64(input.size()), rate);
+    const auto whole = resampledAtOnce(input, rate);
     // One second at the engine's rate, the tone where it was.
     QVERIFY2(std::abs(whole->length() - vantrel::kSampleRate) <= 1,
              qPrintable(QString::number(whole->length())));

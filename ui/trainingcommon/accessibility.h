@@ -49,8 +49,10 @@ QString textScaleKey(); // percent: 100, 125, 150 or 200
 
 // The text size in percent as stored, one of the offered sizes.
 int textScalePercent(QSettings &store);
-// Scales every font set on `root` and its children by `factor`: the window's
-// controls carry their own sizes, so inheriting a larger font is not enough.
+// Scales every font set on `root` and its children by `factor` (and the
+// fonts of those with a style sheet of their own, which inherit none): the
+// window's controls carry their own sizes, so inheriting a larger font is
+// not enough.
 void scaleFonts(QWidget *root, double factor);
 // For controls made after the window was scaled (rows rebuilt as the data
 // changes): scales the fonts set on `added` and its children by `factor`;
