@@ -51,10 +51,8 @@ constexpr double kFirstWindowMs = 30;
 constexpr int kWindowBuckets = 160; // the most ever summed
 constexpr int kRecentBuckets = 512; // two windows and the noise's look-back
 // The windows tried on the stream held back, to guess the dot before the
-// timing decoder has found it; the shortest scoring within this share of
-// the best wins.
+// timing decoder has found it.
 constexpr double kTrialWindowsMs[] = {8, 12, 18, 27, 40, 60, 90, 135, 200, 300};
-constexpr double kTrialTolerance = 0.97;
 // A trial is judged by how its marks fit a dot when it gives at least this
 // many; marks and spaces shorter than this share of its dot are noise; and
 // a dot away from the one tried by a factor f costs this much times log(f)
@@ -76,6 +74,17 @@ constexpr double kLongestCountedSpaceDots = 7;
 // given enough marks of its own to the longer windows), and is left out
 // as one with too few marks is.
 constexpr double kWorstTrialCost = 1.0;
+// The filter matched to the keying is the one that parts tone from noise
+// best: a window that parts them 10 % less well than the best trial costs
+// as much as marks that fit their dot badly (0.4). In deep noise that is
+// what tells the right window from a short one whose noise happens to fit
+// a short dot. Only in noise, though: where the best trial parts them
+// better than kNoisySeparation (the tone's level over twelve times the
+// noise's), what a longer window loses is the slope of the edges, not
+// noise, and a window short enough to read a dash broken for a moment as
+// two would win.
+constexpr double kSeparationWeight = 40;
+constexpr double kNoisySeparation = 0.85;
 constexpr int kLevelRounds = 4;
 // Once the timing decoder has settled, the window follows its dot, by no
 // more than this factor a mark.
@@ -90,6 +99,15 @@ constexpr double kDotStray = 1.6;
 constexpr double kDownShare = 0.6;
 constexpr double kUpShare = 0.4;
 constexpr double kLeastContrast = 1.6;
+// A tone far above the noise needs less of the way: noise alone seldom
+// reaches kQuietDownOverNoise times its level, so the key-down threshold
+// comes down toward it, to no less than kLowestDownShare of the way, and
+// the key-up threshold stays at least kLeastHysteresis below it. A dot in
+// a fade's trough, weaker than the level the marks before it set, is then
+// still heard.
+constexpr double kQuietDownOverNoise = 3;
+constexpr double kLowestDownShare = 0.45;
+constexpr double kLeastHysteresis = 0.1;
 // How the levels follow (the gain control): each mark moves the tone's
 // level kTonePerMark of the way to the mark's peak, fast enough for fading
 // of 10 dB at 0.3 Hz at any speed but the slowest; a sum kToneJump times
@@ -216,6 +234,16 @@ double stretchOf(const sending::Marks &marks, double dotMs)
     if (dots.size() < 3 || spaces.size() < 3)
         return 0;
     return median(spaces) - median(dots);
+}
+
+// The dot that a few marks show: the shortest mark or space between them.
+// Slow keying gives too few marks in the stretch held back for more.
+double fewMarksDot(const sending::Marks &marks)
+{
+    double shortest = marks.front().length();
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        shortest = std::min({shortest, marks[i].length(), marks[i].downMs - marks[i - 1].upMs});
+    return shortest;
 }
 
 double separation(const Trial &t)
@@ -421,6 +449,7 @@ struct AudioDecoder::Detector {
 
     bool down = false;
     bool started = false;
+    double downShareAtDown = kDownShare; // the key-down threshold the mark crossed
     double toneLevel = 0, noiseLevel = 0;
     double toneMemory = 0; // the tone's level over the last seconds
     double markPeak = 0, markLevelSum = 0;
@@ -503,6 +532,17 @@ struct AudioDecoder::Detector {
     int delay() const { return windowLength; }
     int reach() const { return 2 * windowLength; }
 
+    // The key-down and key-up thresholds' shares of the way from the
+    // noise's level to the tone's.
+    double downShare() const
+    {
+        const double span = toneLevel - noiseLevel;
+        if (!(span > 0))
+            return kDownShare;
+        return std::clamp((kQuietDownOverNoise - 1) * noiseLevel / span, kLowestDownShare, kDownShare);
+    }
+    double upShare() const { return std::min(kUpShare, downShare() - kLeastHysteresis); }
+
     // Sets the window and the levels from a stretch of the stream before
     // any decision. Each trial dot filters the stretch with its window and
     // gives the level the tone reaches (the loudest twentieth: the tone
@@ -544,6 +584,8 @@ struct AudioDecoder::Detector {
             }
             trials.push_back({trialMs, noise, tone, trialMs, std::numeric_limits<double>::infinity()});
             const sending::Marks marks = trialMarks(levels, noise, tone, trialMs, bucketMs);
+            if (marks.size() >= 2)
+                trials.back().dotMs = fewMarksDot(marks);
             if (marks.size() >= kLeastTrialMarks) {
                 sending::Decoder reading;
                 for (const sending::Mark &m : marks)
@@ -587,24 +629,25 @@ struct AudioDecoder::Detector {
                 }
             }
         }
-        const Trial *chosen = nullptr;
+        const Trial *best = nullptr;
         for (const Trial &t : trials) {
+            if (!best || separation(t) > separation(*best))
+                best = &t;
+        }
+        const bool noisy = best && separation(*best) < kNoisySeparation;
+        const Trial *chosen = nullptr;
+        for (Trial &t : trials) {
+            if (noisy) {
+                const double lost = std::log(separation(*best) / std::max(separation(t), 1e-12));
+                t.cost += kSeparationWeight * lost * lost;
+            }
             if (t.cost <= kWorstTrialCost && (!chosen || t.cost < chosen->cost))
                 chosen = &t;
         }
-        if (!chosen) {
-            // Too few marks to judge by: the shortest window that parts
-            // tone and noise nearly as well as the best.
-            double best = 0;
-            for (const Trial &t : trials)
-                best = std::max(best, separation(t));
-            for (const Trial &t : trials) {
-                if (separation(t) >= kTrialTolerance * best) {
-                    chosen = &t;
-                    break;
-                }
-            }
-        }
+        // Too few marks to judge by (slow keying): the window that parts
+        // tone and noise best, and the dot its few marks show.
+        if (!chosen)
+            chosen = best;
         if (chosen) {
             startDotMs = std::clamp(chosen->dotMs, kTrialWindowsMs[0],
                                     kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
@@ -787,7 +830,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
             d.toneLevel *= std::pow(10.0, -kFadeDbPerSecond / 20 * d.bucketMs / 1000);
         d.toneLevel = std::max(d.toneLevel, kDeepestFade * d.toneMemory);
         if (settled) {
-            const bool toneLike = level > d.noiseLevel + kDownShare * (d.toneLevel - d.noiseLevel);
+            const bool toneLike = level > d.noiseLevel + d.downShare() * (d.toneLevel - d.noiseLevel);
             follow(d.noiseLevel, level, toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
         }
         // The newest buckets may already hold a tone the decision has not
@@ -802,8 +845,10 @@ void AudioDecoder::onBucket(std::complex<float> value)
 
     const double span = d.toneLevel - d.noiseLevel;
     const double nowMs = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
-    if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel && level > d.noiseLevel + kDownShare * span) {
+    if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel
+        && level > d.noiseLevel + d.downShare() * span) {
         d.down = true;
+        d.downShareAtDown = d.downShare();
         d.sinceChange = 0;
         d.downAtMs = nowMs;
         d.markContrastSum = 0;
@@ -811,7 +856,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.markPeak = 0;
         d.markLevelSum = 0;
         d.phaseTurn = 0;
-    } else if (d.down && level < d.noiseLevel + kUpShare * span) {
+    } else if (d.down && level < d.noiseLevel + d.upShare() * span) {
         d.down = false;
         d.sinceChange = 0;
         // The gain follows the tone mark by mark: a dot's peak through the
@@ -829,8 +874,8 @@ void AudioDecoder::onBucket(std::complex<float> value)
         double downMs = d.downAtMs, upMs = nowMs;
         const double above = markLevel - d.noiseLevel;
         if (above > 0) {
-            downMs -= d.edgeLateMs(kDownShare * span / above);
-            upMs -= d.edgeLateMs(1 - kUpShare * span / above);
+            downMs -= d.edgeLateMs(d.downShareAtDown * span / above);
+            upMs -= d.edgeLateMs(1 - d.upShare() * span / above);
         }
         closeMark(downMs, std::max(upMs, downMs), d.markContrastSum / std::max(1, d.markBuckets));
     }

@@ -104,6 +104,12 @@ void TestAudioDecoder::readsEachTier_data()
     fading.fadingDb = 10;
     fading.snrDb = 6;
     QTest::newRow("fading 10 dB, SNR +6 dB") << fading << 0.95;
+    // A dot in a fade's trough after the strong marks before it: the
+    // key-down threshold set from their level must not pass over it.
+    SignalStyle trough = style(44100, 419, 48.7);
+    trough.fadingDb = 10;
+    trough.snrDb = 6;
+    QTest::newRow("fading 10 dB, SNR +6 dB, 49 wpm") << trough << 0.95;
     fading.wpm = 5.5;
     fading.pitchHz = 850;
     fading.sampleRate = 44100;
@@ -117,9 +123,20 @@ void TestAudioDecoder::readsEachTier_data()
     noisy.snrDb = -6;
     noisy.wpm = 12;
     QTest::newRow("noise, SNR -6 dB") << noisy << 0.85;
+    // So slow that the stretch held back holds too few marks to judge the
+    // windows by: the dot is still guessed from the few there are.
+    SignalStyle slowNoisy = style(22050, 740, 5.4);
+    slowNoisy.snrDb = -6;
+    QTest::newRow("noise, SNR -6 dB, 5.4 wpm") << slowNoisy << 0.8;
     noisy.snrDb = -9;
     noisy.wpm = 20;
     QTest::newRow("noise, SNR -9 dB") << noisy << 0.7;
+    // Noise let through a window far too short can fit a short dot as well
+    // as the marks fit the right one: the window that parts tone from noise
+    // best is the matched one.
+    SignalStyle deep = style(44100, 900, 18);
+    deep.snrDb = -9;
+    QTest::newRow("noise, SNR -9 dB, 18 wpm") << deep << 0.6;
     // Fast keying this deep in noise is read only in part; what matters is
     // that the reading goes on: once the noise's level climbed onto a tone
     // the decision had not keyed, nothing after the first letter was read.
