@@ -584,9 +584,9 @@ struct AudioDecoder::Detector {
             }
             trials.push_back({trialMs, noise, tone, trialMs, std::numeric_limits<double>::infinity()});
             const sending::Marks marks = trialMarks(levels, noise, tone, trialMs, bucketMs);
-            if (marks.size() >= 2)
+            if (marks.size() >= 2 && marks.size() < kLeastTrialMarks) {
                 trials.back().dotMs = fewMarksDot(marks);
-            if (marks.size() >= kLeastTrialMarks) {
+            } else if (marks.size() >= kLeastTrialMarks) {
                 sending::Decoder reading;
                 for (const sending::Mark &m : marks)
                     reading.add(m);
@@ -845,10 +845,10 @@ void AudioDecoder::onBucket(std::complex<float> value)
 
     const double span = d.toneLevel - d.noiseLevel;
     const double nowMs = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
-    if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel
-        && level > d.noiseLevel + d.downShare() * span) {
+    const double downShare = d.downShare(), upShare = d.upShare();
+    if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel && level > d.noiseLevel + downShare * span) {
         d.down = true;
-        d.downShareAtDown = d.downShare();
+        d.downShareAtDown = downShare;
         d.sinceChange = 0;
         d.downAtMs = nowMs;
         d.markContrastSum = 0;
@@ -856,7 +856,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.markPeak = 0;
         d.markLevelSum = 0;
         d.phaseTurn = 0;
-    } else if (d.down && level < d.noiseLevel + d.upShare() * span) {
+    } else if (d.down && level < d.noiseLevel + upShare * span) {
         d.down = false;
         d.sinceChange = 0;
         // The gain follows the tone mark by mark: a dot's peak through the

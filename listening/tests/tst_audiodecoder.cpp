@@ -34,6 +34,15 @@ QString withoutSpaces(QString s)
     return s;
 }
 
+SignalStyle signalAt(double rate, double pitch, double wpm)
+{
+    SignalStyle s;
+    s.sampleRate = rate;
+    s.pitchHz = pitch;
+    s.wpm = wpm;
+    return s;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WavEncoding)
@@ -66,47 +75,40 @@ void TestAudioDecoder::readsEachTier_data()
     QTest::addColumn<SignalStyle>("style");
     QTest::addColumn<double>("least"); // accuracy, spaces left out
 
-    auto style = [](double rate, double pitch, double wpm) {
-        SignalStyle s;
-        s.sampleRate = rate;
-        s.pitchHz = pitch;
-        s.wpm = wpm;
-        return s;
-    };
-    QTest::newRow("clean, 8 kHz, 20 wpm") << style(8000, 600, 20) << 1.0;
-    QTest::newRow("clean, 48 kHz, 45 wpm") << style(48000, 1000, 45) << 1.0;
-    QTest::newRow("clean, 22 kHz, 6 wpm") << style(22050, 350, 6) << 1.0;
-    QTest::newRow("clean, 44 kHz, 60 wpm") << style(44100, 800, 60) << 1.0;
-    QTest::newRow("clean, 8 kHz, 5 wpm") << style(8000, 500, 5) << 1.0;
-    SignalStyle hand = style(16000, 750, 18);
+    QTest::newRow("clean, 8 kHz, 20 wpm") << signalAt(8000, 600, 20) << 1.0;
+    QTest::newRow("clean, 48 kHz, 45 wpm") << signalAt(48000, 1000, 45) << 1.0;
+    QTest::newRow("clean, 22 kHz, 6 wpm") << signalAt(22050, 350, 6) << 1.0;
+    QTest::newRow("clean, 44 kHz, 60 wpm") << signalAt(44100, 800, 60) << 1.0;
+    QTest::newRow("clean, 8 kHz, 5 wpm") << signalAt(8000, 500, 5) << 1.0;
+    SignalStyle hand = signalAt(16000, 750, 18);
     hand.hand.jitter = 0.15;
     hand.hand.drift = 0.10;
     QTest::newRow("hand keying, 15 % jitter") << hand << 1.0;
-    SignalStyle drifting = style(11025, 500, 25);
+    SignalStyle drifting = signalAt(11025, 500, 25);
     drifting.pitchDriftHz = 50;
     QTest::newRow("pitch drifting 50 Hz") << drifting << 1.0;
-    SignalStyle second = style(8000, 700, 22);
+    SignalStyle second = signalAt(8000, 700, 22);
     second.interfererOffsetHz = 150;
     second.interfererWeakerDb = 6;
     QTest::newRow("second signal 150 Hz away, 6 dB weaker") << second << 1.0;
     // A dash broken for a moment reads as a dash, not as two dots: the
     // filter smooths the short breaks, the joining of marks the longer.
-    SignalStyle broken = style(8000, 600, 12);
+    SignalStyle broken = signalAt(8000, 600, 12);
     broken.breakInDashDots = 0.2;
     QTest::newRow("dashes broken for 0.2 dot, 12 wpm") << broken << 1.0;
-    broken = style(11025, 500, 30);
+    broken = signalAt(11025, 500, 30);
     broken.breakInDashDots = 0.4;
     QTest::newRow("dashes broken for 0.4 dot, 30 wpm") << broken << 1.0;
-    broken = style(48000, 900, 50);
+    broken = signalAt(48000, 900, 50);
     broken.breakInDashDots = 0.35;
     QTest::newRow("dashes broken for 0.35 dot, 50 wpm") << broken << 1.0;
-    SignalStyle fading = style(16000, 800, 20);
+    SignalStyle fading = signalAt(16000, 800, 20);
     fading.fadingDb = 10;
     fading.snrDb = 6;
     QTest::newRow("fading 10 dB, SNR +6 dB") << fading << 0.95;
     // A dot in a fade's trough after the strong marks before it: the
     // key-down threshold set from their level must not pass over it.
-    SignalStyle trough = style(44100, 419, 48.7);
+    SignalStyle trough = signalAt(44100, 419, 48.7);
     trough.fadingDb = 10;
     trough.snrDb = 6;
     QTest::newRow("fading 10 dB, SNR +6 dB, 49 wpm") << trough << 0.95;
@@ -114,7 +116,7 @@ void TestAudioDecoder::readsEachTier_data()
     fading.pitchHz = 850;
     fading.sampleRate = 44100;
     QTest::newRow("fading 10 dB, SNR +6 dB, 5.5 wpm") << fading << 0.8;
-    SignalStyle noisy = style(8000, 650, 15);
+    SignalStyle noisy = signalAt(8000, 650, 15);
     noisy.snrDb = 0;
     QTest::newRow("noise, SNR 0 dB") << noisy << 0.97;
     noisy.snrDb = -3;
@@ -125,7 +127,7 @@ void TestAudioDecoder::readsEachTier_data()
     QTest::newRow("noise, SNR -6 dB") << noisy << 0.85;
     // So slow that the stretch held back holds too few marks to judge the
     // windows by: the dot is still guessed from the few there are.
-    SignalStyle slowNoisy = style(22050, 740, 5.4);
+    SignalStyle slowNoisy = signalAt(22050, 740, 5.4);
     slowNoisy.snrDb = -6;
     QTest::newRow("noise, SNR -6 dB, 5.4 wpm") << slowNoisy << 0.8;
     noisy.snrDb = -9;
@@ -134,7 +136,7 @@ void TestAudioDecoder::readsEachTier_data()
     // Noise let through a window far too short can fit a short dot as well
     // as the marks fit the right one: the window that parts tone from noise
     // best is the matched one.
-    SignalStyle deep = style(44100, 900, 18);
+    SignalStyle deep = signalAt(44100, 900, 18);
     deep.snrDb = -9;
     QTest::newRow("noise, SNR -9 dB, 18 wpm") << deep << 0.6;
     // Fast keying this deep in noise is read only in part; what matters is
@@ -183,10 +185,7 @@ void TestAudioDecoder::fastKeyingInFading_data()
 void TestAudioDecoder::fastKeyingInFading()
 {
     QFETCH(QString, text);
-    SignalStyle style;
-    style.sampleRate = 44100;
-    style.pitchHz = 554;
-    style.wpm = 45;
+    SignalStyle style = signalAt(44100, 554, 45);
     style.fadingDb = 10;
     style.snrDb = 6;
     QRandomGenerator random(42);
@@ -218,10 +217,7 @@ void TestAudioDecoder::reportsPitchSpeedAndNoise()
     QFETCH(double, pitch);
     QFETCH(double, wpm);
     QFETCH(double, snr);
-    SignalStyle style;
-    style.sampleRate = 16000;
-    style.pitchHz = pitch;
-    style.wpm = wpm;
+    SignalStyle style = signalAt(16000, pitch, wpm);
     style.snrDb = snr;
     QRandomGenerator random(7);
     const std::vector<float> sound = renderMorse(kMessage, style, random);
@@ -263,10 +259,7 @@ void TestAudioDecoder::movesToAnotherSignalWhenItsOwnFallsQuiet()
     // One station signs off; after a pause another, at another pitch,
     // calls. Read by itself the decoder follows to the second; given the
     // first's pitch it stays there and reads nothing more.
-    SignalStyle first;
-    first.sampleRate = 11025;
-    first.pitchHz = 550;
-    first.wpm = 22;
+    SignalStyle first = signalAt(11025, 550, 22);
     first.snrDb = 10;
     first.silenceAfterSeconds = 7;
     SignalStyle second = first;
@@ -292,10 +285,7 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
     const double speeds[] = {10, 16, 22, 28, 34, 40, 46};
     double sum = 0;
     for (int i = 0; i < int(std::size(speeds)); ++i) {
-        SignalStyle style;
-        style.sampleRate = 11025;
-        style.pitchHz = 400 + 100 * i;
-        style.wpm = speeds[i];
+        SignalStyle style = signalAt(11025, 400 + 100 * i, speeds[i]);
         style.snrDb = -6;
         QRandomGenerator random(quint32(100 + i));
         const std::vector<float> sound = renderMorse(kMessage, style, random);
@@ -326,10 +316,7 @@ void TestAudioDecoder::marksAndSpacesKeepTheirLengths()
     QFETCH(double, wpm);
     QFETCH(double, snrDb);
     QFETCH(double, fadingDb);
-    SignalStyle style;
-    style.sampleRate = 16000;
-    style.pitchHz = 650;
-    style.wpm = wpm;
+    SignalStyle style = signalAt(16000, 650, wpm);
     style.snrDb = snrDb;
     style.fadingDb = fadingDb;
     QRandomGenerator random(7);
