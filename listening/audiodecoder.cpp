@@ -516,15 +516,18 @@ struct AudioDecoder::Detector {
         recent[at] = value;
         ++buckets;
         ++sinceChange;
+        // At the stream's start the windows are filled out with silence: a
+        // mean over the few buckets there are lets through noise enough to
+        // key a mark before the first one.
         const int length = int(std::min<qint64>(windowLength, buckets));
         Complex first{0, 0};
         for (int i = 1; i <= length; ++i)
             first += recent[std::size_t((buckets - i) % kRecentBuckets)];
-        firstSums[at] = first / float(length);
+        firstSums[at] = first / float(windowLength);
         Complex second{0, 0};
         for (int i = 1; i <= length; ++i)
             second += firstSums[std::size_t((buckets - i) % kRecentBuckets)];
-        return second / float(length);
+        return second / float(windowLength);
     }
 
     // How many buckets behind the newest the sum's middle lies, and how

@@ -59,6 +59,7 @@ private slots:
     void givenPitchReadsOnlyThatSignal();
     void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
+    void nothingFromTheNoiseBeforeTheMessage();
     void marksAndSpacesKeepTheirLengths_data();
     void marksAndSpacesKeepTheirLengths();
     void blockSizeDoesNotMatter();
@@ -294,6 +295,36 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
     }
     const double mean = sum / double(std::size(speeds));
     QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
+}
+
+void TestAudioDecoder::nothingFromTheNoiseBeforeTheMessage()
+{
+    // A recording starts with some noise before the first mark, and no
+    // stray character may come of it: neither from the first buckets of
+    // the stream (a mean over too few of them) nor from a tone's level
+    // let sink through the silence as if it were fading (it is the level
+    // of the marks to come). A stray mark there also pulls the tone's
+    // level down, and the spaces of the whole message with it.
+    const double speeds[] = {12, 18, 24, 30};
+    int stray = 0;
+    QStringList reads;
+    for (int i = 0; i < int(std::size(speeds)); ++i) {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            SignalStyle style = signalAt(16000, 500 + 150 * i, speeds[i]);
+            style.snrDb = -3;
+            style.silenceBeforeSeconds = 0.5;
+            QRandomGenerator random(seed);
+            const std::vector<float> sound = renderMorse(kMessage, style, random);
+            AudioDecoder decoder(style.sampleRate);
+            decoder.feed(sound.data(), qsizetype(sound.size()));
+            decoder.finish();
+            const double dotMs = 1200 / style.wpm;
+            for (const HeardCharacter &c : decoder.takeCharacters())
+                stray += c.startMs < 1000 * style.silenceBeforeSeconds - dotMs;
+            reads << decoder.text();
+        }
+    }
+    QVERIFY2(stray == 0, qPrintable(QString::number(stray) + u'\n' + reads.join(u'\n')));
 }
 
 void TestAudioDecoder::marksAndSpacesKeepTheirLengths_data()
