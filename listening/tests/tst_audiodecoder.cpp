@@ -300,11 +300,10 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
 void TestAudioDecoder::nothingFromTheNoiseBeforeTheMessage()
 {
     // A recording starts with some noise before the first mark, and no
-    // stray character may come of it: neither from the first buckets of
-    // the stream (a mean over too few of them) nor from a tone's level
-    // let sink through the silence as if it were fading (it is the level
-    // of the marks to come). A stray mark there also pulls the tone's
-    // level down, and the spaces of the whole message with it.
+    // stray character may come of it, least of all from the stream's
+    // first buckets, where a mean over the few there are lets through far
+    // more noise than the full window does. A stray mark there also pulls
+    // the tone's level down, and with it the reading of what follows.
     const double speeds[] = {12, 18, 24, 30};
     int stray = 0;
     QStringList reads;
