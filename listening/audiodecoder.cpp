@@ -157,6 +157,11 @@ constexpr double kRelockDistanceHz = 60;
 constexpr double kShortestInWindows = 0.5;
 constexpr double kShortestMarkDots = 0.5;
 constexpr double kShortestSpaceDots = 0.6;
+// A mark whose level stands under 9 dB over the noise's (a quarter of the
+// way from the 6 dB that is no confidence at all to the 18 dB that is
+// full) is weak: in deep noise the noise alone keys such marks now and
+// then, and alone a word space from the text they are left out.
+constexpr double kStrayContrastShare = 0.25;
 // The most of a dot by which spaces inside a character may come out longer
 // than dots and still be taken for the filter's doing.
 constexpr double kLargestStretch = 0.6;
@@ -997,7 +1002,9 @@ void AudioDecoder::finish()
     }
     releasePending();
     m_timing.finish();
+    m_finishing = true;
     collectCharacters();
+    m_finishing = false;
 }
 
 void AudioDecoder::collectCharacters()
@@ -1008,24 +1015,42 @@ void AudioDecoder::collectCharacters()
     // logarithms: a mark that far from that point is clearly one or other.
     const double middle = std::log(m_timing.dotMs() * m_timing.dashMs()) / 2;
     const double halfWay = std::log(m_timing.dashMs() / m_timing.dotMs()) / 2;
+    auto contrastShare = [&](qsizetype mark) {
+        return std::clamp(
+            (20 * std::log10(std::max(m_markContrast[std::size_t(mark - m_timing.markOffset())], 1e-6)) - 6)
+                / 12,
+            0.0, 1.0);
+    };
+    // A lone weak mark a word space from the text, at its start or at the
+    // end of the stream, is the noise around a message far more often than
+    // a word of one e or t: such marks are left out (a run of them at the
+    // end, or at the start before the first word).
+    auto stray = [&](std::size_t at) {
+        const sending::ReadCharacter &c = characters[at];
+        return c.markCount == 1 && contrastShare(c.firstMark) < kStrayContrastShare;
+    };
+    std::size_t tailFrom = characters.size();
+    if (m_finishing) {
+        while (tailFrom > 0 && stray(tailFrom - 1) && characters[tailFrom - 1].wordBefore)
+            --tailFrom;
+    }
     for (; m_charactersTaken < m_timing.characterCount(); ++m_charactersTaken) {
-        const sending::ReadCharacter &c =
-            characters[std::size_t(m_charactersTaken - m_timing.characterOffset())];
+        const std::size_t at = std::size_t(m_charactersTaken - m_timing.characterOffset());
+        const sending::ReadCharacter &c = characters[at];
+        if (at >= tailFrom
+            || (!m_anyCharacter && stray(at) && at + 1 < characters.size() && characters[at + 1].wordBefore))
+            continue;
+        double confidence = c.text == QChar(sending::kUnknownSign) ? 0 : 1;
+        for (qsizetype i = c.firstMark; i < c.firstMark + c.markCount; ++i) {
+            const sending::ReadMark &m = marks[std::size_t(i - m_timing.markOffset())];
+            const double margin = std::abs(std::log(std::max(m.mark.length(), 1e-3)) - middle) / halfWay;
+            confidence = std::min({confidence, std::min(margin, 1.0), contrastShare(i)});
+        }
         HeardCharacter heard;
         heard.text = c.text;
         heard.wordBefore = (c.wordBefore || m_wordBeforeNext) && m_anyCharacter;
         m_wordBeforeNext = false;
         m_anyCharacter = true;
-        double confidence = c.text == QChar(sending::kUnknownSign) ? 0 : 1;
-        for (qsizetype i = c.firstMark; i < c.firstMark + c.markCount; ++i) {
-            const sending::ReadMark &m = marks[std::size_t(i - m_timing.markOffset())];
-            const double margin = std::abs(std::log(std::max(m.mark.length(), 1e-3)) - middle) / halfWay;
-            const double contrast = std::clamp(
-                (20 * std::log10(std::max(m_markContrast[std::size_t(i - m_timing.markOffset())], 1e-6)) - 6)
-                    / 12,
-                0.0, 1.0);
-            confidence = std::min({confidence, std::min(margin, 1.0), contrast});
-        }
         heard.confidence = confidence;
         heard.startMs =
             c.markCount > 0 ? marks[std::size_t(c.firstMark - m_timing.markOffset())].mark.downMs : 0;

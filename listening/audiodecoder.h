@@ -123,6 +123,7 @@ private:
     double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
     qsizetype m_charactersTaken = 0;
     bool m_anyCharacter = false;
+    bool m_finishing = false;
     bool m_wordBeforeNext = false; // the signal read changed
     double m_lastMarkMs = 0;
     double m_lastSentUpMs = std::numeric_limits<double>::lowest();

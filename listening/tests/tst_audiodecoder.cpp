@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace vantrel::listening;
 using vantrel::sending::readBack;
@@ -60,6 +61,7 @@ private slots:
     void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
     void nothingFromTheNoiseBeforeTheMessage();
+    void weakBlipsBesideTheMessageAreNotRead();
     void marksAndSpacesKeepTheirLengths_data();
     void marksAndSpacesKeepTheirLengths();
     void blockSizeDoesNotMatter();
@@ -321,6 +323,30 @@ void TestAudioDecoder::nothingFromTheNoiseBeforeTheMessage()
             for (const HeardCharacter &c : decoder.takeCharacters())
                 stray += c.startMs < 1000 * style.silenceBeforeSeconds - dotMs;
             reads << decoder.text();
+        }
+    }
+    QVERIFY2(stray == 0, qPrintable(QString::number(stray) + u'\n' + reads.join(u'\n')));
+}
+
+void TestAudioDecoder::weakBlipsBesideTheMessageAreNotRead()
+{
+    // In deep noise the noise before and after a message keys a weak mark
+    // now and then, a word space from the text: it is not read as a word
+    // of one e or t.
+    auto lone = [](const QString &word) { return word == u"e" || word == u"t"; };
+    int stray = 0;
+    QStringList reads;
+    for (int i = 0; i < 3; ++i) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            SignalStyle style = signalAt(11025, 450 + 150 * i, 14 + 7 * i);
+            style.snrDb = -6;
+            style.silenceBeforeSeconds = 1.0;
+            style.silenceAfterSeconds = 1.0;
+            QRandomGenerator random(seed + 10);
+            const QString read = decode(renderMorse(kMessage, style, random), style.sampleRate);
+            const QStringList words = read.split(u' ');
+            stray += int(lone(words.first())) + int(lone(words.last()));
+            reads << read;
         }
     }
     QVERIFY2(stray == 0, qPrintable(QString::number(stray) + u'\n' + reads.join(u'\n')));
