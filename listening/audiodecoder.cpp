@@ -592,9 +592,7 @@ struct AudioDecoder::Detector {
             }
             trials.push_back({trialMs, noise, tone, trialMs, std::numeric_limits<double>::infinity()});
             const sending::Marks marks = trialMarks(levels, noise, tone, trialMs, bucketMs);
-            if (marks.size() >= 2 && marks.size() < kLeastTrialMarks) {
-                trials.back().dotMs = fewMarksDot(marks);
-            } else if (marks.size() >= kLeastTrialMarks) {
+            if (marks.size() >= kLeastTrialMarks) {
                 sending::Decoder reading;
                 for (const sending::Mark &m : marks)
                     reading.add(m);
@@ -619,6 +617,8 @@ struct AudioDecoder::Detector {
                 const double expected = keyedMs / (kDotsPerMark * reading.dotMs());
                 const double off = std::log(double(marks.size()) / std::max(expected, 1.0));
                 trials.back().cost += kMarkCountWeight * off * off;
+            } else if (marks.size() >= 2) {
+                trials.back().dotMs = fewMarksDot(marks);
             }
         }
         // Melting also shows against the other trials: far fewer marks
@@ -1002,12 +1002,10 @@ void AudioDecoder::finish()
     }
     releasePending();
     m_timing.finish();
-    m_finishing = true;
-    collectCharacters();
-    m_finishing = false;
+    collectCharacters(true);
 }
 
-void AudioDecoder::collectCharacters()
+void AudioDecoder::collectCharacters(bool streamEnded)
 {
     const std::vector<sending::ReadCharacter> &characters = m_timing.characters();
     const std::vector<sending::ReadMark> &marks = m_timing.marks();
@@ -1030,7 +1028,7 @@ void AudioDecoder::collectCharacters()
         return c.markCount == 1 && contrastShare(c.firstMark) < kStrayContrastShare;
     };
     std::size_t tailFrom = characters.size();
-    if (m_finishing) {
+    if (streamEnded) {
         while (tailFrom > 0 && stray(tailFrom - 1) && characters[tailFrom - 1].wordBefore)
             --tailFrom;
     }

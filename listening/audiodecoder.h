@@ -104,7 +104,8 @@ private:
     void closeMark(double downMs, double upMs, double contrast);
     void releasePending();
     void sendMark(double downMs, double upMs, double contrast);
-    void collectCharacters();
+    // At the stream's end a run of stray marks after the text is left out.
+    void collectCharacters(bool streamEnded = false);
     bool speedKnown() const;
     double shortestMs(double dotShare) const;
     double readDotMs() const;
@@ -123,7 +124,6 @@ private:
     double m_pendingDownMs = 0, m_pendingUpMs = 0, m_pendingContrast = 0;
     qsizetype m_charactersTaken = 0;
     bool m_anyCharacter = false;
-    bool m_finishing = false;
     bool m_wordBeforeNext = false; // the signal read changed
     double m_lastMarkMs = 0;
     double m_lastSentUpMs = std::numeric_limits<double>::lowest();

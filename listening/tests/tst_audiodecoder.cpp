@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 using namespace vantrel::listening;
 using vantrel::sending::readBack;
