@@ -133,10 +133,38 @@ constexpr double kNoiseFollowMs = 200;
 // stream would key nothing.
 constexpr double kToneLikeNoiseFollowMs = 2000;
 
-// The pitch follows the phase turn of the matched sum while the key is
-// down, at this share per bucket (slow: in noise the turn wanders, and a
-// drift of 50 Hz over a message is a fraction of a hertz a second), never
-// further than this from where the signal was found.
+// A transmitter's oscillator runs on through the spaces, so the tone keeps
+// one phase from mark to mark: a phase-locked loop follows it while the key
+// is down, and the level is read in phase with it. Noise across the tone's
+// phase then no longer adds to the level, which halves the noise's power in
+// it: in deep noise far fewer blips key and fewer dots are lost. The loop
+// turns toward the phase by kLockGain of its error a bucket and its turn a
+// bucket by a quarter of that squared (critically damped, its natural
+// frequency under a hertz), each error weighed by how much of the tone's
+// level the sum holds, so that noise keyed as a mark pulls it little.
+constexpr double kLockGain = 0.01;
+// A practice oscillator switched by the key starts every mark at a phase
+// of its own: how well marks start in the phase followed (the cosine of
+// the error at each mark's start, kContinuityPerMark of the way a mark)
+// says which kind the signal is. Under kLeastContinuity every mark's phase
+// is taken afresh from its start and the level is the sum's whole size, as
+// for any tone of unknown phase; from kLeastContinuity + kContinuityRamp it
+// is read in phase, as far as the loop holds the phase (lockQuality, the
+// mean cosine of the error, kLockQualityShare of the way a bucket; fully
+// only at a perfect lock, not at all under 1 - kLockQualityRamp). Noise
+// across the phase beyond kQuadratureNoise times the noise level is a tone
+// the loop has slipped off, not noise: it is kept.
+constexpr double kFirstContinuity = 0.5;
+constexpr double kContinuityPerMark = 0.1;
+constexpr double kLeastContinuity = 0.5;
+constexpr double kContinuityRamp = 0.2;
+constexpr double kLockQualityShare = 0.01;
+constexpr double kLockQualityRamp = 0.4;
+constexpr double kQuadratureNoise = 3;
+// The pitch follows the loop's turn, at this share per bucket (slow: in
+// noise the turn wanders, and a drift of 50 Hz over a message is a fraction
+// of a hertz a second), never further than this from where the signal was
+// found.
 constexpr double kPitchFollowShare = 0.005;
 constexpr double kLargestPitchMove = 60;
 
@@ -162,6 +190,9 @@ constexpr double kShortestSpaceDots = 0.6;
 // full) is weak: in deep noise the noise alone keys such marks now and
 // then, and alone a word space from the text they are left out.
 constexpr double kStrayContrastShare = 0.25;
+// Such marks after the text are held back, up to this many in a row, until
+// what follows shows whether the message has ended.
+constexpr std::size_t kMostHeldStrays = 8;
 // The most of a dot by which spaces inside a character may come out longer
 // than dots and still be taken for the filter's doing.
 constexpr double kLargestStretch = 0.6;
@@ -451,6 +482,11 @@ struct AudioDecoder::Detector {
     int windowLength;
     Complex previousSum{0, 0};
     Complex phaseTurn{0, 0};
+    // The tone's phase in the sum, and how far it turns a bucket, as the
+    // phase-locked loop follows them.
+    double referencePhase = 0, referenceTurn = 0;
+    double lockQuality = 0; // 0..1: how closely the sum's phase keeps to it
+    double continuity = kFirstContinuity; // 0..1: how well each mark starts in it
 
     bool down = false;
     bool started = false;
@@ -461,6 +497,10 @@ struct AudioDecoder::Detector {
     double startDotMs = kFirstWindowMs / kWindowPerDot; // the dot guessed before the timing decoder knows
     double downAtMs = 0;
     double stretchMs = 0; // given back to each mark, taken from its spaces
+    // A mark's contrast is the size of the sum over the noise's, both
+    // whole, whatever part of the noise the level leaves out: how far a
+    // tone of unknown phase stands out.
+    double noiseSize = 0;
     double markContrastSum = 0;
     int markBuckets = 0;
 
@@ -486,6 +526,44 @@ struct AudioDecoder::Detector {
     }
 
     double nowMs() const { return double(buckets) * bucketMs; }
+
+    // How much of the sum's part across the tone's phase counts in its level.
+    double keptQuadrature(double quadrature) const
+    {
+        const double unlocked = std::max(
+            std::clamp((1 - lockQuality) / kLockQualityRamp, 0.0, 1.0),
+            std::clamp((kLeastContinuity + kContinuityRamp - continuity) / kContinuityRamp, 0.0, 1.0));
+        return unlocked * quadrature
+            + (1 - unlocked) * std::max(0.0, quadrature - kQuadratureNoise * noiseLevel);
+    }
+
+    // The pitch and the phase-locked loop, on a bucket well inside a mark
+    // (`base` is the sum turned back by the phase followed). Where the
+    // pitch moves, the loop's turn is moved back by as much, so that the
+    // phase it follows runs on unbroken.
+    void followPhase(Complex sum, Complex base)
+    {
+        if (sinceChange == delay() + 1) {
+            const double startError = std::arg(base);
+            continuity += kContinuityPerMark * (std::cos(startError) - continuity);
+            if (continuity < kLeastContinuity)
+                referencePhase += startError;
+        }
+        const double error = std::arg(base);
+        const double weight = std::min(1.0, std::abs(base) / std::max(toneLevel, 1e-12));
+        referencePhase += kLockGain * weight * error;
+        referenceTurn += kLockGain * kLockGain / 4 * weight * error;
+        lockQuality += kLockQualityShare * (std::cos(error) - lockQuality);
+        // How far the sum's phase turned in one bucket says how far off the
+        // pitch is (whatever the phase each mark starts at).
+        phaseTurn = phaseTurn * 0.9f + sum * std::conj(previousSum);
+        const double radiansPerHz = 2 * kPi * bucketMs / 1000;
+        const double before = pitch;
+        pitch = std::clamp(pitch + kPitchFollowShare * std::arg(phaseTurn) / radiansPerHz,
+                           foundPitch - kLargestPitchMove, foundPitch + kLargestPitchMove);
+        referenceTurn -= (pitch - before) * radiansPerHz;
+        retune();
+    }
 
     // How much later than its middle the sum of a step crosses `share` of
     // the step: the triangle's integral, two windows wide.
@@ -659,7 +737,7 @@ struct AudioDecoder::Detector {
         if (chosen) {
             startDotMs = std::clamp(chosen->dotMs, kTrialWindowsMs[0],
                                     kTrialWindowsMs[std::size(kTrialWindowsMs) - 1]);
-            noiseLevel = chosen->noise;
+            noiseLevel = noiseSize = chosen->noise;
             toneLevel = toneMemory = chosen->tone;
             stretchMs = std::clamp(chosen->stretchMs, 0.0, kLargestStretch * startDotMs);
         }
@@ -799,14 +877,19 @@ void AudioDecoder::onBucket(std::complex<float> value)
     }
     const Complex sum = d.push(value);
     const qint64 reach = std::min<qint64>(d.reach(), d.buckets);
-    const double level = std::abs(sum);
+    // The sum turned back by the tone's phase: in phase with the tone, the
+    // tone and half the noise; across it, only noise once locked.
+    d.referencePhase += d.referenceTurn;
+    const Complex base = sum * std::polar(1.0f, float(-d.referencePhase));
+    const double quadrature = std::abs(double(base.imag()));
+    const double level = std::hypot(double(base.real()), d.keptQuadrature(quadrature));
 
     auto follow = [&](double &value, double toward, double ms) {
         value += (toward - value) * (d.bucketMs / ms);
     };
     if (!d.started) {
         d.started = true;
-        d.noiseLevel = d.toneLevel = level;
+        d.noiseLevel = d.noiseSize = d.toneLevel = level;
     }
     // For two windows after a change the sum still holds some of the other
     // state: it says nothing yet about the levels.
@@ -821,15 +904,9 @@ void AudioDecoder::onBucket(std::complex<float> value)
         if (d.sinceChange > d.delay()) {
             d.markPowerSum += double(std::norm(sum));
             ++d.markPowerCount;
-            // How far the phase turned in one bucket says how far off the
-            // pitch is.
-            d.phaseTurn = d.phaseTurn * 0.9f + sum * std::conj(d.previousSum);
-            const double offsetHz = std::arg(d.phaseTurn) / (2 * kPi * d.bucketMs / 1000);
-            d.pitch = std::clamp(d.pitch + kPitchFollowShare * offsetHz, d.foundPitch - kLargestPitchMove,
-                                 d.foundPitch + kLargestPitchMove);
-            d.retune();
+            d.followPhase(sum, base);
         }
-        d.markContrastSum += level / std::max(d.noiseLevel, 1e-12);
+        d.markContrastSum += std::abs(sum) / std::max(d.noiseSize, 1e-12);
         ++d.markBuckets;
     } else {
         if (level > kToneJump * d.toneLevel)
@@ -840,6 +917,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
         if (settled) {
             const bool toneLike = level > d.noiseLevel + d.downShare() * (d.toneLevel - d.noiseLevel);
             follow(d.noiseLevel, level, toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
+            follow(d.noiseSize, std::abs(sum), toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
         }
         // The newest buckets may already hold a tone the decision has not
         // yet seen rise: the noise is measured two windows back.
@@ -854,7 +932,7 @@ void AudioDecoder::onBucket(std::complex<float> value)
     const double span = d.toneLevel - d.noiseLevel;
     const double nowMs = d.nowMs() - double(std::min<qint64>(d.delay(), d.buckets)) * d.bucketMs;
     const double downShare = d.downShare(), upShare = d.upShare();
-    if (!d.down && d.toneLevel > kLeastContrast * d.noiseLevel && level > d.noiseLevel + downShare * span) {
+    if (!d.down && d.toneLevel > kLeastContrast * d.noiseSize && level > d.noiseLevel + downShare * span) {
         d.down = true;
         d.downShareAtDown = downShare;
         d.sinceChange = 0;
@@ -1027,13 +1105,18 @@ void AudioDecoder::collectCharacters(bool streamEnded)
         const sending::ReadCharacter &c = characters[at];
         return c.markCount == 1 && contrastShare(c.firstMark) < kStrayContrastShare;
     };
+    // Until the stream ends, such a run at the end is held back (a few at
+    // most, so that hours of noise alone do not pile up): only what comes
+    // after it tells noise after the message from a word of the text.
     std::size_t tailFrom = characters.size();
-    if (streamEnded) {
-        while (tailFrom > 0 && stray(tailFrom - 1) && characters[tailFrom - 1].wordBefore)
-            --tailFrom;
-    }
+    while (tailFrom > 0 && stray(tailFrom - 1) && characters[tailFrom - 1].wordBefore
+           && (streamEnded || characters.size() - tailFrom < kMostHeldStrays))
+        --tailFrom;
+    const std::size_t takeUntil = streamEnded ? characters.size() : tailFrom;
     for (; m_charactersTaken < m_timing.characterCount(); ++m_charactersTaken) {
         const std::size_t at = std::size_t(m_charactersTaken - m_timing.characterOffset());
+        if (at >= takeUntil)
+            break;
         const sending::ReadCharacter &c = characters[at];
         if (at >= tailFrom
             || (!m_anyCharacter && stray(at) && at + 1 < characters.size() && characters[at + 1].wordBefore))

@@ -19,7 +19,8 @@ constexpr double kEdgeMs = 4;
 
 // Adds a keyed tone: the marks shaped, at a pitch moving evenly by `drift`.
 void addKeyedTone(std::vector<float> &out, const sending::Marks &marks, double offsetMs, double rate,
-                  double pitch, double drift, double amplitude, double startPhase)
+                  double pitch, double drift, double amplitude, double startPhase,
+                  QRandomGenerator *restartPhase = nullptr)
 {
     if (marks.empty())
         return;
@@ -31,6 +32,8 @@ void addKeyedTone(std::vector<float> &out, const sending::Marks &marks, double o
     for (const sending::Mark &m : marks) {
         const qint64 from = qint64(std::llround((m.downMs + offsetMs) * rate / 1000));
         const qint64 to = qint64(std::llround((m.upMs + offsetMs) * rate / 1000));
+        if (restartPhase)
+            phase = 2 * kPi * restartPhase->generateDouble();
         for (qint64 i = std::max<qint64>(from, 0); i < to && i < qint64(out.size()); ++i) {
             const double along = ((double(i) * 1000 / rate - offsetMs) - first) / span;
             const double hz = pitch + drift * along;
@@ -73,7 +76,8 @@ std::vector<float> renderMorse(QStringView text, const SignalStyle &style, QRand
     const double keyedMs = marks.empty() ? 0 : marks.back().upMs;
     const double totalMs = lead + keyedMs + style.silenceAfterSeconds * 1000;
     std::vector<float> out(std::size_t(totalMs * rate / 1000), 0.0f);
-    addKeyedTone(out, marks, lead, rate, style.pitchHz, style.pitchDriftHz, kSignalAmplitude, 0);
+    addKeyedTone(out, marks, lead, rate, style.pitchHz, style.pitchDriftHz, kSignalAmplitude, 0,
+                 style.phaseRestartsEachMark ? &random : nullptr);
 
     if (style.interfererOffsetHz != 0) {
         // Other words at another speed, so its marks fall between ours.

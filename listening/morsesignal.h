@@ -34,6 +34,10 @@ struct SignalStyle {
     // middle: a dirty key contact, or a null of fast flutter, that breaks
     // a dash for a moment.
     double breakInDashDots = 0;
+    // Each mark starts at a phase of its own, as a practice oscillator
+    // switched by the key does; otherwise the phase runs on through the
+    // spaces, as a transmitter's oscillator does.
+    bool phaseRestartsEachMark = false;
     double silenceBeforeSeconds = 0.3;
     double silenceAfterSeconds = 0.3;
 };

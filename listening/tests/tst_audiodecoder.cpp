@@ -59,6 +59,8 @@ private slots:
     void givenPitchReadsOnlyThatSignal();
     void movesToAnotherSignalWhenItsOwnFallsQuiet();
     void deepNoiseAcrossSpeeds();
+    void deepNoiseIsReadInPhaseWithTheTone_data();
+    void deepNoiseIsReadInPhaseWithTheTone();
     void nothingFromTheNoiseBeforeTheMessage();
     void weakBlipsBesideTheMessageAreNotRead();
     void marksAndSpacesKeepTheirLengths_data();
@@ -296,6 +298,45 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
     }
     const double mean = sum / double(std::size(speeds));
     QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
+}
+
+void TestAudioDecoder::deepNoiseIsReadInPhaseWithTheTone_data()
+{
+    QTest::addColumn<bool>("phaseRestarts");
+    QTest::addColumn<double>("snrDb");
+    QTest::addColumn<double>("least"); // the mean accuracy, spaces left out
+
+    // A transmitter's tone keeps its phase from mark to mark: read in phase
+    // with it, half the noise drops out of the level.
+    QTest::newRow("phase running on, -9 dB") << false << -9.0 << 0.72;
+    // A practice oscillator switched by the key starts each mark at a phase
+    // of its own: nothing must be lost by looking for one phase there.
+    QTest::newRow("phase restarting at every mark, -6 dB") << true << -6.0 << 0.97;
+}
+
+void TestAudioDecoder::deepNoiseIsReadInPhaseWithTheTone()
+{
+    QFETCH(bool, phaseRestarts);
+    QFETCH(double, snrDb);
+    QFETCH(double, least);
+    const double speeds[] = {12, 18, 24, 30};
+    double sum = 0;
+    int count = 0;
+    QStringList reads;
+    for (int i = 0; i < int(std::size(speeds)); ++i) {
+        for (quint32 seed = 1; seed <= 3; ++seed) {
+            SignalStyle style = signalAt(16000, 450 + 150 * i, speeds[i]);
+            style.snrDb = snrDb;
+            style.phaseRestartsEachMark = phaseRestarts;
+            QRandomGenerator random(seed + 40);
+            const QString read = decode(renderMorse(kMessage, style, random), style.sampleRate);
+            sum += readingAccuracy(withoutSpaces(readBack(kMessage)), withoutSpaces(read));
+            ++count;
+            reads << read;
+        }
+    }
+    const double mean = sum / count;
+    QVERIFY2(mean >= least, qPrintable(QString::number(mean) + u'\n' + reads.join(u'\n')));
 }
 
 void TestAudioDecoder::nothingFromTheNoiseBeforeTheMessage()

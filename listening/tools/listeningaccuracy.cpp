@@ -6,7 +6,8 @@
 // power over the noise's in 2500 Hz. Accuracy is 1 - edit distance /
 // length with spaces left out.
 //
-//   vantrel-listening-accuracy [--morse2ascii] [--given-pitch] [--tier=N] [CASES_PER_TIER] [SEED]
+//   vantrel-listening-accuracy [--morse2ascii] [--given-pitch] [--phase-restarts] [--tier=N]
+//   [CASES_PER_TIER] [SEED]
 //   [WAV_FOLDER]
 //
 // With a folder, every case is also written there as a 16-bit WAV, and
@@ -15,7 +16,8 @@
 // morse2ascii (from a 16-bit WAV, as it takes) and prints its accuracy in a
 // column beside ours; --given-pitch tells our decoder the pitch sent, as a
 // listener who picks the signal on the waterfall does; --tier=N runs only
-// the Nth tier (from 0).
+// the Nth tier (from 0); --phase-restarts starts every mark at a phase of
+// its own, as a practice oscillator switched by the key does.
 
 #include "audiodecoder.h"
 #include "morsesignal.h"
@@ -133,6 +135,7 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments();
     const bool withPeer = args.removeAll(QStringLiteral("--morse2ascii")) > 0;
     const bool givenPitch = args.removeAll(QStringLiteral("--given-pitch")) > 0;
+    const bool phaseRestarts = args.removeAll(QStringLiteral("--phase-restarts")) > 0;
     int onlyTier = -1;
     for (qsizetype i = args.size() - 1; i > 0; --i) {
         if (args.at(i).startsWith(QLatin1String("--tier="))) {
@@ -173,6 +176,7 @@ int main(int argc, char **argv)
             style.pitchHz = between(random, 300, 1100);
             style.wpm = between(random, 5, 50);
             tier.shape(style, random);
+            style.phaseRestartsEachMark = phaseRestarts;
             const QString text = randomMessage(random);
             const std::vector<float> sound = renderMorse(text, style, random);
             // Every tier draws its cases from the same stream, so one tier
