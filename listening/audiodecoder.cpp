@@ -879,7 +879,9 @@ void AudioDecoder::onBucket(std::complex<float> value)
     const qint64 reach = std::min<qint64>(d.reach(), d.buckets);
     // The sum turned back by the tone's phase: in phase with the tone, the
     // tone and half the noise; across it, only noise once locked.
-    d.referencePhase += d.referenceTurn;
+    // Kept within one turn, so that hours of a residual turn lose it no
+    // precision.
+    d.referencePhase = std::remainder(d.referencePhase + d.referenceTurn, 2 * kPi);
     const Complex base = sum * std::polar(1.0f, float(-d.referencePhase));
     const double quadrature = std::abs(double(base.imag()));
     const double level = std::hypot(double(base.real()), d.keptQuadrature(quadrature));
