@@ -35,6 +35,12 @@ const double kMinWordToCharacterGap = std::log(1.4);
 // The first marks hold dots and dashes when their two groups are at least
 // this far apart; otherwise they are all of one kind.
 const double kLeastDashToDotSplit = std::log(1.6);
+// Each dash among them also tells the dot, as a third of it, though only
+// half as surely as a dot does (senders' dashes are 2.5 to 3.5 dots): a
+// start of nearly all dashes, such as "100", otherwise takes its dot from
+// one or two dots, which noise may have clipped short, and then reads the
+// spaces inside its characters as spaces between them.
+constexpr double kDashAsDotWeight = 0.5;
 // Marks all alike are compared with the shortest spaces (and those up to
 // this much longer), which inside a character are one dot long...
 const double kShortSpaceBand = std::log(1.6);
@@ -216,6 +222,7 @@ Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
     // The split of the sorted lengths into two groups that are furthest
     // apart for their sizes (Otsu's criterion).
     double bestScore = -1, bestLow = 0, bestHigh = 0;
+    std::size_t bestDots = 0;
     const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
     double below = 0;
     for (std::size_t k = 1; k < n; ++k) {
@@ -224,13 +231,15 @@ Decoder::Estimates Decoder::firstEstimates(const Marks &marks, double hint)
         const double high = (total - below) / double(n - k);
         const double score = double(k) * double(n - k) * (high - low) * (high - low);
         if (score > bestScore)
-            bestScore = score, bestLow = low, bestHigh = high;
+            bestScore = score, bestLow = low, bestHigh = high, bestDots = k;
     }
 
     bool haveDash = false;
     double dash = 0;
     if (n >= 2 && bestHigh - bestLow >= kLeastDashToDotSplit) {
-        dot = bestLow;
+        const double dashWeight = kDashAsDotWeight * double(n - bestDots);
+        dot =
+            (double(bestDots) * bestLow + dashWeight * (bestHigh - kLog3)) / (double(bestDots) + dashWeight);
         dash = bestHigh;
         haveDash = true;
     } else if (n > 0) {

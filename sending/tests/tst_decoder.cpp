@@ -63,6 +63,7 @@ private slots:
     void readsHandKeying();
     void ambiguousMarks_data();
     void ambiguousMarks();
+    void aStartOfDashesWithItsDotClippedShort();
     void spacesHoldAtHighJitter_data();
     void spacesHoldAtHighJitter();
     void followsASpeedChange();
@@ -151,6 +152,21 @@ void TestDecoder::ambiguousMarks()
     QFETCH(double, hint);
     QFETCH(QString, text);
     QCOMPARE(readAll(exact(code, dot), hint).text, text);
+}
+
+void TestDecoder::aStartOfDashesWithItsDotClippedShort()
+{
+    // "100 f" at 19 WPM (a dot of 63 ms) as the audio decoder heard it
+    // through noise: the one dot of "100" came out 48 ms long, and a blip
+    // in the word space looks like a second short dot. Taken from those two
+    // alone, the dot made the spaces inside the characters (about 80 ms)
+    // read as spaces between them: "etttt ttttt ttttt".
+    const Marks heard = {{306, 355},   {435, 610},   {687, 857},   {939, 1112},  {1197, 1370},
+                         {1575, 1761}, {1826, 2000}, {2090, 2257}, {2343, 2504}, {2582, 2759},
+                         {2970, 3150}, {3221, 3390}, {3473, 3627}, {3726, 3894}, {3978, 4162},
+                         {4474, 4517}, {4600, 4668}, {4734, 4785}, {4864, 5048}, {5120, 5168}};
+    const QString text = readAll(heard).text;
+    QVERIFY2(text.startsWith(u"100 "), qPrintable(text));
 }
 
 void TestDecoder::spacesHoldAtHighJitter_data()
