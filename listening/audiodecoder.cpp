@@ -153,7 +153,9 @@ constexpr double kLockGain = 0.01;
 // mean cosine of the error, kLockQualityShare of the way a bucket; fully
 // only at a perfect lock, not at all under 1 - kLockQualityRamp). Noise
 // across the phase beyond kQuadratureNoise times the noise level is a tone
-// the loop has slipped off, not noise: it is kept.
+// the loop has slipped off, not noise: it is kept. A signal starts at
+// kFirstContinuity, read as of unknown phase until its marks show it keeps
+// one.
 constexpr double kFirstContinuity = 0.5;
 constexpr double kContinuityPerMark = 0.1;
 constexpr double kLeastContinuity = 0.5;
@@ -161,10 +163,10 @@ constexpr double kContinuityRamp = 0.2;
 constexpr double kLockQualityShare = 0.01;
 constexpr double kLockQualityRamp = 0.4;
 constexpr double kQuadratureNoise = 3;
-// The pitch follows the loop's turn, at this share per bucket (slow: in
-// noise the turn wanders, and a drift of 50 Hz over a message is a fraction
-// of a hertz a second), never further than this from where the signal was
-// found.
+// The pitch follows the phase turn of the matched sum while the key is
+// down, at this share per bucket (slow: in noise the turn wanders, and a
+// drift of 50 Hz over a message is a fraction of a hertz a second), never
+// further than this from where the signal was found.
 constexpr double kPitchFollowShare = 0.005;
 constexpr double kLargestPitchMove = 60;
 
@@ -878,8 +880,8 @@ void AudioDecoder::onBucket(std::complex<float> value)
     const Complex sum = d.push(value);
     const qint64 reach = std::min<qint64>(d.reach(), d.buckets);
     // The sum turned back by the tone's phase: in phase with the tone, the
-    // tone and half the noise; across it, only noise once locked.
-    // Kept within one turn, so that hours of a residual turn lose it no
+    // tone and half the noise; across it, only noise once locked. The phase
+    // is kept within one turn, so that hours of a residual turn lose it no
     // precision.
     d.referencePhase = std::remainder(d.referencePhase + d.referenceTurn, 2 * kPi);
     const Complex base = sum * std::polar(1.0f, float(-d.referencePhase));

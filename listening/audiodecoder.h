@@ -35,7 +35,9 @@ struct HeardCharacter {
 // slower the keying, the narrower it is). The
 // level of that sum decides key down and key up with two thresholds between
 // the tone's level and the noise's, both followed as the signal fades; the
-// pitch is followed by the phase turn of the sum while the tone sounds. The
+// pitch is followed by the phase turn of the sum while the tone sounds, and
+// a tone that keeps its phase from mark to mark is read in phase with it
+// (a phase-locked loop), which leaves half the noise out. The
 // marks go to the sending practice's timing decoder, which finds the speed
 // and follows it. When the pitch was found rather than given and it has
 // carried no marks for a while, a keyed tone elsewhere in the band is
