@@ -545,13 +545,12 @@ struct AudioDecoder::Detector {
     // phase it follows runs on unbroken.
     void followPhase(Complex sum, Complex base)
     {
-        if (sinceChange == delay() + 1) {
-            const double startError = std::arg(base);
-            continuity += kContinuityPerMark * (std::cos(startError) - continuity);
-            if (continuity < kLeastContinuity)
-                referencePhase += startError;
-        }
         const double error = std::arg(base);
+        if (sinceChange == delay() + 1) {
+            continuity += kContinuityPerMark * (std::cos(error) - continuity);
+            if (continuity < kLeastContinuity)
+                referencePhase += error;
+        }
         const double weight = std::min(1.0, std::abs(base) / std::max(toneLevel, 1e-12));
         referencePhase += kLockGain * weight * error;
         referenceTurn += kLockGain * kLockGain / 4 * weight * error;
@@ -920,8 +919,9 @@ void AudioDecoder::onBucket(std::complex<float> value)
         d.toneLevel = std::max(d.toneLevel, kDeepestFade * d.toneMemory);
         if (settled) {
             const bool toneLike = level > d.noiseLevel + d.downShare() * (d.toneLevel - d.noiseLevel);
-            follow(d.noiseLevel, level, toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
-            follow(d.noiseSize, std::abs(sum), toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs);
+            const double followMs = toneLike ? kToneLikeNoiseFollowMs : kNoiseFollowMs;
+            follow(d.noiseLevel, level, followMs);
+            follow(d.noiseSize, std::abs(sum), followMs);
         }
         // The newest buckets may already hold a tone the decision has not
         // yet seen rise: the noise is measured two windows back.

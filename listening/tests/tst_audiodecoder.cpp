@@ -34,6 +34,12 @@ QString withoutSpaces(QString s)
     return s;
 }
 
+// How much of kMessage a reading got right, spaces left out.
+double messageAccuracy(const QString &read)
+{
+    return readingAccuracy(withoutSpaces(readBack(kMessage)), withoutSpaces(read));
+}
+
 SignalStyle signalAt(double rate, double pitch, double wpm)
 {
     SignalStyle s;
@@ -293,8 +299,7 @@ void TestAudioDecoder::deepNoiseAcrossSpeeds()
         style.snrDb = -6;
         QRandomGenerator random(quint32(100 + i));
         const std::vector<float> sound = renderMorse(kMessage, style, random);
-        sum += readingAccuracy(withoutSpaces(readBack(kMessage)),
-                               withoutSpaces(decode(sound, style.sampleRate)));
+        sum += messageAccuracy(decode(sound, style.sampleRate));
     }
     const double mean = sum / double(std::size(speeds));
     QVERIFY2(mean >= 0.85, qPrintable(QString::number(mean)));
@@ -330,7 +335,7 @@ void TestAudioDecoder::deepNoiseIsReadInPhaseWithTheTone()
             style.phaseRestartsEachMark = phaseRestarts;
             QRandomGenerator random(seed + 40);
             const QString read = decode(renderMorse(kMessage, style, random), style.sampleRate);
-            sum += readingAccuracy(withoutSpaces(readBack(kMessage)), withoutSpaces(read));
+            sum += messageAccuracy(read);
             ++count;
             reads << read;
         }
